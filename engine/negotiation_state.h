@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+
+namespace concordix {
+
+inline constexpr int MaxLobbies = 8;
+inline constexpr int MaxProposals = 10;
+inline constexpr int MatrixDim = 20;
+// A run starts no further round once FailureCount exceeds this.
+inline constexpr int FailureLimit = 100;
+inline constexpr double InitialBestScore = -60000.0;
+inline constexpr std::int32_t RoundsPerRun = 5;
+
+// MatrixDim slots numbered 1..MatrixDim, as lobbies and proposals are.
+template <typename T>
+class Slots {
+public:
+    constexpr T& operator[](int number) {
+        assert(number >= 1 && number <= MatrixDim);
+        return m_values[static_cast<std::size_t>(number - 1)];
+    }
+    constexpr const T& operator[](int number) const {
+        assert(number >= 1 && number <= MatrixDim);
+        return m_values[static_cast<std::size_t>(number - 1)];
+    }
+    friend constexpr bool operator==(const Slots&, const Slots&) = default;
+
+private:
+    std::array<T, MatrixDim> m_values{};
+};
+
+// Indexed [lobby][proposal], both from 1. Copies take all slots, used or not.
+template <typename T>
+using SlotMatrix = Slots<Slots<T>>;
+
+// 16 bits because an opinion read from a file or a grid keeps exactly its
+// low 16 bits; the arithmetic on opinions happens at that width too.
+using OpinionMatrix = SlotMatrix<std::int16_t>;
+
+// The one record of engine state, zero-filled at construction and alive for
+// the whole program. The windows, the file code and the engine all work on the
+// same instance, handed to them by reference.
+struct NegotiationState {
+    std::int32_t LobbyCount = 0;
+    std::int32_t ProposalCount = 0;
+
+    OpinionMatrix Opinion{};
+    OpinionMatrix InitialOpinion{};
+    OpinionMatrix BestOpinion{};
+
+    // 8 bits: a weight keeps its low 8 bits, so 200 is stored as -56.
+    Slots<std::int8_t> Weight{};
+    // Sum of the weights at their full values, before narrowing.
+    std::int32_t TotalWeight = 0;
+    std::int32_t HalfWeight = 0;
+
+    // 16 bits: votes are summed at that width.
+    Slots<std::int16_t> Tally{};
+    SlotMatrix<std::uint8_t> Satisfied{};
+    Slots<std::int16_t> PartnerThreshold{};
+
+    double Score = 0.0;
+    double BestScore = 0.0;
+    std::uint16_t ExchangeCount = 0;
+    std::int32_t FailureCount = 0;
+    std::int32_t RoundLimit = 0;
+};
+
+} // namespace concordix

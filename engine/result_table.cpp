@@ -1,0 +1,60 @@
+#include "result_table.h"
+
+#include "data_table.h"
+#include "fixed_width.h"
+#include "rules.h"
+
+#include <string>
+
+namespace concordix {
+
+ResultSummary SummarizeResult(const NegotiationState& state, const OpinionMatrix& opinions) {
+    ResultSummary summary;
+    for (int j = 1; j <= state.ProposalCount; ++j) {
+        std::int16_t vote = 0;
+        for (int i = 1; i <= state.LobbyCount; ++i) {
+            const std::int16_t opinion = opinions[i][j];
+            if (opinion < 0) vote = Low16(vote - state.Weight[i]);
+            if (opinion > 0) vote = Low16(vote + state.Weight[i]);
+        }
+        summary.vote[j] = vote;
+    }
+    for (int i = 1; i <= state.LobbyCount; ++i) {
+        summary.satisfaction[i] = LobbySatisfaction(opinions, summary.vote, i, state.ProposalCount);
+        summary.total = Low16(summary.total + summary.satisfaction[i]);
+    }
+    return summary;
+}
+
+void BuildResultTable(NegotiationState& state, TextGrid& grid, const OpinionMatrix& opinions,
+                      int lastColumnWidth, std::string_view acceptedLabel) {
+    const int lobbies = state.LobbyCount;
+    const int proposals = state.ProposalCount;
+    const int lastColumn = proposals + 1;
+    const int acceptedRow = lobbies + 1;
+    const ResultSummary summary = SummarizeResult(state, opinions);
+
+    grid.setRowCount(lobbies + 2);
+    grid.setColumnCount(proposals + 2);
+    grid.setColumnWidth(0, 60);
+    grid.setColumnWidth(lastColumn, lastColumnWidth);
+    grid.setCell(lastColumn, 0, "Satisfaction");
+    // The lobby headers and the accepted label are written per proposal, so a
+    // table without proposals has none.
+    for (int j = 1; j <= proposals; ++j) {
+        grid.setCell(j, 0, "Proj " + std::to_string(j));
+        for (int i = 1; i <= lobbies; ++i) {
+            grid.setCell(0, i, "Lobby " + std::to_string(i));
+            grid.setCell(j, i, DisplayText(opinions[i][j]));
+        }
+        state.Tally[j] = summary.vote[j];
+        grid.setCell(0, acceptedRow, std::string(acceptedLabel));
+        grid.setCell(j, acceptedRow, summary.accepted(j) ? "YES" : "NO");
+    }
+    for (int i = 1; i <= lobbies; ++i) {
+        grid.setCell(lastColumn, i, DisplayText(summary.satisfaction[i]));
+    }
+    grid.setCell(lastColumn, acceptedRow, "Tot = " + DisplayText(summary.total));
+}
+
+} // namespace concordix

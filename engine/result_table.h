@@ -1,0 +1,34 @@
+#pragma once
+
+#include "negotiation_state.h"
+#include "text_grid.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace concordix {
+
+inline constexpr std::string_view BeforeAcceptedLabel = "Accepted";
+inline constexpr std::string_view AfterAcceptedLabel = "Accepted ";
+inline constexpr int BeforeLastColumnWidth = 70;
+inline constexpr int AfterLastColumnWidth = 65;
+
+// The decisions and satisfactions that one opinion matrix leads to. Unlike the
+// engine's own tally, a zero opinion does not vote here.
+struct ResultSummary {
+    Slots<std::int16_t> vote{};
+    Slots<std::int16_t> satisfaction{}; // per lobby
+    std::int16_t total = 0;
+
+    bool accepted(int proposal) const { return vote[proposal] >= 0; }
+};
+
+ResultSummary SummarizeResult(const NegotiationState& state, const OpinionMatrix& opinions);
+
+// Writes the table the results window shows for opinions into grid, and
+// leaves its per-proposal vote in state.Tally.
+void BuildResultTable(NegotiationState& state, TextGrid& grid, const OpinionMatrix& opinions,
+                      int lastColumnWidth, std::string_view acceptedLabel);
+
+} // namespace concordix
