@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data_table.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace concordix {
+
+inline constexpr std::string_view CannotOpenMessage = "FileName ERROR ! Enter it again";
+
+// The file could not be opened or read; reason is the system's word for why.
+struct FileNotOpened {
+    std::string reason;
+};
+
+// A token that is not an integer or is outside the signed 32-bit range.
+struct BadToken {
+    int line = 0; // 1-based line where the token starts
+    std::string token;
+};
+
+using ReadOutcome = std::variant<DataTable, FileNotOpened, BadToken>;
+
+// Reads one line of values per lobby: its opinion on each proposal, then its
+// weight, then the rest of the line is skipped (through the next LF). Values
+// are separated by any bytes with codes up to 32 and may run over several
+// lines; a value is at most 32 characters (a longer run is split); a Ctrl-Z
+// byte ends the file; a missing value reads as 0. The whole file is read
+// before anything is returned, so a failure leaves the caller's state as it
+// was. Counts are 0..MatrixDim.
+ReadOutcome ReadDataFile(const std::filesystem::path& name, int lobbyCount, int proposalCount);
+// The same rules applied to the file's bytes.
+ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCount);
+
+// One sentence for the user naming what went wrong and where, for a failed
+// read of the file called name. An outcome holding a table gives "".
+std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOutcome& failure);
+
+// The bytes a save writes: each value narrowed to its low 8 bits, two blanks
+// before each, CR LF after each lobby's line.
+std::string FormatDataFile(const DataTable& table);
+
+struct SaveResult {
+    bool ok = false;
+    std::string error; // names the file and the system's reason when !ok
+};
+
+// Writes the table to a temporary file beside name and renames it over name,
+// so that an existing file is either replaced whole or left as it was.
+SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table);
+
+// The values a save leaves in the state: opinions and weights at their low
+// 8 bits, as written. InitialOpinion, TotalWeight and HalfWeight stay.
+void StoreSavedData(NegotiationState& state, const DataTable& table);
+
+} // namespace concordix

@@ -1,0 +1,253 @@
+#include "data_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace concordix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::Snapshot;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+DataTable MakeTable(const std::vector<std::vector<std::int32_t>>& opinions,
+                    const std::vector<std::int32_t>& weights, int proposals) {
+    DataTable table;
+    table.lobbyCount = static_cast<int>(weights.size());
+    table.proposalCount = proposals;
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        const auto lobby = static_cast<std::size_t>(i - 1);
+        for (int j = 1; j <= proposals; ++j) {
+            table.opinion[i][j] = opinions[lobby][static_cast<std::size_t>(j - 1)];
+        }
+        table.weight[i] = weights[lobby];
+    }
+    return table;
+}
+
+// The two lines of the documented example.
+const DataTable Example = MakeTable({{5, -3, 0}, {-10, 4, 1}}, {2, 3}, 3);
+constexpr std::string_view ExampleBytes = "  5  -3  0  2\r\n  -10  4  1  3\r\n";
+
+TEST(FormatDataFile, WritesTwoBlanksBeforeEachValueAndCrLfAfterEachLobby) {
+    EXPECT_EQ(FormatDataFile(Example), ExampleBytes);
+}
+
+TEST(FormatDataFile, WritesOnlyWeightsWithoutProposalsAndNothingWithoutLobbies) {
+    EXPECT_EQ(FormatDataFile(MakeTable({{}, {}}, {3, -4}, 0)), "  3\r\n  -4\r\n");
+    EXPECT_EQ(FormatDataFile(MakeTable({}, {}, 5)), "");
+}
+
+struct NarrowingCase {
+    const char* name;
+    std::int32_t value;
+    const char* text; // the value's low 8 bits read as signed
+};
+
+class NarrowingTest : public ::testing::TestWithParam<NarrowingCase> {};
+
+TEST_P(NarrowingTest, OpinionAndWeightKeepTheirLow8Bits) {
+    const NarrowingCase& c = GetParam();
+    const std::string text = c.text;
+    EXPECT_EQ(FormatDataFile(MakeTable({{c.value}}, {c.value}, 1)),
+              "  " + text + "  " + text + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NarrowingTest,
+    ::testing::Values(NarrowingCase{"Small", -10, "-10"}, NarrowingCase{"Fits", -123, "-123"},
+                      NarrowingCase{"Top", 127, "127"}, NarrowingCase{"Bottom", -128, "-128"},
+                      NarrowingCase{"TwoHundred", 200, "-56"}, // 200 - 256
+                      NarrowingCase{"JustAbove", 128, "-128"},
+                      NarrowingCase{"AllOnes", 255, "-1"}, NarrowingCase{"Wraps", 256, "0"},
+                      NarrowingCase{"JustBelow", -129, "127"},
+                      NarrowingCase{"Wide", 70000, "112"}, // 70000 = 273 * 256 + 112
+                      NarrowingCase{"Int32Min", INT32_MIN, "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteDataFile, CreatesTheFileWithExactlyTheFormattedBytes) {
+    const TempFolder folder;
+    const auto name = folder / "typed.txt";
+    const SaveResult result = WriteDataFile(name, Example);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(ReadBytes(name), ExampleBytes);
+    EXPECT_EQ(Snapshot(folder.path()).size(), 1u) << "a temporary file was left behind";
+}
+
+TEST(WriteDataFile, ReplacesALongerFileWholeAndKeepsItsPermissions) {
+    const TempFolder folder;
+    const auto name = folder / "typed.txt";
+    WriteBytes(name, std::string(500, '9'));
+    // Not the default a new file gets (0644 under the usual umask).
+    const auto permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(name, permissions);
+
+    const SaveResult result = WriteDataFile(name, Example);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(ReadBytes(name), ExampleBytes);
+    EXPECT_EQ(fs::status(name).permissions(), permissions);
+}
+
+TEST(WriteDataFile, SavingThroughALinkReplacesTheLinkedFile) {
+    const TempFolder folder;
+    const auto file = folder / "typed.txt";
+    const auto link = folder / "link.txt";
+    WriteBytes(file, "old");
+    fs::create_symlink(file.filename(), link);
+
+    const SaveResult result = WriteDataFile(link, Example);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(file), ExampleBytes);
+}
+
+TEST(WriteDataFile, RoundTripGivesTheValuesAtTheirLow8Bits) {
+    const TempFolder folder;
+    const auto name = folder / "typed.txt";
+    const DataTable table = MakeTable({{5, -3, 200}, {-123, 70000, 0}}, {300, -2}, 3);
+    ASSERT_TRUE(WriteDataFile(name, table).ok);
+
+    const ReadOutcome outcome = ReadDataFile(name, 2, 3);
+    const auto* read = std::get_if<DataTable>(&outcome);
+    ASSERT_NE(read, nullptr) << DescribeReadFailure(name, outcome);
+    // 200 -> -56, 70000 -> 112, 300 -> 44 (each minus a multiple of 256).
+    EXPECT_EQ(read->opinion, MakeTable({{5, -3, -56}, {-123, 112, 0}}, {44, -2}, 3).opinion);
+    EXPECT_EQ(read->weight, MakeTable({{5, -3, -56}, {-123, 112, 0}}, {44, -2}, 3).weight);
+}
+
+struct SaveFailureCase {
+    const char* name;
+    // Prepares the folder (a root user is not stopped by permissions, so
+    // every case fails on the shape of the path) and gives the name to save.
+    fs::path (*prepare)(const fs::path& folder);
+    std::errc reason;
+};
+
+class SaveFailureTest : public ::testing::TestWithParam<SaveFailureCase> {};
+
+TEST_P(SaveFailureTest, LeavesTheFolderAsItWasAndNamesFileAndReason) {
+    const TempFolder folder;
+    const SaveFailureCase& c = GetParam();
+    WriteBytes(folder / "old.txt", "  1  2\r\n");
+    const fs::path name = c.prepare(folder.path());
+    const auto before = Snapshot(folder.path());
+
+    const SaveResult result = WriteDataFile(name, Example);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(name.string()), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(std::make_error_code(c.reason).message()), std::string::npos)
+        << result.error;
+    EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFailureTest,
+    ::testing::Values(
+        SaveFailureCase{"MissingFolder",
+                        [](const fs::path& folder) { return folder / "absent" / "typed.txt"; },
+                        std::errc::no_such_file_or_directory},
+        SaveFailureCase{"ParentIsAFile",
+                        [](const fs::path& folder) { return folder / "old.txt" / "typed.txt"; },
+                        std::errc::not_a_directory},
+        // The temporary file is written, then cannot replace a folder; it must go.
+        SaveFailureCase{"NameIsAFolder",
+                        [](const fs::path& folder) {
+                            fs::create_directory(folder / "sub");
+                            WriteBytes(folder / "sub" / "inside.txt", "kept");
+                            return folder / "sub";
+                        },
+                        std::errc::is_a_directory}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Caps the size of any file this process writes, as a full disk would, for
+// root as for anyone; a write past the cap fails with EFBIG instead of a signal.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(WriteDataFile, FailedWriteLeavesTheOldFileByteForByte) {
+    const TempFolder folder;
+    const auto name = folder / "typed.txt";
+    const std::string old = "  1  2  3\r\n  4  5  6\r\n  7  8  9\r\n";
+    WriteBytes(name, old);
+
+    SaveResult result;
+    {
+        const FileSizeCap cap(8); // the example needs 31 bytes
+        result = WriteDataFile(name, Example);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(std::make_error_code(std::errc::file_too_large).message()),
+              std::string::npos)
+        << result.error;
+    EXPECT_EQ(Snapshot(folder.path()), (std::map<std::string, std::string>{{"typed.txt", old}}));
+}
+
+TEST(WriteDataFile, EmptyNameIsRefusedAndWritesNothing) {
+    const auto names = [] {
+        std::set<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(fs::current_path())) entries.insert(entry);
+        return entries;
+    };
+    const auto before = names();
+    const SaveResult result = WriteDataFile("", Example);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("No file name"), std::string::npos) << result.error;
+    EXPECT_EQ(names(), before);
+}
+
+TEST(StoreSavedData, KeepsTheWrittenLow8BitsAndLeavesTheBeforeStateAlone) {
+    NegotiationState state;
+    state.Opinion[3][1] = 11; // lobby 3 is outside the saved table
+    state.Opinion[1][4] = 12; // and so is proposal 4
+    state.Weight[3] = 13;
+    state.InitialOpinion[1][1] = 21;
+    state.TotalWeight = 22;
+    state.HalfWeight = 23;
+    const NegotiationState before = state;
+
+    StoreSavedData(state, MakeTable({{200, -3, 70000}, {-129, 4, 5}}, {300, -7}, 3));
+
+    EXPECT_EQ(state.Opinion[1][1], -56); // 200 - 256
+    EXPECT_EQ(state.Opinion[1][2], -3);
+    EXPECT_EQ(state.Opinion[1][3], 112);  // 70000 - 273 * 256
+    EXPECT_EQ(state.Opinion[2][1], 127);  // -129 + 256
+    EXPECT_EQ(state.Weight[1], 44);       // 300 - 256
+    EXPECT_EQ(state.Weight[2], -7);
+    EXPECT_EQ(state.Opinion[3][1], 11);
+    EXPECT_EQ(state.Opinion[1][4], 12);
+    EXPECT_EQ(state.Weight[3], 13);
+    EXPECT_EQ(state.InitialOpinion, before.InitialOpinion);
+    EXPECT_EQ(state.TotalWeight, 22);
+    EXPECT_EQ(state.HalfWeight, 23);
+}
+
+} // namespace
+} // namespace concordix
