@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs, through apt-get, whichever build and test packages are missing.
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev qt6-charts-dev fonts-dejavu-core)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Missing packages ${missing[*]}: run as root or install sudo." >&2; exit 1; }
+  as_root=(sudo)
+fi
+echo "Installing ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

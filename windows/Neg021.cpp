@@ -1,0 +1,193 @@
+#include "Neg021.h"
+
+#include "Neg022.h"
+#include "Neg023.h"
+#include "choice_controls.h"
+#include "count_limits.h"
+#include "grid_input.h"
+#include "handler_guard.h"
+#include "window_parts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace concordix {
+
+namespace {
+
+const QString LobbiesBox = QStringLiteral("Number of LOBBIES");
+const QString ProposalsBox = QStringLiteral("Number of PROPOSALS");
+
+QFrame* TextPanel(QWidget* parent, const QString& objectName, const QList<QLabel*>& labels) {
+    QFrame* panel = MakePanel(parent, objectName);
+    auto* layout = new QVBoxLayout(panel);
+    for (QLabel* label : labels) {
+        label->setParent(panel);
+        layout->addWidget(label);
+    }
+    return panel;
+}
+
+std::int32_t NonNegativeCount(const QString& text, const QString& boxName) {
+    const std::int32_t count = BoxInteger(text, boxName);
+    if (count < 0) {
+        throw InputError(QStringLiteral("%1: %2 is negative; a count must be 0 or more.").arg(boxName).arg(count));
+    }
+    return count;
+}
+
+} // namespace
+
+TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
+    : Form(messages), m_state(state) {
+    setObjectName(QStringLiteral("FPrinceps"));
+    setWindowTitle(QStringLiteral("FPrinceps"));
+    SetBackground(this, Colour::Silver);
+
+    QFrame* PTitre = MakePanel(this, QStringLiteral("PTitre"));
+    auto* titleLayout = new QVBoxLayout(PTitre);
+    QLabel* LTitre = MakeLabel(PTitre, QStringLiteral("LTitre"), QStringLiteral("CONCORDIX"), Colour::Navy, true, 14);
+    LTitre->setAlignment(Qt::AlignCenter);
+    titleLayout->addWidget(LTitre);
+
+    const auto blue = [this](const char* name, const QString& text, bool bold = false) {
+        return MakeLabel(this, QString::fromLatin1(name), text, Colour::Blue, bold);
+    };
+    QFrame* PPresent = TextPanel(
+        this, QStringLiteral("PPresent"),
+        {blue("Label4", QStringLiteral("This software tries and simulates negociations between LOBBIES about PROPOSALS"), true),
+         blue("Label5", QStringLiteral("A LOBBY is any person or group able to influence municipal decisions about a Proposal")),
+         blue("Label6", QStringLiteral("A PROPOSAL is a particular project  (e.g:creating a pedestrian street, building a new sport center, etc)")),
+         blue("Label7", QStringLiteral("A table crosses the opinions of each  lobby on each proposal")),
+         blue("Label8", QStringLiteral("Values entered (signed integers between -10 and +10)  indicate ")),
+         blue("Label9", QStringLiteral("if the lobby is strongly opposed (close to -10) or very favorable to (+10) a proposal")),
+         blue("Label10", QStringLiteral("Values can be read from a file and edited or typed and saved"))});
+    QFrame* Panel1 = TextPanel(
+        this, QStringLiteral("Panel1"),
+        {blue("Label11", QStringLiteral("In some cases, no Lobby may have any interest in negotiating and changing its choices. ")),
+         blue("Label13", QStringLiteral("A message will indicate it.")),
+         blue("Label14", QStringLiteral("Please note : no more than 8 Lobbies and 10 proposals"), true)});
+
+    QFrame* PNombre = MakePanel(this, QStringLiteral("PNombre"));
+    NBLobbies = MakeEdit(PNombre, QStringLiteral("NBLobbies"));
+    NBProp = MakeEdit(PNombre, QStringLiteral("NBProp"));
+    BIncLob = new UpDown(QStringLiteral("BIncLob"), 0, 100, PNombre);
+    BIncProp = new UpDown(QStringLiteral("BIncProp"), 0, 100, PNombre);
+    ButtOK = MakeButton(PNombre, QStringLiteral("ButtOK"), QStringLiteral("OK"));
+    InGroup1 = new RadioGroup(QStringLiteral("InGroup1"), QStringLiteral(" 2 - DATA are "),
+                              {QStringLiteral("TYPED "), QStringLiteral("READ")}, PNombre);
+    auto* countLayout = new QGridLayout(PNombre);
+    countLayout->addWidget(blue("Label1", QStringLiteral("1 -  Please, type numbers of")), 0, 0, 1, 3);
+    countLayout->addWidget(blue("Label2", QStringLiteral("LOBBIES ------>")), 1, 0);
+    countLayout->addWidget(NBLobbies, 1, 1);
+    countLayout->addWidget(BIncLob, 1, 2);
+    countLayout->addWidget(blue("Label3", QStringLiteral("PROPOSALS-->")), 2, 0);
+    countLayout->addWidget(NBProp, 2, 1);
+    countLayout->addWidget(BIncProp, 2, 2);
+    countLayout->addWidget(ButtOK, 3, 1);
+    countLayout->addWidget(InGroup1, 1, 4, 3, 1);
+    // Shown by "OK" only, so that the counts are confirmed before a data source is chosen.
+    InGroup1->hide();
+    countLayout->setColumnStretch(3, 1);
+    countLayout->setColumnStretch(5, 1);
+
+    QFrame* PBase = MakePanel(this, QStringLiteral("PBase"));
+    ButtReset = MakeButton(PBase, QStringLiteral("ButtReset"), QStringLiteral("Reset"));
+    BFermer = MakeButton(PBase, QStringLiteral("BFermer"), QStringLiteral("Close"));
+    auto* baseLayout = new QHBoxLayout(PBase);
+    baseLayout->addStretch();
+    baseLayout->addWidget(ButtReset);
+    baseLayout->addWidget(BFermer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PTitre);
+    layout->addWidget(PPresent);
+    layout->addWidget(Panel1);
+    layout->addWidget(PNombre);
+    layout->addStretch();
+    layout->addWidget(PBase);
+
+    ConnectGuarded(BIncLob, &UpDown::clicked, this, m_messages, [this] { BINCLobClick(); });
+    ConnectGuarded(BIncProp, &UpDown::clicked, this, m_messages, [this] { BIncPropClick(); });
+    ConnectGuarded(ButtOK, &QPushButton::clicked, this, m_messages, [this] { ButtOKClick(); });
+    ConnectGuarded(ButtReset, &QPushButton::clicked, this, m_messages, [this] { ButtResetClick(); });
+    connect(InGroup1, &RadioGroup::selectionChanged, this,
+            [this](int index) { RunGuarded(m_messages, [&] { RadioClick(index); }); });
+    connect(BFermer, &QPushButton::clicked, this, &QWidget::close);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused != nullptr && focused != windowHandle()) m_leftForModalBox = focused->modality() != Qt::NonModal;
+    });
+
+    resize(1064, 847);
+}
+
+void TFPrinceps::setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow) {
+    m_readEditWindow = &readEditWindow;
+    m_typedDataWindow = &typedDataWindow;
+}
+
+void TFPrinceps::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void TFPrinceps::FormShow() {
+    NBLobbies->setText(QString::number(m_state.LobbyCount));
+    BIncLob->setPosition(m_state.LobbyCount);
+    NBProp->setText(QString::number(m_state.ProposalCount));
+    BIncProp->setPosition(m_state.ProposalCount);
+    InGroup1->setItemIndex(-1);
+}
+
+void TFPrinceps::FormActivate() {
+    if (std::exchange(m_leftForModalBox, false)) return;
+    InGroup1->hide();
+}
+
+void TFPrinceps::BINCLobClick() { NBLobbies->setText(QString::number(BIncLob->position())); }
+
+void TFPrinceps::BIncPropClick() { NBProp->setText(QString::number(BIncProp->position())); }
+
+void TFPrinceps::ButtOKClick() {
+    // Both boxes are checked before either count is stored.
+    std::int32_t proposals = NonNegativeCount(NBProp->text(), ProposalsBox);
+    std::int32_t lobbies = NonNegativeCount(NBLobbies->text(), LobbiesBox);
+    LimitCounts(lobbies, proposals, [this](std::string_view message) { m_messages.inform(FromUtf8(message)); });
+    m_state.ProposalCount = proposals;
+    m_state.LobbyCount = lobbies;
+    InGroup1->show();
+}
+
+void TFPrinceps::RadioClick(int index) {
+    if (index == 1) {
+        m_readEditWindow->setOpinionGridSize(m_state.LobbyCount, m_state.ProposalCount);
+        m_readEditWindow->showMaximized();
+        m_readEditWindow->raise();
+        m_readEditWindow->activateWindow();
+    } else {
+        m_typedDataWindow->show();
+        m_typedDataWindow->raise();
+        m_typedDataWindow->activateWindow();
+    }
+}
+
+void TFPrinceps::ButtResetClick() {
+    BIncLob->setPosition(0);
+    BIncProp->setPosition(0);
+    NBLobbies->setText(QStringLiteral("0"));
+    m_state.LobbyCount = 0;
+    NBProp->setText(QStringLiteral("0"));
+    m_state.ProposalCount = 0;
+    InGroup1->setItemIndex(-1);
+    m_readEditWindow->clearScore();
+}
+
+} // namespace concordix

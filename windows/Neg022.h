@@ -1,0 +1,71 @@
+#pragma once
+
+#include "form.h"
+#include "negotiation_state.h"
+#include "rules.h"
+
+#include <QPoint>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace concordix {
+
+class Messages;
+class StringGrid;
+class TResult_2;
+
+// The read-and-edit window: reads a data file, lets the user change any
+// opinion or weight, and runs the negotiation on what the grids show. Its
+// progress bar, satisfaction box and message boxes are where every run
+// reports, whether the window is visible or not.
+class TTabpoids : public Form, public RunReporter {
+    Q_OBJECT
+
+public:
+    TTabpoids(NegotiationState& state, Messages& messages);
+    void setResultsWindow(TResult_2& resultsWindow);
+
+    // Reads the file named by DataFileName and shows it.
+    void Lit();
+    // The main window sizes the opinion grid before showing this window.
+    void setOpinionGridSize(int rows, int columns);
+    void clearScore();
+
+    void FormShow() override;
+    void ButtreadClick();
+    void SGNegMouseDown();
+    void SGWeightsMouseDown();
+    void Fen1Change();
+    void BBOKClick();
+    void ButtResClick();
+    void Button2Click();
+    void BrowseClick();
+
+    void progressChanged(int position) override;
+    void scoreChanged(std::string_view scoreText) override;
+    void noticeRaised(std::string_view message) override;
+
+private:
+    NegotiationState& m_state;
+    TResult_2* m_resultsWindow = nullptr;
+
+    QString DataFileName;
+    QPoint CurrentCell{0, 0};
+    bool onOpinions = false;
+
+    QLineEdit* FileName;
+    QPushButton* BBrowse;
+    QPushButton* Buttread;
+    StringGrid* SGNeg;
+    StringGrid* SGWeights;
+    QLineEdit* Fen1;
+    QProgressBar* ProgBar1;
+    QLineEdit* EdSat;
+    QPushButton* Button1;
+    QPushButton* ButtRes;
+    QPushButton* Button2;
+};
+
+} // namespace concordix

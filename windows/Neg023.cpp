@@ -1,0 +1,151 @@
+#include "Neg023.h"
+
+#include "choice_controls.h"
+#include "data_file.h"
+#include "grid_input.h"
+#include "handler_guard.h"
+#include "simulation.h"
+#include "string_grid.h"
+#include "window_parts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace concordix {
+
+TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& runReporter)
+    : Form(messages), m_state(state), m_runReporter(runReporter) {
+    setObjectName(QStringLiteral("TabType"));
+    setWindowTitle(QStringLiteral("Type the DATA"));
+
+    InGrid1 = new StringGrid(QStringLiteral("InGrid1"), {Colour::Lime, Colour::ButtonFace}, this);
+    SSGPoidsType = new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
+    DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
+    Fen1 = MakeEdit(this, QStringLiteral("Fen1"));
+    BBCompute = MakeButton(this, QStringLiteral("BBCompute"), QStringLiteral("Compute"));
+    ButtResults = MakeButton(this, QStringLiteral("ButtResults"), QStringLiteral("See Results"));
+    RG1 = new RadioGroup(QStringLiteral("RG1"), QStringLiteral("Save these data ?"),
+                         {QStringLiteral("Yes"), QStringLiteral("No")}, this);
+
+    Panel3 = MakePanel(this, QStringLiteral("Panel3"));
+    FichSave = MakeEdit(Panel3, QStringLiteral("FichSave"));
+    BBrowseSave = MakeButton(Panel3, QStringLiteral("BBrowseSave"), QStringLiteral("Browse..."));
+    BSave = MakeButton(Panel3, QStringLiteral("BSave"), QStringLiteral("Save"));
+    LSaved = MakeLabel(Panel3, QStringLiteral("LSaved"), QString());
+    auto* saveLayout = new QGridLayout(Panel3);
+    saveLayout->addWidget(MakeLabel(Panel3, QStringLiteral("Label5"), QStringLiteral("Type the File where to save your data-->")),
+                          0, 0);
+    saveLayout->addWidget(FichSave, 0, 1);
+    saveLayout->addWidget(BBrowseSave, 0, 2);
+    saveLayout->addWidget(BSave, 0, 3);
+    saveLayout->addWidget(LSaved, 1, 0, 1, 4);
+    saveLayout->setColumnStretch(1, 1);
+
+    auto* entryRow = new QGridLayout;
+    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("To enter your data"), QColor(), true), 0, 0);
+    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label2"),
+                                  QStringLiteral(" please click on the right cell and enter the value in the box --->")),
+                        1, 0);
+    entryRow->addWidget(DatEdit, 1, 1);
+    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("New WEIGHTS here -->")), 1, 2);
+    entryRow->addWidget(Fen1, 1, 3);
+    entryRow->setColumnStretch(4, 1);
+
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(InGrid1, 3);
+    grids->addWidget(SSGPoidsType, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(BBCompute);
+    actions->addWidget(RG1);
+    actions->addWidget(Panel3, 1);
+    actions->addWidget(ButtResults);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(entryRow);
+    layout->addLayout(grids, 1);
+    layout->addLayout(actions);
+
+    ConnectGuarded(InGrid1, &StringGrid::mouseDown, this, m_messages, [this] { InGrid1MouseDown(); });
+    ConnectGuarded(SSGPoidsType, &StringGrid::mouseDown, this, m_messages, [this] { SSGPoidsTypeMouseDown(); });
+    ConnectGuarded(DatEdit, &QLineEdit::textChanged, this, m_messages, [this] { DatEditChange(); });
+    ConnectGuarded(Fen1, &QLineEdit::textChanged, this, m_messages, [this] { Fen1Change(); });
+    ConnectGuarded(BBCompute, &QPushButton::clicked, this, m_messages, [this] { BBComputeClick(); });
+    ConnectGuarded(BSave, &QPushButton::clicked, this, m_messages, [this] { BSaveClick(); });
+    ConnectGuarded(BBrowseSave, &QPushButton::clicked, this, m_messages, [this] { BBrowseSaveClick(); });
+    ConnectGuarded(ButtResults, &QPushButton::clicked, this, m_messages, [this] { ButtResultsClick(); });
+    connect(RG1, &RadioGroup::selectionChanged, this,
+            [this](int index) { RunGuarded(m_messages, [&] { RG1Click(index); }); });
+
+    resize(953, 643);
+}
+
+void TTabType::FormShow() {
+    dataEdited = false;
+    BBCompute->setEnabled(false);
+    ButtResults->setEnabled(false);
+    RG1->hide();
+    Panel3->hide();
+    RG1->setItemIndex(-1);
+    LSaved->clear();
+    // Values typed in an earlier visit stay where they were.
+    PrepareDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+}
+
+void TTabType::InGrid1MouseDown() {
+    CurrentCell = InGrid1->currentCell();
+    DatEdit->setText(InGrid1->cell(CurrentCell.x(), CurrentCell.y()));
+}
+
+void TTabType::DatEditChange() {
+    InGrid1->setCell(CurrentCell.x(), CurrentCell.y(), DatEdit->text());
+    dataEdited = true;
+}
+
+void TTabType::SSGPoidsTypeMouseDown() {
+    CurrentCell = SSGPoidsType->currentCell();
+    Fen1->setText(SSGPoidsType->cell(CurrentCell.x(), CurrentCell.y()));
+}
+
+void TTabType::Fen1Change() {
+    SSGPoidsType->setCell(CurrentCell.x(), CurrentCell.y(), Fen1->text());
+    if (dataEdited) BBCompute->setEnabled(true);
+}
+
+void TTabType::BBComputeClick() {
+    const DataTable table = ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    CommitData(m_state, table);
+    ButtResults->setEnabled(true);
+    RG1->show();
+}
+
+void TTabType::RG1Click(int index) { Panel3->setVisible(index == 0); }
+
+void TTabType::BSaveClick() {
+    LSaved->clear();
+    const QString name = FichSave->text();
+    if (name.isEmpty()) {
+        throw InputError(QStringLiteral("Type the File where to save your data: the file name is empty. Nothing was saved."));
+    }
+    const DataTable table = ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    const SaveResult saved = WriteDataFile(LocalPath(name), table);
+    if (!saved.ok) throw InputError(FromUtf8(saved.error));
+    StoreSavedData(m_state, table);
+    LSaved->setText(QStringLiteral("Saved in %1").arg(name));
+}
+
+void TTabType::BBrowseSaveClick() {
+    const QString chosen = m_messages.chooseFile(FileChoice::Save, QStringLiteral("Type the File where to save your data"),
+                                                 FichSave->text());
+    if (!chosen.isEmpty()) FichSave->setText(chosen);
+}
+
+void TTabType::ButtResultsClick() {
+    close();
+    RunNegotiation(m_state, m_runReporter);
+}
+
+} // namespace concordix

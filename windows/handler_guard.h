@@ -1,0 +1,41 @@
+#pragma once
+
+#include "messages.h"
+
+#include <QObject>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace concordix {
+
+// Input the user can mend: its message says what and where.
+class InputError : public std::runtime_error {
+public:
+    explicit InputError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Runs one event handler. A failure stops the handler where it happened and
+// shows the error box; nothing escapes into Qt's event loop.
+template <typename Handler>
+void RunGuarded(Messages& messages, Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& failure) {
+        messages.error(QString::fromStdString(failure.what()));
+    } catch (...) {
+        messages.error(QStringLiteral("An unexpected error stopped this action."));
+    }
+}
+
+// Connects signal to a handler that runs guarded.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context,
+                                       Messages& messages, Handler handler) {
+    return QObject::connect(sender, signal, context, [&messages, handler](auto&&...) {
+        RunGuarded(messages, handler);
+    });
+}
+
+} // namespace concordix

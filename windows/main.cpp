@@ -1,0 +1,18 @@
+#include "messages.h"
+#include "startup.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Concordix"));
+
+    auto state = std::make_unique<concordix::NegotiationState>();
+    concordix::MessageBoxes messages;
+    concordix::ConcordixWindows windows(*state, messages);
+    QObject::connect(&windows.mainWindow, &concordix::TFPrinceps::closed, &application, &QApplication::quit);
+    windows.mainWindow.show();
+    return QApplication::exec();
+}

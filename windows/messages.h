@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace concordix {
+
+enum class FileChoice { Open, Save, Folder };
+
+// The modal seam: every box a window raises and the user must close. The
+// program shows real message boxes and file dialogs; tests record the texts
+// and answer file choices themselves.
+class Messages {
+public:
+    virtual ~Messages() = default;
+    // One of the program's own fixed messages.
+    virtual void inform(const QString& text) = 0;
+    // The error box for an event handler that failed.
+    virtual void error(const QString& text) = 0;
+    // A file or folder picked in the standard dialog; empty when cancelled.
+    virtual QString chooseFile(FileChoice choice, const QString& title, const QString& start) = 0;
+};
+
+class MessageBoxes : public Messages {
+public:
+    void inform(const QString& text) override;
+    void error(const QString& text) override;
+    QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
+};
+
+class RecordedMessages : public Messages {
+public:
+    void inform(const QString& text) override { informed.append(text); }
+    void error(const QString& text) override { errors.append(text); }
+    QString chooseFile(FileChoice, const QString& title, const QString&) override {
+        fileTitles.append(title);
+        return fileAnswer;
+    }
+    void clear() {
+        informed.clear();
+        errors.clear();
+        fileTitles.clear();
+    }
+
+    QStringList informed;
+    QStringList errors;
+    QStringList fileTitles;
+    QString fileAnswer;
+};
+
+} // namespace concordix

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Neg021.h"
+#include "Neg022.h"
+#include "Neg023.h"
+#include "Sortie_2.h"
+
+namespace concordix {
+
+class Messages;
+
+// The program's four windows, created in order and wired to one state. Only
+// the main window is shown; the others appear when the user asks for them and
+// closing them only hides them.
+class ConcordixWindows {
+public:
+    ConcordixWindows(NegotiationState& state, Messages& messages);
+
+    TFPrinceps mainWindow;
+    TTabpoids readEditWindow;
+    TTabType typedDataWindow;
+    TResult_2 resultsWindow;
+};
+
+// Centres a window on the screen it is on.
+void CentreOnScreen(QWidget& window);
+
+} // namespace concordix

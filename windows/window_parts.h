@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include <filesystem>
+#include <string_view>
+
+class QWidget;
+
+namespace concordix {
+
+// The classic sixteen-colour names the windows are drawn in.
+namespace Colour {
+inline const QColor Silver(192, 192, 192);
+inline const QColor Navy(0, 0, 128);
+inline const QColor Blue(0, 0, 255);
+inline const QColor Aqua(0, 255, 255);
+inline const QColor Lime(0, 255, 0);
+inline const QColor Yellow(255, 255, 0);
+inline const QColor Teal(0, 128, 128);
+inline const QColor Olive(128, 128, 0);
+inline const QColor Purple(128, 0, 128);
+inline const QColor Black(0, 0, 0);
+inline const QColor ButtonFace(240, 240, 240);
+} // namespace Colour
+
+// Small builders shared by the windows, so each names its controls the same way.
+QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
+                  const QColor& colour = QColor(), bool bold = false, int pointSizeDelta = 0);
+QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, const QString& text = QString());
+QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& text);
+QFrame* MakePanel(QWidget* parent, const QString& objectName);
+void SetBackground(QWidget* widget, const QColor& colour);
+// A file name typed or chosen by the user, whole, as the file code takes it.
+std::filesystem::path LocalPath(const QString& name);
+// Text from the engine and the file code, which speak UTF-8.
+QString FromUtf8(std::string_view text);
+
+} // namespace concordix
