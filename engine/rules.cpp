@@ -3,16 +3,15 @@
 #include "fixed_width.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 
 namespace concordix {
 
 bool IsOpposed(std::int16_t a, std::int16_t b) {
-    // Formed at 32 bits, so neither the sum nor the magnitudes can overflow.
-    const std::int32_t separate = std::abs(std::int32_t{a}) + std::abs(std::int32_t{b});
-    const std::int32_t together = std::abs(std::int32_t{a} + std::int32_t{b});
-    return static_cast<double>(separate) - static_cast<double>(together) >= 0.0001;
+    // The rule is |a| + |b| - |a + b| >= 0.0001. For integers the difference is
+    // 0 unless a and b are non-zero with opposite signs, and then it is at
+    // least 2: the sign test gives the same answer on the hot path of a run.
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
 void ComputeTally(NegotiationState& state) {

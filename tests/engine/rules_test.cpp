@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace concordix {
 namespace {
 
@@ -34,6 +36,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // |a| + |b| is 65535 and must not wrap at 16 bits.
                       OppositionCase{"Extremes", INT16_MIN, INT16_MAX, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsOpposedTest, AgreesWithTheMagnitudeRule) {
+    // The defining rule: |a| + |b| - |a + b| >= 0.0001, the sum taken at 32 bits.
+    const auto rule = [](int a, int b) {
+        return static_cast<double>(std::abs(a) + std::abs(b)) - std::abs(a + b) >= 0.0001;
+    };
+    for (const int a : {INT16_MIN, INT16_MIN + 1, -300, -11, -10, -1, 0, 1, 2, 10, 299, INT16_MAX}) {
+        for (const int b : {INT16_MIN, -10000, -5, -1, 0, 1, 7, 10000, INT16_MAX}) {
+            EXPECT_EQ(IsOpposed(Low16(a), Low16(b)), rule(a, b)) << a << " and " << b;
+        }
+    }
+}
 
 NegotiationState StateWith(std::initializer_list<std::initializer_list<int>> opinions,
                            std::initializer_list<int> weights, int halfWeight = 0) {
