@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include "count_limits.h"
+#include "csv_export.h"
 #include "data_file.h"
 #include "data_table.h"
 #include "integer_text.h"
@@ -26,9 +27,9 @@ namespace {
 
 constexpr std::string_view ProgramName = "concordix-run";
 constexpr std::string_view UsageLine =
-    "Usage: concordix-run --lobbies L --proposals N [--json] FILE\n";
+    "Usage: concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE\n";
 constexpr std::string_view HelpText =
-    "Usage: concordix-run --lobbies L --proposals N [--json] FILE\n"
+    "Usage: concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE\n"
     "\n"
     "Reads the opinions and weights of L lobbies on N proposals from FILE (one line\n"
     "per lobby: its opinion on each proposal, then its weight), simulates the\n"
@@ -38,14 +39,17 @@ constexpr std::string_view HelpText =
     "  --lobbies L     number of lobbies, at most 8 (a larger count is taken as 8)\n"
     "  --proposals N   number of proposals, at most 10 (a larger count is taken as 10)\n"
     "  --json          print one JSON object instead of the tables\n"
+    "  --csv DIR       also write before.csv, after.csv and log.csv into DIR\n"
     "  --help          print this help\n"
     "\n"
-    "Exit status: 0 on success, 1 when FILE cannot be read, 2 for wrong arguments.\n";
+    "Exit status: 0 on success, 1 when FILE cannot be read or the CSV files cannot be\n"
+    "written, 2 for wrong arguments.\n";
 
 struct Options {
     std::int32_t lobbies = 0;
     std::int32_t proposals = 0;
     bool json = false;
+    std::optional<std::string_view> csvFolder;
     std::string_view file;
 };
 
@@ -56,12 +60,17 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     std::optional<std::int32_t> lobbies;
     std::optional<std::int32_t> proposals;
     std::optional<std::string_view> file;
+    std::optional<std::string_view> csvFolder;
     bool json = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string_view arg = args[k];
         const std::string name(arg);
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--csv") {
+            if (csvFolder) return name + " is given twice";
+            if (k + 1 == args.size()) return name + " needs a folder";
+            csvFolder = args[++k];
         } else if (arg == "--lobbies" || arg == "--proposals") {
             std::optional<std::int32_t>& count = arg == "--lobbies" ? lobbies : proposals;
             if (count) return name + " is given twice";
@@ -81,7 +90,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     if (!lobbies) return std::string("--lobbies is missing");
     if (!proposals) return std::string("--proposals is missing");
     if (!file) return std::string("FILE is missing");
-    return Options{*lobbies, *proposals, json, *file};
+    return Options{*lobbies, *proposals, json, csvFolder, *file};
 }
 
 // Keeps what the read-and-edit window's progress bar, satisfaction box and
@@ -178,6 +187,14 @@ void WriteJsonTable(std::ostream& out, const NegotiationState& state,
     out << ", \"total\": " << summary.total << '}';
 }
 
+void WriteNumberOrNull(std::ostream& out, std::optional<std::int32_t> value) {
+    if (value) {
+        out << *value;
+    } else {
+        out << "null";
+    }
+}
+
 void WriteJson(std::ostream& out, const RunResult& result) {
     const NegotiationState& state = result.state;
     const LastShownReporter& reporter = result.reporter;
@@ -190,12 +207,17 @@ void WriteJson(std::ostream& out, const RunResult& result) {
         << ", \"notices\": " << reporter.notices.size() << ", \"progress\": " << reporter.progress
         << ", \"score\": ";
     // The satisfaction box shows a score only once an exchange has been made.
-    const std::optional<std::int32_t> score = ParseInteger(reporter.scoreText);
-    if (score) {
-        out << *score;
-    } else {
-        out << "null";
-    }
+    WriteNumberOrNull(out, ParseInteger(reporter.scoreText));
+    out << ", \"log\": ";
+    WriteJsonList(out, state.Log.count, [&](int k) {
+        const ExchangeRecord& exchange = state.Log.records[static_cast<std::size_t>(k - 1)];
+        out << "{\"round\": " << exchange.round << ", \"a\": " << int{exchange.a}
+            << ", \"p\": " << int{exchange.p} << ", \"b\": " << int{exchange.b}
+            << ", \"q\": " << int{exchange.q} << ", \"score\": " << exchange.score << '}';
+    });
+    out << ", \"best_exchange\": ";
+    WriteNumberOrNull(out, state.Log.bestExchange > 0 ? std::optional(state.Log.bestExchange)
+                                                      : std::nullopt);
     out << "}\n";
 }
 
@@ -225,6 +247,14 @@ int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, st
     // Three opinion matrices and two grids of 576 strings each: kept off the stack.
     const auto result = std::make_unique<RunResult>();
     Simulate(*result, options, std::get<DataTable>(outcome));
+    if (options.csvFolder) {
+        const SaveResult exported = WriteCsvExport(std::filesystem::path(std::string(*options.csvFolder)),
+                                                   result->before, result->after, result->state.Log);
+        if (!exported.ok) {
+            err << ProgramName << ": " << exported.error << '\n';
+            return ExitBadData;
+        }
+    }
     if (options.json) {
         WriteJson(out, *result);
     } else {

@@ -11,7 +11,7 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitBadData = 1;  // the file cannot be opened or holds a bad token
 inline constexpr int ExitBadUsage = 2; // the arguments are wrong
 
-// concordix-run --lobbies L --proposals N [--json] FILE
+// concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE
 //
 // Reads FILE for L lobbies and N proposals as the read-and-edit window's
 // "Read File" does, runs the negotiation as its "Compute" does, and writes the

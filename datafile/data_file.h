@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_table.h"
+#include "file_replacing.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -44,13 +45,8 @@ std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOut
 // before each, CR LF after each lobby's line.
 std::string FormatDataFile(const DataTable& table);
 
-struct SaveResult {
-    bool ok = false;
-    std::string error; // names the file and the system's reason when !ok
-};
-
-// Writes the table to a temporary file beside name and renames it over name,
-// so that an existing file is either replaced whole or left as it was.
+// Writes the table with WriteFileReplacing: an existing file is either
+// replaced whole or left as it was.
 SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table);
 
 // The values a save leaves in the state: opinions and weights at their low

@@ -40,6 +40,30 @@ using SlotMatrix = Slots<Slots<T>>;
 // low 16 bits; the arithmetic on opinions happens at that width too.
 using OpinionMatrix = SlotMatrix<std::int16_t>;
 
+// A run makes at most one exchange per (A, P, B, Q) in each round.
+inline constexpr int MaxExchangesPerRun =
+    RoundsPerRun * MaxLobbies * MaxProposals * (MaxLobbies - 1) * MaxProposals;
+
+// One exchange as it was made: lobby a gave way on proposal q and lobby b on p.
+struct ExchangeRecord {
+    std::int16_t round = 0;
+    std::int8_t a = 0;
+    std::int8_t p = 0;
+    std::int8_t b = 0;
+    std::int8_t q = 0;
+    std::int32_t score = 0; // Score just after the exchange
+};
+
+// The exchanges of the latest run, in the order they were made. Fixed-size,
+// so that a run allocates nothing; a run with counts beyond MaxLobbies and
+// MaxProposals records its first MaxExchangesPerRun exchanges only.
+struct ExchangeLog {
+    std::array<ExchangeRecord, MaxExchangesPerRun> records{};
+    int count = 0;
+    // 1-based position of the exchange whose state is kept as After; 0 for none.
+    int bestExchange = 0;
+};
+
 // The one record of engine state, zero-filled at construction and alive for
 // the whole program. The windows, the file code and the engine all work on the
 // same instance, handed to them by reference.
@@ -67,6 +91,8 @@ struct NegotiationState {
     std::uint16_t ExchangeCount = 0;
     std::int32_t FailureCount = 0;
     std::int32_t RoundLimit = 0;
+
+    ExchangeLog Log{};
 };
 
 } // namespace concordix

@@ -12,6 +12,8 @@ void ResetRun(NegotiationState& state) {
     state.FailureCount = 0;
     state.BestScore = InitialBestScore;
     state.RoundLimit = RoundsPerRun;
+    state.Log.count = 0;
+    state.Log.bestExchange = 0;
 }
 
 namespace {
@@ -26,9 +28,16 @@ bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::i
     return eachCaresMoreThanTheOther && eachGivesUpWhatMattersLess;
 }
 
+void LogExchange(NegotiationState& state, const ExchangeRecord& exchange, bool keptAsBest) {
+    ExchangeLog& log = state.Log;
+    if (log.count == MaxExchangesPerRun) return;
+    log.records[static_cast<std::size_t>(log.count++)] = exchange;
+    if (keptAsBest) log.bestExchange = log.count;
+}
+
 } // namespace
 
-void ExchangePass(NegotiationState& state, RunReporter& reporter) {
+void ExchangePass(NegotiationState& state, RunReporter& reporter, std::int16_t round) {
     bool exchanged = false;
     const int lobbies = state.LobbyCount;
     const int proposals = state.ProposalCount;
@@ -51,7 +60,11 @@ void ExchangePass(NegotiationState& state, RunReporter& reporter) {
                     state.Opinion[b][p] = Low16(-std::int32_t{state.Opinion[b][p]});
                     state.Opinion[a][q] = Low16(-std::int32_t{state.Opinion[a][q]});
                     ComputeTally(state);
+                    const double bestBefore = state.BestScore;
                     ComputeScore(state, reporter);
+                    LogExchange(state, {round, Low8(a), Low8(p), Low8(b), Low8(q),
+                                        Low32(static_cast<std::int64_t>(state.Score))},
+                                state.BestScore != bestBefore);
                 }
             }
         }
@@ -66,7 +79,7 @@ void RunNegotiation(NegotiationState& state, RunReporter& reporter) {
     for (std::int32_t round = 1; round <= state.RoundLimit; ++round) {
         if (state.FailureCount > FailureLimit) break;
         ComputeSatisfaction(state);
-        ExchangePass(state, reporter);
+        ExchangePass(state, reporter, Low16(round));
         reporter.progressChanged(
             static_cast<int>(std::lround(100.0 * round / state.RoundLimit)));
     }

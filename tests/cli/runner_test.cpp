@@ -39,7 +39,19 @@ constexpr std::string_view ThreeLobbyJson =
     "\"satisfaction\": [-7, -7, 4], \"total\": -10}, "
     "\"after\": {\"opinions\": [[8, 1], [1, 8], [-2, -2]], \"accepted\": [true, true], "
     "\"satisfaction\": [9, 9, -4], \"total\": 14}, "
-    "\"exchanges\": 10, \"failures\": 0, \"notices\": 0, \"progress\": 100, \"score\": -10}\n";
+    "\"exchanges\": 10, \"failures\": 0, \"notices\": 0, \"progress\": 100, \"score\": -10, "
+    "\"log\": ["
+    "{\"round\": 1, \"a\": 1, \"p\": 1, \"b\": 2, \"q\": 2, \"score\": 14}, "
+    "{\"round\": 1, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}, "
+    "{\"round\": 2, \"a\": 1, \"p\": 1, \"b\": 2, \"q\": 2, \"score\": 14}, "
+    "{\"round\": 2, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}, "
+    "{\"round\": 3, \"a\": 1, \"p\": 1, \"b\": 2, \"q\": 2, \"score\": 14}, "
+    "{\"round\": 3, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}, "
+    "{\"round\": 4, \"a\": 1, \"p\": 1, \"b\": 2, \"q\": 2, \"score\": 14}, "
+    "{\"round\": 4, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}, "
+    "{\"round\": 5, \"a\": 1, \"p\": 1, \"b\": 2, \"q\": 2, \"score\": 14}, "
+    "{\"round\": 5, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}], "
+    "\"best_exchange\": 1}\n";
 
 struct Outcome {
     int exitCode = -1;
@@ -125,7 +137,8 @@ TEST_F(CliTest, RunWithoutPossibleExchange) {
     EXPECT_EQ(json.out, "{\"lobbies\": 2, \"proposals\": 2, \"before\": " + table +
                             ", \"after\": " + table +
                             ", \"exchanges\": 0, \"failures\": 0, \"notices\": 5, "
-                            "\"progress\": 100, \"score\": null}\n");
+                            "\"progress\": 100, \"score\": null, \"log\": [], "
+                            "\"best_exchange\": null}\n");
 
     const Outcome text = RunCli({"--lobbies", "2", "--proposals", "2", file});
     EXPECT_EQ(text.exitCode, 0);
@@ -134,6 +147,43 @@ TEST_F(CliTest, RunWithoutPossibleExchange) {
     const std::string tail = "Exchanges: 0\nFailures: 0\n" + notices;
     ASSERT_GE(text.out.size(), tail.size());
     EXPECT_EQ(text.out.substr(text.out.size() - tail.size()), tail);
+}
+
+TEST_F(CliTest, CsvFilesHoldTheTablesAndTheLog) {
+    const std::string file = Write("three.txt", ThreeLobbyFile);
+    const Outcome run = RunCli({"--lobbies", "3", "--proposals", "2", "--csv", PathOf(""), file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto read = [this](const std::string& name) {
+        std::ifstream in(PathOf(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The cells as ThreeLobbyExampleAsText shows them; "Accepted " keeps its blank, so it is quoted.
+    EXPECT_EQ(read("before.csv"), ",Proj 1,Proj 2,Satisfaction\r\n"
+                                  "Lobby 1,8,-1,-7\r\n"
+                                  "Lobby 2,-1,8,-7\r\n"
+                                  "Lobby 3,-2,-2,4\r\n"
+                                  "Accepted,NO,NO,Tot = -10\r\n");
+    EXPECT_EQ(read("after.csv"), ",Proj 1,Proj 2,Satisfaction\r\n"
+                                 "Lobby 1,8,1,9\r\n"
+                                 "Lobby 2,1,8,9\r\n"
+                                 "Lobby 3,-2,-2,-4\r\n"
+                                 "\"Accepted \",YES,YES,Tot = 14\r\n");
+    // Two exchanges a round, the first of the run kept as After.
+    std::string log = "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
+    for (int k = 1; k <= 10; ++k) {
+        log += std::to_string(k) + "," + std::to_string((k + 1) / 2) +
+               (k % 2 == 1 ? ",1,1,2,2,14," : ",2,2,1,1,-10,") + (k == 1 ? "yes" : "no") + "\r\n";
+    }
+    EXPECT_EQ(read("log.csv"), log);
+}
+
+TEST_F(CliTest, CsvIntoAMissingFolderFailsBeforeAnyOutput) {
+    const std::string file = Write("three.txt", ThreeLobbyFile);
+    const Outcome run =
+        RunCli({"--lobbies", "3", "--proposals", "2", "--csv", PathOf("missing/folder"), file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("before.csv"), std::string::npos) << run.err;
 }
 
 TEST_F(CliTest, CountsAboveTheLimitsAreRectified) {
@@ -171,7 +221,7 @@ TEST_F(CliTest, CountsAboveTheLimitsAreRectified) {
 TEST_F(CliTest, HelpGoesToStandardOutput) {
     const Outcome run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Usage: concordix-run --lobbies L --proposals N [--json] FILE"),
+    EXPECT_NE(run.out.find("Usage: concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE"),
               std::string::npos);
     EXPECT_EQ(run.err, "");
 }

@@ -62,6 +62,35 @@ TEST(RunNegotiationTest, ThreeLobbiesTradeBackAndForth) {
     EXPECT_EQ(reporter.progress, (std::vector<int>{20, 40, 60, 80, 100}));
 }
 
+TEST(RunNegotiationTest, LogsEveryExchangeInOrderAndWhichOneWasKept) {
+    // Same data: each round logs (1, 1, 2, 2) with score 14, then (2, 2, 1, 1) with -10.
+    // The first exchange sets the best state and no later one beats it.
+    NegotiationState state = Committed({{8, -1}, {-1, 8}, {-2, -2}}, {2, 2, 3});
+    RecordingReporter reporter;
+    RunNegotiation(state, reporter);
+
+    ASSERT_EQ(state.Log.count, 10);
+    for (int k = 0; k < 10; ++k) {
+        const ExchangeRecord& exchange = state.Log.records[static_cast<std::size_t>(k)];
+        const bool first = k % 2 == 0;
+        EXPECT_EQ(exchange.round, k / 2 + 1) << "exchange " << k + 1;
+        EXPECT_EQ(exchange.a, first ? 1 : 2) << "exchange " << k + 1;
+        EXPECT_EQ(exchange.p, first ? 1 : 2) << "exchange " << k + 1;
+        EXPECT_EQ(exchange.b, first ? 2 : 1) << "exchange " << k + 1;
+        EXPECT_EQ(exchange.q, first ? 2 : 1) << "exchange " << k + 1;
+        EXPECT_EQ(exchange.score, first ? 14 : -10) << "exchange " << k + 1;
+    }
+    EXPECT_EQ(state.Log.bestExchange, 1);
+
+    // A following run without exchanges clears the log.
+    state.Weight[1] = 0;
+    state.Weight[2] = 0;
+    state.Weight[3] = 0;
+    RunNegotiation(state, reporter);
+    EXPECT_EQ(state.Log.count, 0);
+    EXPECT_EQ(state.Log.bestExchange, 0);
+}
+
 TEST(RunNegotiationTest, RunningTwiceGivesTheSameResult) {
     NegotiationState state = Committed({{8, -1}, {-1, 8}, {-2, -2}}, {2, 2, 3});
     RecordingReporter first;
@@ -135,7 +164,7 @@ TEST(ExchangePassTest, PartnerMustOutweighTheThreshold) {
     ASSERT_EQ(state.Satisfied[1][1], 0);
     ASSERT_EQ(state.PartnerThreshold[1], 1);
     RecordingReporter reporter;
-    ExchangePass(state, reporter);
+    ExchangePass(state, reporter, 1);
     EXPECT_EQ(state.ExchangeCount, 0);
     EXPECT_EQ(state.FailureCount, 0) << "a partner skipped for its weight is not a refusal";
     EXPECT_EQ(reporter.notices.size(), 1u);
