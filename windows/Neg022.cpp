@@ -126,7 +126,8 @@ void TTabpoids::Lit() {
     SGNeg->clearMarks();
     SGWeights->clearMarks();
     for (int i = 1; i <= m_state.LobbyCount; ++i) {
-        SGWeights->setCell(1, i, QString::number(m_state.Weight[i]));
+        // Whole texts, weights too: "Compute" on the grids as read must commit the file's values.
+        SGWeights->setCell(1, i, FromUtf8(DisplayText(table->weight[i])));
         for (int j = 1; j <= m_state.ProposalCount; ++j) {
             SGNeg->setCell(j, i, FromUtf8(DisplayText(table->opinion[i][j])));
         }

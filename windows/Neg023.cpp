@@ -23,6 +23,7 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
 
     InGrid1 = new StringGrid(QStringLiteral("InGrid1"), {Colour::Lime, Colour::ButtonFace}, this);
     SSGPoidsType = new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
+    SSGPoidsType->setColumnWidth(1, 75);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"));
     BBCompute = MakeButton(this, QStringLiteral("BBCompute"), QStringLiteral("Compute"));

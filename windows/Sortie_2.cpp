@@ -1,7 +1,9 @@
 #include "Sortie_2.h"
 
+#include "csv_export.h"
 #include "handler_guard.h"
 #include "result_table.h"
+#include "run_views.h"
 #include "string_grid.h"
 #include "window_parts.h"
 
@@ -20,6 +22,12 @@ void ShowResultTable(NegotiationState& state, StringGrid& grid, const OpinionMat
     TextGrid table = grid.contents();
     BuildResultTable(state, table, opinions, lastColumnWidth, acceptedLabel);
     grid.setContents(table);
+    // Decisions stand out on the accepted row; the yellow text stays readable on both fills.
+    grid.clearCellFills();
+    const int acceptedRow = state.LobbyCount + 1;
+    for (int j = 1; j <= state.ProposalCount; ++j) {
+        grid.setCellFill(j, acceptedRow, table.cell(j, acceptedRow) == "YES" ? AcceptedFill : RejectedFill);
+    }
 }
 
 QLineEdit* CounterBox(QWidget* parent, const QString& objectName) {
@@ -45,6 +53,9 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages) : Form(message
     EdNbNeg = CounterBox(this, QStringLiteral("EdNbNeg"));
     EdEchecs = CounterBox(this, QStringLiteral("EdEchecs"));
     Button1 = MakeButton(this, QStringLiteral("Button1"), QStringLiteral("Close"));
+    BExport = MakeButton(this, QStringLiteral("BExport"), QStringLiteral("Export..."));
+    m_charts = new RunCharts(this);
+    m_log = new ExchangeLogTable(this);
 
     QLabel* Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Negociations Results "), Colour::Navy,
                                true, 14);
@@ -69,14 +80,21 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages) : Form(message
     counters->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Failure Number"), Colour::Navy, true));
     counters->addWidget(EdEchecs);
     counters->addStretch();
+    counters->addWidget(BExport);
     counters->addWidget(Button1);
+
+    auto* runViews = new QHBoxLayout;
+    runViews->addWidget(m_charts, 3);
+    runViews->addWidget(m_log, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(tables, 1);
     layout->addLayout(counters);
+    layout->addLayout(runViews, 1);
 
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { Button1Click(); });
+    ConnectGuarded(BExport, &QPushButton::clicked, this, m_messages, [this] { ExportClick(); });
     resize(1245, 881);
 }
 
@@ -85,8 +103,20 @@ void TResult_2::FormActivate() {
     ShowResultTable(m_state, *SG_Apres, m_state.BestOpinion, AfterLastColumnWidth, AfterAcceptedLabel);
     EdNbNeg->setText(QString::number(m_state.ExchangeCount));
     EdEchecs->setText(QString::number(m_state.FailureCount));
+    m_charts->showRun(m_state);
+    m_log->showLog(m_state.Log);
 }
 
 void TResult_2::Button1Click() { close(); }
+
+void TResult_2::ExportClick() {
+    const QString folder = m_messages.chooseFile(FileChoice::Folder, QStringLiteral("Export the results to"), QString());
+    if (folder.isEmpty()) return;
+    const SaveResult exported =
+        WriteCsvExport(LocalPath(folder), SG_Avant->contents(), SG_Apres->contents(), m_state.Log);
+    if (!exported.ok) throw InputError(FromUtf8(exported.error));
+    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2, %3 and %4.")
+                          .arg(folder, BeforeCsvName, AfterCsvName, LogCsvName));
+}
 
 } // namespace concordix

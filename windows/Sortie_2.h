@@ -3,14 +3,22 @@
 #include "form.h"
 #include "negotiation_state.h"
 
+#include <QColor>
+
 
 class QLineEdit;
 class QPushButton;
 
 namespace concordix {
 
+class ExchangeLogTable;
 class Messages;
+class RunCharts;
 class StringGrid;
+
+// Fills of the accepted row's decisions; the yellow text stays readable on both.
+inline const QColor AcceptedFill(0, 110, 0);
+inline const QColor RejectedFill(165, 0, 0);
 
 // The results window: Before and After tables of the latest run side by side,
 // rebuilt from the state every time the window becomes active.
@@ -22,6 +30,8 @@ public:
 
     void FormActivate() override;
     void Button1Click();
+    // Writes before.csv, after.csv and log.csv into a folder the user picks.
+    void ExportClick();
 
 private:
     NegotiationState& m_state;
@@ -31,6 +41,9 @@ private:
     QLineEdit* EdNbNeg;
     QLineEdit* EdEchecs;
     QPushButton* Button1;
+    QPushButton* BExport;
+    RunCharts* m_charts;
+    ExchangeLogTable* m_log;
 };
 
 } // namespace concordix

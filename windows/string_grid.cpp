@@ -8,10 +8,20 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace concordix {
 
 namespace {
 const QColor MarkedColour(255, 120, 120);
+
+// Column widths are given in units of the classic 8-point dialog font, whose
+// average character is 5 pixels wide; a larger font or screen scale widens
+// the columns in proportion, so that "Lobby 1" still fits its header column.
+double PixelsPerWidthUnit(const QWidget& widget) {
+    return std::max(1.0, widget.fontMetrics().averageCharWidth() / 5.0);
+}
 } // namespace
 
 StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidget* parent)
@@ -70,6 +80,26 @@ void StringGrid::clearMarks() {
     for (const QPoint& cell : marked) refreshCell(cell.x(), cell.y());
 }
 
+void StringGrid::setCellFill(int column, int row, const QColor& fill) {
+    if (fill.isValid()) {
+        m_fills.insert(QPoint(column, row), fill);
+    } else {
+        m_fills.remove(QPoint(column, row));
+    }
+    refreshCell(column, row);
+}
+
+QColor StringGrid::cellFill(int column, int row) const {
+    if (isMarked(column, row)) return MarkedColour;
+    const bool header = row == 0 || column == 0;
+    return m_fills.value(QPoint(column, row), header ? m_colours.header : m_colours.cell);
+}
+
+void StringGrid::clearCellFills() {
+    m_fills.clear();
+    refresh();
+}
+
 void StringGrid::setContents(const TextGrid& contents) {
     m_contents = contents;
     refresh();
@@ -100,9 +130,11 @@ void StringGrid::refresh() {
     const int rows = m_contents.rowCount();
     m_table->setColumnCount(columns);
     m_table->setRowCount(rows);
-    m_table->horizontalHeader()->setDefaultSectionSize(m_contents.defaultColumnWidth());
+    const double scale = PixelsPerWidthUnit(*m_table);
+    const auto pixels = [scale](int units) { return static_cast<int>(std::lround(units * scale)); };
+    m_table->horizontalHeader()->setDefaultSectionSize(pixels(m_contents.defaultColumnWidth()));
     for (int column = 0; column < columns; ++column) {
-        m_table->setColumnWidth(column, m_contents.columnWidth(column));
+        m_table->setColumnWidth(column, pixels(m_contents.columnWidth(column)));
         for (int row = 0; row < rows; ++row) refreshCell(column, row);
     }
 }
@@ -117,7 +149,7 @@ void StringGrid::refreshCell(int column, int row) {
     const bool header = row == 0 || column == 0;
     item->setText(cell(column, row));
     item->setFlags(header ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setBackground(isMarked(column, row) ? MarkedColour : header ? m_colours.header : m_colours.cell);
+    item->setBackground(cellFill(column, row));
     item->setForeground(header ? m_colours.headerText : m_colours.text);
     QFont font = item->font();
     font.setBold(header);

@@ -3,6 +3,7 @@
 #include "text_grid.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPoint>
 #include <QSet>
 #include <QWidget>
@@ -48,6 +49,12 @@ public:
     void clearMarks();
     bool isMarked(int column, int row) const { return m_marked.contains(QPoint(column, row)); }
 
+    // A fill of its own for one cell, over the grid's colours; an invalid
+    // colour gives the cell back the grid's colour.
+    void setCellFill(int column, int row, const QColor& fill);
+    QColor cellFill(int column, int row) const;
+    void clearCellFills();
+
     const TextGrid& contents() const { return m_contents; }
     void setContents(const TextGrid& contents);
 
@@ -69,6 +76,7 @@ private:
     Colours m_colours;
     QPoint m_currentCell{1, 1};
     QSet<QPoint> m_marked;
+    QHash<QPoint, QColor> m_fills;
     QTableWidget* m_table;
 };
 

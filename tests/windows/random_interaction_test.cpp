@@ -1,0 +1,179 @@
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QScopeGuard>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <random>
+
+namespace concordix::testing {
+namespace {
+
+// Thousands of random clicks and keystrokes across all four windows, as an
+// impatient user would make them. Nothing may crash or escape a handler, and
+// the state must stay within its limits whatever was typed. Set
+// CONCORDIX_RANDOM_EVENTS and CONCORDIX_RANDOM_SEED for a longer or other run.
+class RandomInteractionTest : public WindowTest {
+protected:
+    static int FromEnvironment(const char* name, int fallback) {
+        const char* text = std::getenv(name);
+        return text != nullptr ? std::atoi(text) : fallback;
+    }
+
+    template <typename T>
+    T* pick(const QList<T*>& candidates) {
+        if (candidates.isEmpty()) return nullptr;
+        return candidates[std::uniform_int_distribution<qsizetype>(0, candidates.size() - 1)(random)];
+    }
+
+    int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
+
+    QList<QWidget*> visibleWindows() {
+        QList<QWidget*> shown;
+        for (QWidget* window : {&mainWindow(), &readEdit(), &typed(), &results()}) {
+            if (window->isVisible()) shown << window;
+        }
+        return shown;
+    }
+
+    template <typename Control>
+    QList<Control*> usable(QWidget& window) {
+        QList<Control*> controls;
+        for (Control* control : window.findChildren<Control*>()) {
+            if (control->isVisible() && control->isEnabled()) controls << control;
+        }
+        return controls;
+    }
+
+    QString randomText() {
+        switch (below(12)) {
+        case 0:
+        case 9:
+            return QString::number(below(25) - 12);
+        case 1:
+            return QString::number(below(13)); // counts, now and then above the limits
+        case 10:
+        case 11:
+            return QString::number(1 + below(4));
+        case 2:
+            return QStringLiteral("2147483648");
+        case 3:
+            return QString::number(std::uniform_int_distribution<int>(INT32_MIN, INT32_MAX)(random));
+        case 4:
+            return QStringLiteral("   ");
+        case 5:
+            return QStringLiteral("abc");
+        case 6:
+            return QString(120 + below(200), QLatin1Char('9'));
+        case 7:
+            return QString();
+        default:
+            return folder.filePath(below(3) == 0 ? QStringLiteral("saved.txt") : QStringLiteral("data.txt"));
+        }
+    }
+
+    // Now and then a user who knows what they want: a file read and computed
+    // from a clean start, so that runs with exchanges happen among the noise.
+    void readAndCompute() {
+        click(mainWindow(), "ButtReset");
+        confirmCounts(QString::number(1 + below(4)), QString::number(1 + below(3)));
+        chooseItem(dataChoice(), 1);
+        readFile(folder.filePath(QStringLiteral("data.txt")));
+        click(readEdit(), "Button1");
+    }
+
+    void act() {
+        if (below(60) == 0) {
+            readAndCompute();
+            return;
+        }
+        QWidget* window = pick(visibleWindows());
+        if (window == nullptr) {
+            mainWindow().show();
+            return;
+        }
+        switch (below(6)) {
+        case 0: {
+            QList<QPushButton*> buttons = usable<QPushButton>(*window);
+            buttons.removeIf([](QPushButton* b) { return b->objectName() == QStringLiteral("BFermer"); });
+            if (QPushButton* button = pick(buttons)) {
+                messages.fileAnswer = below(3) == 0 ? QString() : folder.path();
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            break;
+        }
+        case 1:
+            if (StringGrid* target = pick(usable<StringGrid>(*window))) {
+                const int column = below(std::max(target->columnCount(), 1));
+                const int row = below(std::max(target->rowCount(), 1));
+                const QRect cell = target->cellRect(column, row).intersected(target->viewport()->rect());
+                if (!cell.isEmpty()) {
+                    QTest::mouseClick(target->viewport(), below(4) == 0 ? Qt::RightButton : Qt::LeftButton, {},
+                                      cell.center());
+                }
+            }
+            break;
+        case 2:
+            if (QLineEdit* edit = pick(usable<QLineEdit>(*window))) {
+                if (!edit->isReadOnly()) {
+                    const QString text = randomText();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, text);
+                    if (below(4) == 0) QTest::keyClick(edit, Qt::Key_Return);
+                }
+            }
+            break;
+        case 3:
+            if (RadioGroup* group = pick(usable<RadioGroup>(*window))) {
+                QWidget* item = group->itemButton(below(2));
+                QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->height() / 2, item->height() / 2));
+            }
+            break;
+        case 4:
+            if (QToolButton* arrow = pick(usable<QToolButton>(*window))) QTest::mouseClick(arrow, Qt::LeftButton);
+            break;
+        default:
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            break;
+        }
+    }
+
+    void checkInvariants(int event) {
+        ASSERT_GE(state.LobbyCount, 0) << "after event " << event;
+        ASSERT_LE(state.LobbyCount, MaxLobbies) << "after event " << event;
+        ASSERT_GE(state.ProposalCount, 0) << "after event " << event;
+        ASSERT_LE(state.ProposalCount, MaxProposals) << "after event " << event;
+        ASSERT_EQ(state.Log.count, state.ExchangeCount) << "after event " << event;
+        ASSERT_LE(state.Log.bestExchange, state.Log.count) << "after event " << event;
+        for (const QString& error : messages.errors) ASSERT_FALSE(error.trimmed().isEmpty());
+        mostExchanges = std::max(mostExchanges, int{state.ExchangeCount});
+    }
+
+    int mostExchanges = 0;
+
+    std::mt19937 random{static_cast<std::mt19937::result_type>(FromEnvironment("CONCORDIX_RANDOM_SEED", 20261215))};
+};
+
+TEST_F(RandomInteractionTest, NoSequenceOfClicksAndKeystrokesBreaksTheProgram) {
+    // Random texts become file names; relative ones must land in the test's own folder.
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
+    // Read with 3 lobbies and 2 proposals this trades; other counts read it differently.
+    writeFile(QStringLiteral("data.txt"), QByteArray(ThreeLobbyFile) + "  5  -6  1  2\r\n");
+    const int events = FromEnvironment("CONCORDIX_RANDOM_EVENTS", 2500);
+    for (int event = 1; event <= events; ++event) {
+        act();
+        checkInvariants(event);
+        if (HasFatalFailure()) return;
+    }
+    // The run must have reached the handlers that store, run and report, not just bounced off.
+    EXPECT_FALSE(messages.errors.isEmpty());
+    EXPECT_FALSE(messages.informed.isEmpty());
+    RecordProperty("most_exchanges_in_a_run", mostExchanges);
+}
+
+} // namespace
+} // namespace concordix::testing

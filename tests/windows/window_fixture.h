@@ -1,0 +1,221 @@
+#pragma once
+
+#include "choice_controls.h"
+#include "messages.h"
+#include "negotiation_state.h"
+#include "startup.h"
+#include "string_grid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace concordix::testing {
+
+// The three-lobby example: weights 2, 2, 3 (HalfWeight 3); lobby 1 is opposed
+// on proposal 1, lobby 2 on proposal 2, and every round exchanges twice.
+inline const char* const ThreeLobbyFile = "  8  -1  2\r\n  -1  8  2\r\n  -2  -2  3\r\n";
+// The same data as typed texts, [lobby - 1][proposal - 1].
+inline const char* const ExampleOpinions[3][2] = {{"8", "-1"}, {"-1", "8"}, {"-2", "-2"}};
+inline const char* const ExampleWeights[3] = {"2", "2", "3"};
+
+// A row of a table of cases, shown by its name in test names and listings.
+struct NamedCase {
+    const char* name;
+};
+inline std::ostream& operator<<(std::ostream& out, const NamedCase& row) { return out << row.name; }
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+// Every row of a grid, its cells joined by '|', so that a failure shows the table.
+inline std::vector<std::string> Rows(const StringGrid& grid) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column) cells << grid.cell(column, row);
+        rows.push_back(cells.join(QLatin1Char('|')).toStdString());
+    }
+    return rows;
+}
+
+// The data a handler may store: equal when nothing was stored and no run happened.
+inline ::testing::AssertionResult SameData(const NegotiationState& before, const NegotiationState& after) {
+    QStringList changed;
+    if (before.LobbyCount != after.LobbyCount) changed << QStringLiteral("LobbyCount");
+    if (before.ProposalCount != after.ProposalCount) changed << QStringLiteral("ProposalCount");
+    if (!(before.Opinion == after.Opinion)) changed << QStringLiteral("Opinion");
+    if (!(before.InitialOpinion == after.InitialOpinion)) changed << QStringLiteral("InitialOpinion");
+    if (!(before.BestOpinion == after.BestOpinion)) changed << QStringLiteral("BestOpinion");
+    if (!(before.Weight == after.Weight)) changed << QStringLiteral("Weight");
+    if (before.TotalWeight != after.TotalWeight) changed << QStringLiteral("TotalWeight");
+    if (before.HalfWeight != after.HalfWeight) changed << QStringLiteral("HalfWeight");
+    if (before.ExchangeCount != after.ExchangeCount) changed << QStringLiteral("ExchangeCount");
+    if (before.FailureCount != after.FailureCount) changed << QStringLiteral("FailureCount");
+    if (before.RoundLimit != after.RoundLimit) changed << QStringLiteral("RoundLimit");
+    if (before.BestScore != after.BestScore) changed << QStringLiteral("BestScore");
+    if (changed.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "changed: " << changed.join(QStringLiteral(", ")).toStdString();
+}
+
+inline std::string FileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll().toStdString();
+}
+
+// The four windows on a fresh state, the main window shown as at start-up.
+// Helpers act as the user does: clicks on buttons and cells, keystrokes in boxes.
+template <typename RecordingMessages>
+class BasicWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        windows.mainWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.mainWindow));
+    }
+
+    template <typename Control>
+    static Control& find(QWidget& window, const char* name) {
+        auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+        if (control == nullptr) throw std::runtime_error(std::string("no control named ") + name);
+        return *control;
+    }
+    static QLineEdit& box(QWidget& window, const char* name) { return find<QLineEdit>(window, name); }
+    static StringGrid& grid(QWidget& window, const char* name) { return find<StringGrid>(window, name); }
+
+    // Events reach hidden widgets too; a user cannot, so neither may a test.
+    static void requireVisible(const QWidget& control) {
+        if (!control.isVisible()) throw std::runtime_error(control.objectName().toStdString() + " is hidden");
+    }
+    static void click(QWidget& window, const char* buttonName) {
+        QPushButton& button = find<QPushButton>(window, buttonName);
+        requireVisible(button);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+    // Clicks the visible part of a cell, as a user would.
+    static void clickCell(StringGrid& grid, int column, int row) {
+        requireVisible(grid);
+        const QRect visible = grid.cellRect(column, row).intersected(grid.viewport()->rect());
+        if (visible.isEmpty()) throw std::runtime_error("cell out of sight");
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, visible.center());
+    }
+    // A radio button takes clicks on its indicator and caption only, not on its whole width.
+    static void chooseItem(RadioGroup& group, int index) {
+        QWidget* item = group.itemButton(index);
+        requireVisible(*item);
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->height() / 2, item->height() / 2));
+        if (group.itemIndex() != index) throw std::runtime_error("the click did not select the item");
+    }
+    // Replaces the box's text keystroke by keystroke, as a user selecting all and typing.
+    static void type(QLineEdit& edit, const QString& text) {
+        requireVisible(edit);
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, text);
+    }
+
+    // Makes window the active window, so that its FormActivate runs.
+    static void activate(QWidget& window) {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) throw std::runtime_error("window did not become active");
+    }
+
+    QWidget& mainWindow() { return windows.mainWindow; }
+    QWidget& readEdit() { return windows.readEditWindow; }
+    QWidget& typed() { return windows.typedDataWindow; }
+    QWidget& results() { return windows.resultsWindow; }
+    RadioGroup& dataChoice() { return find<RadioGroup>(mainWindow(), "InGroup1"); }
+
+    // Main window: type both counts and press OK.
+    void confirmCounts(const QString& lobbies, const QString& proposals) {
+        type(box(mainWindow(), "NBLobbies"), lobbies);
+        type(box(mainWindow(), "NBProp"), proposals);
+        click(mainWindow(), "ButtOK");
+    }
+    void openReadEdit(int lobbies, int proposals) {
+        confirmCounts(QString::number(lobbies), QString::number(proposals));
+        chooseItem(dataChoice(), 1);
+        if (!QTest::qWaitForWindowExposed(&readEdit())) throw std::runtime_error("read-and-edit window not shown");
+    }
+    void openTyped(int lobbies, int proposals) {
+        confirmCounts(QString::number(lobbies), QString::number(proposals));
+        chooseItem(dataChoice(), 0);
+        if (!QTest::qWaitForWindowExposed(&typed())) throw std::runtime_error("typed-data window not shown");
+    }
+    void readFile(const QString& path) {
+        type(box(readEdit(), "FileName"), path);
+        click(readEdit(), "Buttread");
+    }
+    // Read-and-edit window: click a cell and type its new value in Fen1.
+    void editCell(const char* gridName, int column, int row, const QString& text) {
+        clickCell(grid(readEdit(), gridName), column, row);
+        type(box(readEdit(), "Fen1"), text);
+    }
+
+    // Typed-data window: click a cell and type its value in DatEdit (opinions) or Fen1 (weights).
+    void typeOpinion(int proposal, int lobby, const QString& text) {
+        clickCell(grid(typed(), "InGrid1"), proposal, lobby);
+        type(box(typed(), "DatEdit"), text);
+    }
+    void typeWeight(int lobby, const QString& text) {
+        clickCell(grid(typed(), "SSGPoidsType"), 1, lobby);
+        type(box(typed(), "Fen1"), text);
+    }
+    // Types the three-lobby example, opinions first and then weights.
+    void typeExample() {
+        typeExampleOpinions();
+        for (int i = 1; i <= 3; ++i) typeWeight(i, QString::fromLatin1(ExampleWeights[i - 1]));
+    }
+    void typeExampleOpinions() {
+        for (int i = 1; i <= 3; ++i) {
+            for (int j = 1; j <= 2; ++j) typeOpinion(j, i, QString::fromLatin1(ExampleOpinions[i - 1][j - 1]));
+        }
+    }
+
+    // A cancelled dialog leaves the box alone; a chosen file replaces its text.
+    void checkBrowse(QWidget& window, const char* buttonName, const char* boxName) {
+        QLineEdit& fileBox = box(window, boxName);
+        type(fileBox, QStringLiteral("typed.txt"));
+        messages.fileAnswer.clear();
+        click(window, buttonName);
+        EXPECT_EQ(fileBox.text(), QStringLiteral("typed.txt"));
+        messages.fileAnswer = folder.filePath(QStringLiteral("chosen.txt"));
+        click(window, buttonName);
+        EXPECT_EQ(fileBox.text(), messages.fileAnswer);
+        EXPECT_EQ(messages.fileTitles.size(), 2);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            throw std::runtime_error("cannot write " + path.toStdString());
+        }
+        return path;
+    }
+    QStringList folderEntries() const {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir folder;
+    NegotiationState state;
+    RecordingMessages messages;
+    ConcordixWindows windows{state, messages};
+};
+
+using WindowTest = BasicWindowTest<RecordedMessages>;
+
+} // namespace concordix::testing
