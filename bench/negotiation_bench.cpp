@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -89,17 +90,20 @@ DataTable NoExchange() {
                          "  -5  -5  -5  5  5  5  5  -5  5  5  4\r\n");
 }
 
-NegotiationState FullSizeState() {
-    NegotiationState state;
-    state.LobbyCount = MaxLobbies;
-    state.ProposalCount = MaxProposals;
+// On the heap, as the program keeps it: the state is large, and a copy on the
+// benchmark's stack would measure where the stack happens to lie.
+std::unique_ptr<NegotiationState> FullSizeState() {
+    auto state = std::make_unique<NegotiationState>();
+    state->LobbyCount = MaxLobbies;
+    state->ProposalCount = MaxProposals;
     return state;
 }
 
 // What "Compute" does: commit the table, then run.
 void BM_RunNegotiation(benchmark::State& bench, DataTable (*makeTable)()) {
     const DataTable table = makeTable();
-    NegotiationState state = FullSizeState();
+    const auto statePointer = FullSizeState();
+    NegotiationState& state = *statePointer;
     SilentReporter reporter;
     const long allocations = ReportAllocations(bench, [&] {
         CommitData(state, table);
@@ -144,7 +148,8 @@ BENCHMARK(BM_ReadDataFile);
 // The After table of the town-council run, into a grid kept between builds as
 // the results window keeps its own.
 void BM_BuildResultTable(benchmark::State& bench) {
-    NegotiationState state = FullSizeState();
+    const auto statePointer = FullSizeState();
+    NegotiationState& state = *statePointer;
     SilentReporter reporter;
     CommitData(state, TownCouncil());
     RunNegotiation(state, reporter);

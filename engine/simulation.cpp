@@ -28,11 +28,22 @@ bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::i
     return eachCaresMoreThanTheOther && eachGivesUpWhatMattersLess;
 }
 
-void LogExchange(NegotiationState& state, const ExchangeRecord& exchange, bool keptAsBest) {
+// B gives way on P and A on Q; then the decisions and the score follow, and
+// the exchange is logged. Kept out of line: the pass's hot path is refusals.
+[[gnu::noinline]] void MakeExchange(NegotiationState& state, RunReporter& reporter,
+                                    std::int16_t round, int a, int p, int b, int q) {
+    ++state.ExchangeCount; // unsigned 16 bits: wraps by definition
+    state.Opinion[b][p] = Low16(-std::int32_t{state.Opinion[b][p]});
+    state.Opinion[a][q] = Low16(-std::int32_t{state.Opinion[a][q]});
+    ComputeTally(state);
+    const double bestBefore = state.BestScore;
+    ComputeScore(state, reporter);
+
     ExchangeLog& log = state.Log;
     if (log.count == MaxExchangesPerRun) return;
-    log.records[static_cast<std::size_t>(log.count++)] = exchange;
-    if (keptAsBest) log.bestExchange = log.count;
+    log.records[static_cast<std::size_t>(log.count++)] = {
+        round, Low8(a), Low8(p), Low8(b), Low8(q), Low32(static_cast<std::int64_t>(state.Score))};
+    if (state.BestScore != bestBefore) log.bestExchange = log.count;
 }
 
 } // namespace
@@ -56,15 +67,7 @@ void ExchangePass(NegotiationState& state, RunReporter& reporter, std::int16_t r
                         continue;
                     }
                     exchanged = true;
-                    ++state.ExchangeCount; // unsigned 16 bits: wraps by definition
-                    state.Opinion[b][p] = Low16(-std::int32_t{state.Opinion[b][p]});
-                    state.Opinion[a][q] = Low16(-std::int32_t{state.Opinion[a][q]});
-                    ComputeTally(state);
-                    const double bestBefore = state.BestScore;
-                    ComputeScore(state, reporter);
-                    LogExchange(state, {round, Low8(a), Low8(p), Low8(b), Low8(q),
-                                        Low32(static_cast<std::int64_t>(state.Score))},
-                                state.BestScore != bestBefore);
+                    MakeExchange(state, reporter, round, a, p, b, q);
                 }
             }
         }
