@@ -169,13 +169,10 @@ void TFPrinceps::ButtOKClick() {
 void TFPrinceps::RadioClick(int index) {
     if (index == 1) {
         m_readEditWindow->setOpinionGridSize(m_state.LobbyCount, m_state.ProposalCount);
-        m_readEditWindow->showMaximized();
-        m_readEditWindow->raise();
-        m_readEditWindow->activateWindow();
+        m_readEditWindow->setWindowState(m_readEditWindow->windowState() | Qt::WindowMaximized);
+        BringToFront(*m_readEditWindow);
     } else {
-        m_typedDataWindow->show();
-        m_typedDataWindow->raise();
-        m_typedDataWindow->activateWindow();
+        BringToFront(*m_typedDataWindow);
     }
 }
 

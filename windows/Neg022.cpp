@@ -136,14 +136,12 @@ void TTabpoids::Lit() {
 
 void TTabpoids::SGNegMouseDown() {
     onOpinions = true;
-    CurrentCell = SGNeg->currentCell();
-    Fen1->setText(SGNeg->cell(CurrentCell.x(), CurrentCell.y()));
+    TakeCurrentCell(*SGNeg, CurrentCell, *Fen1);
 }
 
 void TTabpoids::SGWeightsMouseDown() {
     onOpinions = false;
-    CurrentCell = SGWeights->currentCell();
-    Fen1->setText(SGWeights->cell(CurrentCell.x(), CurrentCell.y()));
+    TakeCurrentCell(*SGWeights, CurrentCell, *Fen1);
 }
 
 void TTabpoids::Fen1Change() {
@@ -157,11 +155,7 @@ void TTabpoids::BBOKClick() {
     RunNegotiation(m_state, *this);
 }
 
-void TTabpoids::ButtResClick() {
-    m_resultsWindow->show();
-    m_resultsWindow->raise();
-    m_resultsWindow->activateWindow();
-}
+void TTabpoids::ButtResClick() { BringToFront(*m_resultsWindow); }
 
 void TTabpoids::Button2Click() {
     ProgBar1->setValue(0);

@@ -97,8 +97,7 @@ void TTabType::FormShow() {
 }
 
 void TTabType::InGrid1MouseDown() {
-    CurrentCell = InGrid1->currentCell();
-    DatEdit->setText(InGrid1->cell(CurrentCell.x(), CurrentCell.y()));
+    TakeCurrentCell(*InGrid1, CurrentCell, *DatEdit);
 }
 
 void TTabType::DatEditChange() {
@@ -107,8 +106,7 @@ void TTabType::DatEditChange() {
 }
 
 void TTabType::SSGPoidsTypeMouseDown() {
-    CurrentCell = SSGPoidsType->currentCell();
-    Fen1->setText(SSGPoidsType->cell(CurrentCell.x(), CurrentCell.y()));
+    TakeCurrentCell(*SSGPoidsType, CurrentCell, *Fen1);
 }
 
 void TTabType::Fen1Change() {

@@ -4,6 +4,8 @@
 #include "integer_text.h"
 #include "string_grid.h"
 
+#include <QLineEdit>
+
 #include <optional>
 
 namespace concordix {
@@ -59,6 +61,11 @@ DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCoun
     }
     if (firstProblem) throw InputError(*firstProblem);
     return table;
+}
+
+void TakeCurrentCell(const StringGrid& grid, QPoint& sharedCell, QLineEdit& box) {
+    sharedCell = grid.currentCell();
+    box.setText(grid.cell(sharedCell.x(), sharedCell.y()));
 }
 
 void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount, int proposalCount) {

@@ -2,9 +2,12 @@
 
 #include "data_table.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
+
+class QLineEdit;
 
 namespace concordix {
 
@@ -22,6 +25,10 @@ DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCoun
 // Sizes the opinion and weight grids for the counts and writes their headers;
 // value cells keep their texts.
 void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount, int proposalCount);
+
+// A press in grid makes its current cell the window's shared cell and shows the
+// cell's text in box; box's change handler then writes that text back.
+void TakeCurrentCell(const StringGrid& grid, QPoint& sharedCell, QLineEdit& box);
 
 QString ProposalHeader(int proposal);
 QString LobbyHeader(int lobby);

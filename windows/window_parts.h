@@ -36,6 +36,8 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, const QString& t
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& text);
 QFrame* MakePanel(QWidget* parent, const QString& objectName);
 void SetBackground(QWidget* widget, const QColor& colour);
+// Shows a window, or brings it back if it is already open, and makes it active.
+void BringToFront(QWidget& window);
 // A file name typed or chosen by the user, whole, as the file code takes it.
 std::filesystem::path LocalPath(const QString& name);
 // Text from the engine and the file code, which speak UTF-8.
