@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace concordix {
 
@@ -26,26 +25,6 @@ public:
     void inform(const QString& text) override;
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
-};
-
-class RecordedMessages : public Messages {
-public:
-    void inform(const QString& text) override { informed.append(text); }
-    void error(const QString& text) override { errors.append(text); }
-    QString chooseFile(FileChoice, const QString& title, const QString&) override {
-        fileTitles.append(title);
-        return fileAnswer;
-    }
-    void clear() {
-        informed.clear();
-        errors.clear();
-        fileTitles.clear();
-    }
-
-    QStringList informed;
-    QStringList errors;
-    QStringList fileTitles;
-    QString fileAnswer;
 };
 
 } // namespace concordix

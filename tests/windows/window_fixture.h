@@ -1,7 +1,7 @@
 #pragma once
 
 #include "choice_controls.h"
-#include "messages.h"
+#include "recorded_messages.h"
 #include "negotiation_state.h"
 #include "startup.h"
 #include "string_grid.h"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "messages.h"
+
+namespace concordix::testing {
+
+// What a user would have seen in the boxes, in order; file dialogs answer fileAnswer.
+class RecordedMessages : public Messages {
+public:
+    void inform(const QString& text) override { informed.append(text); }
+    void error(const QString& text) override { errors.append(text); }
+    QString chooseFile(FileChoice, const QString& title, const QString&) override {
+        fileTitles.append(title);
+        return fileAnswer;
+    }
+    void clear() {
+        informed.clear();
+        errors.clear();
+        fileTitles.clear();
+    }
+
+    QStringList informed;
+    QStringList errors;
+    QStringList fileTitles;
+    QString fileAnswer;
+};
+
+} // namespace concordix::testing
