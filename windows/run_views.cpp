@@ -41,6 +41,15 @@ void ClearChart(QChart* chart) {
     }
 }
 
+// A value axis of whole numbers covering low..high, widened to round ticks.
+QValueAxis* IntegerAxis(int low, int high) {
+    auto* axis = new QValueAxis;
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%d"));
+    return axis;
+}
+
 QString GivesWay(int lobby, int proposal) {
     return QStringLiteral("Lobby %1 gives way on Proj %2").arg(lobby).arg(proposal);
 }
@@ -59,16 +68,13 @@ RunCharts::RunCharts(QWidget* parent)
     layout->addWidget(m_progress);
 }
 
-QChart* RunCharts::satisfactionChart() const { return m_satisfaction->chart(); }
-QChart* RunCharts::progressChart() const { return m_progress->chart(); }
-
 void RunCharts::showRun(const NegotiationState& state) {
     showSatisfaction(state);
     showProgress(state);
 }
 
 void RunCharts::showSatisfaction(const NegotiationState& state) {
-    QChart* chart = satisfactionChart();
+    QChart* chart = m_satisfaction->chart();
     ClearChart(chart);
     const ResultSummary before = SummarizeResult(state, state.InitialOpinion);
     const ResultSummary after = SummarizeResult(state, state.BestOpinion);
@@ -92,10 +98,7 @@ void RunCharts::showSatisfaction(const NegotiationState& state) {
     chart->addSeries(series);
     auto* lobbyAxis = new QBarCategoryAxis;
     lobbyAxis->append(lobbies);
-    auto* valueAxis = new QValueAxis;
-    valueAxis->setRange(low, high);
-    valueAxis->applyNiceNumbers();
-    valueAxis->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis* valueAxis = IntegerAxis(low, high);
     chart->addAxis(lobbyAxis, Qt::AlignBottom);
     chart->addAxis(valueAxis, Qt::AlignLeft);
     series->attachAxis(lobbyAxis);
@@ -103,7 +106,7 @@ void RunCharts::showSatisfaction(const NegotiationState& state) {
 }
 
 void RunCharts::showProgress(const NegotiationState& state) {
-    QChart* chart = progressChart();
+    QChart* chart = m_progress->chart();
     ClearChart(chart);
     const ExchangeLog& log = state.Log;
     auto* totals = new QLineSeries;
@@ -127,10 +130,7 @@ void RunCharts::showProgress(const NegotiationState& state) {
     exchangeAxis->setRange(log.count > 0 ? 1 : 0, std::max(log.count, 1));
     exchangeAxis->setLabelFormat(QStringLiteral("%d"));
     exchangeAxis->setTitleText(QStringLiteral("Exchange"));
-    auto* scoreAxis = new QValueAxis;
-    scoreAxis->setRange(low, high);
-    scoreAxis->applyNiceNumbers();
-    scoreAxis->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis* scoreAxis = IntegerAxis(low, high);
     chart->addAxis(exchangeAxis, Qt::AlignBottom);
     chart->addAxis(scoreAxis, Qt::AlignLeft);
     for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(totals), static_cast<QAbstractSeries*>(kept)}) {

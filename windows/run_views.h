@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
-class QChart;
 class QChartView;
 class QTableView;
 
@@ -19,9 +18,6 @@ class RunCharts : public QWidget {
 public:
     explicit RunCharts(QWidget* parent = nullptr);
     void showRun(const NegotiationState& state);
-
-    QChart* satisfactionChart() const;
-    QChart* progressChart() const;
 
 private:
     void showSatisfaction(const NegotiationState& state);
@@ -57,7 +53,6 @@ class ExchangeLogTable : public QWidget {
 public:
     explicit ExchangeLogTable(QWidget* parent = nullptr);
     void showLog(const ExchangeLog& log) { m_model->showLog(log); }
-    QTableView* view() const { return m_view; }
 
 private:
     ExchangeLogModel* m_model;
