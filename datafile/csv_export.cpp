@@ -34,8 +34,8 @@ std::string GridCsv(const TextGrid& grid) {
 
 std::string ExchangeLogCsv(const ExchangeLog& log) {
     std::string csv = "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
-    for (int k = 0; k < log.count; ++k) {
-        const ExchangeRecord& exchange = log.records[static_cast<std::size_t>(k)];
+    for (int k = 0; k < log.count(); ++k) {
+        const ExchangeRecord& exchange = log[k];
         for (const int value : {k + 1, int{exchange.round}, int{exchange.a}, int{exchange.p},
                                 int{exchange.b}, int{exchange.q}, int{exchange.score}}) {
             csv += std::to_string(value);

@@ -4,8 +4,10 @@
 
 namespace concordix {
 
-void LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
-                 const std::function<void(std::string_view)>& tell) {
+std::optional<NegativeCount> LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
+                                         const std::function<void(std::string_view)>& tell) {
+    if (proposalCount < 0) return NegativeCount{CountKind::Proposals, proposalCount};
+    if (lobbyCount < 0) return NegativeCount{CountKind::Lobbies, lobbyCount};
     if (proposalCount > MaxProposals) {
         tell(TooManyProposalsMessage);
         proposalCount = MaxProposals;
@@ -14,6 +16,7 @@ void LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
         tell(TooManyLobbiesMessage);
         lobbyCount = MaxLobbies;
     }
+    return std::nullopt;
 }
 
 } // namespace concordix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace concordix {
@@ -9,9 +10,19 @@ namespace concordix {
 inline constexpr std::string_view TooManyProposalsMessage = "No more than 10 Projects ! I rectify !";
 inline constexpr std::string_view TooManyLobbiesMessage = "No more than 8 Lobbies ! I rectify !";
 
-// Brings the counts down to MaxLobbies and MaxProposals, telling the user of
-// each cut in the main window's order: proposals first.
-void LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
-                 const std::function<void(std::string_view)>& tell);
+enum class CountKind { Lobbies, Proposals };
+
+struct NegativeCount {
+    CountKind kind;
+    std::int32_t value;
+};
+
+// The rules every way into the program applies to the counts. A negative
+// count is refused and neither count changes (proposals are checked first,
+// as the main window converts them first); otherwise each count above its
+// limit is kept at MaxLobbies or MaxProposals, and the user is told of each
+// cut in the main window's order: proposals first.
+std::optional<NegativeCount> LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
+                                         const std::function<void(std::string_view)>& tell);
 
 } // namespace concordix

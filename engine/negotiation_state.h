@@ -3,6 +3,8 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace concordix {
 
@@ -52,22 +54,49 @@ struct ExchangeRecord {
     std::int8_t b = 0;
     std::int8_t q = 0;
     std::int32_t score = 0; // Score just after the exchange
+
+    friend bool operator==(const ExchangeRecord&, const ExchangeRecord&) = default;
 };
 
-// The exchanges of the latest run, in the order they were made. Fixed-size,
-// so that a run allocates nothing; a run with counts beyond MaxLobbies and
-// MaxProposals records its first MaxExchangesPerRun exchanges only.
-struct ExchangeLog {
-    std::array<ExchangeRecord, MaxExchangesPerRun> records{};
-    int count = 0;
+// The exchanges of the latest run, in the order they were made. Room for a
+// whole run is reserved up front, so that a run allocates nothing; the pages
+// are only touched as exchanges are recorded. A run with counts beyond
+// MaxLobbies and MaxProposals records its first MaxExchangesPerRun exchanges.
+class ExchangeLog {
+public:
+    ExchangeLog() { m_records.reserve(MaxExchangesPerRun); }
+
+    int count() const { return static_cast<int>(m_records.size()); }
+    // 0-based, in the order the exchanges were made.
+    const ExchangeRecord& operator[](int index) const {
+        assert(index >= 0 && index < count());
+        return m_records[static_cast<std::size_t>(index)];
+    }
+    auto begin() const { return m_records.begin(); }
+    auto end() const { return m_records.end(); }
+
+    void clear() {
+        m_records.clear();
+        bestExchange = 0;
+    }
+    // Returns false, recording nothing, once the log is full.
+    bool add(const ExchangeRecord& record) {
+        if (count() == MaxExchangesPerRun) return false;
+        m_records.push_back(record);
+        return true;
+    }
+
     // 1-based position of the exchange whose state is kept as After; 0 for none.
     int bestExchange = 0;
+
+private:
+    std::vector<ExchangeRecord> m_records;
 };
 
-// The one record of engine state, zero-filled at construction and alive for
-// the whole program. The windows, the file code and the engine all work on the
-// same instance, handed to them by reference.
-struct NegotiationState {
+// Everything a run reads and writes: the counts, the data, the decisions and
+// satisfaction of the current state, the best state and the run's counters.
+// Small and plain, so that an analysis can copy it for each trial run.
+struct NegotiationCore {
     std::int32_t LobbyCount = 0;
     std::int32_t ProposalCount = 0;
 
@@ -91,6 +120,16 @@ struct NegotiationState {
     std::uint16_t ExchangeCount = 0;
     std::int32_t FailureCount = 0;
     std::int32_t RoundLimit = 0;
+};
+
+// The one record of engine state, zero-filled at construction and alive for
+// the whole program. The windows, the file code and the engine all work on the
+// same instance, handed to them by reference. Beside what a run needs it keeps
+// the names of the lobbies and proposals (empty: the default name) and the
+// log of the latest run.
+struct NegotiationState : NegotiationCore {
+    Slots<std::string> LobbyName{};
+    Slots<std::string> ProposalName{};
 
     ExchangeLog Log{};
 };

@@ -8,7 +8,7 @@
 
 namespace concordix {
 
-ResultSummary SummarizeResult(const NegotiationState& state, const OpinionMatrix& opinions) {
+ResultSummary SummarizeResult(const NegotiationCore& state, const OpinionMatrix& opinions) {
     ResultSummary summary;
     for (int j = 1; j <= state.ProposalCount; ++j) {
         std::int16_t vote = 0;

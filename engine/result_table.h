@@ -24,7 +24,7 @@ struct ResultSummary {
     bool accepted(int proposal) const { return vote[proposal] >= 0; }
 };
 
-ResultSummary SummarizeResult(const NegotiationState& state, const OpinionMatrix& opinions);
+ResultSummary SummarizeResult(const NegotiationCore& state, const OpinionMatrix& opinions);
 
 // Writes the table the results window shows for opinions into grid, and
 // leaves its per-proposal vote in state.Tally.

@@ -14,7 +14,7 @@ bool IsOpposed(std::int16_t a, std::int16_t b) {
     return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
-void ComputeTally(NegotiationState& state) {
+void ComputeTally(NegotiationCore& state) {
     for (int j = 1; j <= state.ProposalCount; ++j) {
         std::int16_t tally = 0;
         for (int i = 1; i <= state.LobbyCount; ++i) {
@@ -25,7 +25,7 @@ void ComputeTally(NegotiationState& state) {
     }
 }
 
-void ComputeSatisfaction(NegotiationState& state) {
+void ComputeSatisfaction(NegotiationCore& state) {
     ComputeTally(state);
     for (int j = 1; j <= state.ProposalCount; ++j) {
         for (int i = 1; i <= state.LobbyCount; ++i) {
@@ -49,7 +49,7 @@ std::int16_t LobbySatisfaction(const OpinionMatrix& opinions, const Slots<std::i
     return sum;
 }
 
-void ComputeScore(NegotiationState& state, RunReporter& reporter) {
+void ComputeScore(NegotiationCore& state, RunReporter& reporter) {
     state.Score = 0.0;
     for (int i = 1; i <= state.LobbyCount; ++i) {
         state.Score += LobbySatisfaction(state.Opinion, state.Tally, i, state.ProposalCount);
@@ -62,7 +62,7 @@ void ComputeScore(NegotiationState& state, RunReporter& reporter) {
     KeepBest(state);
 }
 
-void KeepBest(NegotiationState& state) {
+void KeepBest(NegotiationCore& state) {
     if (state.Score > state.BestScore) {
         state.BestScore = state.Score;
         state.BestOpinion = state.Opinion;

@@ -25,13 +25,13 @@ public:
 bool IsOpposed(std::int16_t a, std::int16_t b);
 
 // Weighted vote of each proposal in use; a zero opinion counts against.
-void ComputeTally(NegotiationState& state);
+void ComputeTally(NegotiationCore& state);
 // Tally, then the satisfaction flags and each lobby's partner threshold.
-void ComputeSatisfaction(NegotiationState& state);
+void ComputeSatisfaction(NegotiationCore& state);
 // Total satisfaction against the current Tally (callers recompute it first);
 // shows the score and keeps the best state.
-void ComputeScore(NegotiationState& state, RunReporter& reporter);
-void KeepBest(NegotiationState& state);
+void ComputeScore(NegotiationCore& state, RunReporter& reporter);
+void KeepBest(NegotiationCore& state);
 
 // Satisfaction of one lobby with the decisions in tally: the magnitude of each
 // of its opinions, negative where it is opposed to the decision. Summed at 16 bits.

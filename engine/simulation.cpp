@@ -7,13 +7,11 @@
 
 namespace concordix {
 
-void ResetRun(NegotiationState& state) {
+void ResetRun(NegotiationCore& state) {
     state.ExchangeCount = 0;
     state.FailureCount = 0;
     state.BestScore = InitialBestScore;
     state.RoundLimit = RoundsPerRun;
-    state.Log.count = 0;
-    state.Log.bestExchange = 0;
 }
 
 namespace {
@@ -30,7 +28,7 @@ bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::i
 
 // B gives way on P and A on Q; then the decisions and the score follow, and
 // the exchange is logged. Kept out of line: the pass's hot path is refusals.
-[[gnu::noinline]] void MakeExchange(NegotiationState& state, RunReporter& reporter,
+[[gnu::noinline]] void MakeExchange(NegotiationCore& state, RunReporter& reporter, ExchangeLog* log,
                                     std::int16_t round, int a, int p, int b, int q) {
     ++state.ExchangeCount; // unsigned 16 bits: wraps by definition
     state.Opinion[b][p] = Low16(-std::int32_t{state.Opinion[b][p]});
@@ -39,16 +37,16 @@ bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::i
     const double bestBefore = state.BestScore;
     ComputeScore(state, reporter);
 
-    ExchangeLog& log = state.Log;
-    if (log.count == MaxExchangesPerRun) return;
-    log.records[static_cast<std::size_t>(log.count++)] = {
-        round, Low8(a), Low8(p), Low8(b), Low8(q), Low32(static_cast<std::int64_t>(state.Score))};
-    if (state.BestScore != bestBefore) log.bestExchange = log.count;
+    if (log == nullptr) return;
+    const bool recorded = log->add(
+        {round, Low8(a), Low8(p), Low8(b), Low8(q), Low32(static_cast<std::int64_t>(state.Score))});
+    if (recorded && state.BestScore != bestBefore) log->bestExchange = log->count();
 }
 
 } // namespace
 
-void ExchangePass(NegotiationState& state, RunReporter& reporter, std::int16_t round) {
+void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t round,
+                  ExchangeLog* log) {
     bool exchanged = false;
     const int lobbies = state.LobbyCount;
     const int proposals = state.ProposalCount;
@@ -67,7 +65,7 @@ void ExchangePass(NegotiationState& state, RunReporter& reporter, std::int16_t r
                         continue;
                     }
                     exchanged = true;
-                    MakeExchange(state, reporter, round, a, p, b, q);
+                    MakeExchange(state, reporter, log, round, a, p, b, q);
                 }
             }
         }
@@ -75,14 +73,15 @@ void ExchangePass(NegotiationState& state, RunReporter& reporter, std::int16_t r
     if (!exchanged) reporter.noticeRaised(NoExchangeNotice);
 }
 
-void RunNegotiation(NegotiationState& state, RunReporter& reporter) {
+void RunNegotiation(NegotiationCore& state, RunReporter& reporter, ExchangeLog* log) {
     ResetRun(state);
+    if (log != nullptr) log->clear();
     // Only an exchange sets the best state; without one, After is where the run began.
     state.BestOpinion = state.Opinion;
     for (std::int32_t round = 1; round <= state.RoundLimit; ++round) {
         if (state.FailureCount > FailureLimit) break;
         ComputeSatisfaction(state);
-        ExchangePass(state, reporter, Low16(round));
+        ExchangePass(state, reporter, Low16(round), log);
         reporter.progressChanged(
             static_cast<int>(std::lround(100.0 * round / state.RoundLimit)));
     }

@@ -117,8 +117,8 @@ void RunCharts::showProgress(const NegotiationState& state) {
     kept->setColor(Colour::Purple);
     int low = 0;
     int high = 1;
-    for (int k = 1; k <= log.count; ++k) {
-        const int score = log.records[static_cast<std::size_t>(k - 1)].score;
+    for (int k = 1; k <= log.count(); ++k) {
+        const int score = log[k - 1].score;
         totals->append(k, score);
         if (k == log.bestExchange) kept->append(k, score);
         low = std::min(low, score);
@@ -127,7 +127,7 @@ void RunCharts::showProgress(const NegotiationState& state) {
     chart->addSeries(totals);
     chart->addSeries(kept);
     auto* exchangeAxis = new QValueAxis;
-    exchangeAxis->setRange(log.count > 0 ? 1 : 0, std::max(log.count, 1));
+    exchangeAxis->setRange(log.count() > 0 ? 1 : 0, std::max(log.count(), 1));
     exchangeAxis->setLabelFormat(QStringLiteral("%d"));
     exchangeAxis->setTitleText(QStringLiteral("Exchange"));
     QValueAxis* scoreAxis = IntegerAxis(low, high);
@@ -146,14 +146,14 @@ void ExchangeLogModel::showLog(const ExchangeLog& log) {
 }
 
 int ExchangeLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || m_log == nullptr ? 0 : m_log->count;
+    return parent.isValid() || m_log == nullptr ? 0 : m_log->count();
 }
 
 int ExchangeLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
 
 QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
     if (m_log == nullptr || !index.isValid()) return {};
-    const ExchangeRecord& exchange = m_log->records[static_cast<std::size_t>(index.row())];
+    const ExchangeRecord& exchange = (*m_log)[index.row()];
     const bool kept = index.row() + 1 == m_log->bestExchange;
     if (role == Qt::FontRole) {
         QFont font;

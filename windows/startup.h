@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Neg021.h"
-#include "Neg022.h"
-#include "Neg023.h"
-#include "Sortie_2.h"
+#include "main_window.h"
+#include "read_edit_window.h"
+#include "typed_data_window.h"
+#include "results_window.h"
 
 namespace concordix {
 

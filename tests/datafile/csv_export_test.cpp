@@ -21,9 +21,8 @@ TEST(GridCsvTest, QuotesOnlyTheFieldsThatNeedIt) {
 
 TEST(ExchangeLogCsvTest, MarksTheExchangeKeptAsAfter) {
     ExchangeLog log;
-    log.records[0] = {1, 3, 4, 5, 6, -12};
-    log.records[1] = {2, 1, 2, 7, 10, 40};
-    log.count = 2;
+    log.add({1, 3, 4, 5, 6, -12});
+    log.add({2, 1, 2, 7, 10, 40});
     log.bestExchange = 2;
     EXPECT_EQ(ExchangeLogCsv(log),
               "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n"

@@ -69,9 +69,9 @@ TEST(RunNegotiationTest, LogsEveryExchangeInOrderAndWhichOneWasKept) {
     RecordingReporter reporter;
     RunNegotiation(state, reporter);
 
-    ASSERT_EQ(state.Log.count, 10);
+    ASSERT_EQ(state.Log.count(), 10);
     for (int k = 0; k < 10; ++k) {
-        const ExchangeRecord& exchange = state.Log.records[static_cast<std::size_t>(k)];
+        const ExchangeRecord& exchange = state.Log[k];
         const bool first = k % 2 == 0;
         EXPECT_EQ(exchange.round, k / 2 + 1) << "exchange " << k + 1;
         EXPECT_EQ(exchange.a, first ? 1 : 2) << "exchange " << k + 1;
@@ -87,7 +87,7 @@ TEST(RunNegotiationTest, LogsEveryExchangeInOrderAndWhichOneWasKept) {
     state.Weight[2] = 0;
     state.Weight[3] = 0;
     RunNegotiation(state, reporter);
-    EXPECT_EQ(state.Log.count, 0);
+    EXPECT_EQ(state.Log.count(), 0);
     EXPECT_EQ(state.Log.bestExchange, 0);
 }
 

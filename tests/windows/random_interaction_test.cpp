@@ -145,8 +145,8 @@ protected:
         ASSERT_LE(state.LobbyCount, MaxLobbies) << "after event " << event;
         ASSERT_GE(state.ProposalCount, 0) << "after event " << event;
         ASSERT_LE(state.ProposalCount, MaxProposals) << "after event " << event;
-        ASSERT_EQ(state.Log.count, state.ExchangeCount) << "after event " << event;
-        ASSERT_LE(state.Log.bestExchange, state.Log.count) << "after event " << event;
+        ASSERT_EQ(state.Log.count(), state.ExchangeCount) << "after event " << event;
+        ASSERT_LE(state.Log.bestExchange, state.Log.count()) << "after event " << event;
         for (const QString& error : messages.errors) ASSERT_FALSE(error.trimmed().isEmpty());
         mostExchanges = std::max(mostExchanges, int{state.ExchangeCount});
     }

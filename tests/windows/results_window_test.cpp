@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "Sortie_2.h"
+#include "results_window.h"
 #include "csv_export.h"
 
 #include <QBarSeries>

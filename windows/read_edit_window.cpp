@@ -1,6 +1,6 @@
-#include "Neg022.h"
+#include "read_edit_window.h"
 
-#include "Sortie_2.h"
+#include "results_window.h"
 #include "data_file.h"
 #include "grid_input.h"
 #include "handler_guard.h"

@@ -1,4 +1,4 @@
-#include "Neg023.h"
+#include "typed_data_window.h"
 
 #include "choice_controls.h"
 #include "data_file.h"

@@ -1,7 +1,7 @@
-#include "Neg021.h"
+#include "main_window.h"
 
-#include "Neg022.h"
-#include "Neg023.h"
+#include "read_edit_window.h"
+#include "typed_data_window.h"
 #include "choice_controls.h"
 #include "count_limits.h"
 #include "grid_input.h"
@@ -34,14 +34,6 @@ QFrame* TextPanel(QWidget* parent, const QString& objectName, const QList<QLabel
         layout->addWidget(label);
     }
     return panel;
-}
-
-std::int32_t NonNegativeCount(const QString& text, const QString& boxName) {
-    const std::int32_t count = BoxInteger(text, boxName);
-    if (count < 0) {
-        throw InputError(QStringLiteral("%1: %2 is negative; a count must be 0 or more.").arg(boxName).arg(count));
-    }
-    return count;
 }
 
 } // namespace
@@ -158,9 +150,15 @@ void TFPrinceps::BIncPropClick() { NBProp->setText(QString::number(BIncProp->pos
 
 void TFPrinceps::ButtOKClick() {
     // Both boxes are checked before either count is stored.
-    std::int32_t proposals = NonNegativeCount(NBProp->text(), ProposalsBox);
-    std::int32_t lobbies = NonNegativeCount(NBLobbies->text(), LobbiesBox);
-    LimitCounts(lobbies, proposals, [this](std::string_view message) { m_messages.inform(FromUtf8(message)); });
+    std::int32_t proposals = BoxInteger(NBProp->text(), ProposalsBox);
+    std::int32_t lobbies = BoxInteger(NBLobbies->text(), LobbiesBox);
+    const auto negative =
+        LimitCounts(lobbies, proposals, [this](std::string_view message) { m_messages.inform(FromUtf8(message)); });
+    if (negative) {
+        throw InputError(QStringLiteral("%1: %2 is negative; a count must be 0 or more.")
+                             .arg(negative->kind == CountKind::Lobbies ? LobbiesBox : ProposalsBox)
+                             .arg(negative->value));
+    }
     m_state.ProposalCount = proposals;
     m_state.LobbyCount = lobbies;
     InGroup1->show();

@@ -1,4 +1,4 @@
-#include "Sortie_2.h"
+#include "results_window.h"
 
 #include "csv_export.h"
 #include "handler_guard.h"

@@ -1,0 +1,75 @@
+#include "json_output.h"
+
+#include "integer_text.h"
+#include "result_table.h"
+
+#include <optional>
+
+namespace concordix {
+
+namespace {
+
+// Writes [item(1), ..., item(count)], numbered as lobbies and proposals are.
+template <typename WriteItem>
+void WriteJsonList(std::ostream& out, int count, WriteItem writeItem) {
+    out << '[';
+    for (int number = 1; number <= count; ++number) {
+        if (number > 1) out << ", ";
+        writeItem(number);
+    }
+    out << ']';
+}
+
+void WriteJsonTable(std::ostream& out, const NegotiationCore& state,
+                    const OpinionMatrix& opinions) {
+    const ResultSummary summary = SummarizeResult(state, opinions);
+    const int lobbies = state.LobbyCount;
+    const int proposals = state.ProposalCount;
+    out << "{\"opinions\": ";
+    WriteJsonList(out, lobbies, [&](int i) {
+        WriteJsonList(out, proposals, [&](int j) { out << opinions[i][j]; });
+    });
+    out << ", \"accepted\": ";
+    WriteJsonList(out, proposals, [&](int j) { out << (summary.accepted(j) ? "true" : "false"); });
+    out << ", \"satisfaction\": ";
+    WriteJsonList(out, lobbies, [&](int i) { out << summary.satisfaction[i]; });
+    out << ", \"total\": " << summary.total << '}';
+}
+
+void WriteNumberOrNull(std::ostream& out, std::optional<std::int32_t> value) {
+    if (value) {
+        out << *value;
+    } else {
+        out << "null";
+    }
+}
+
+} // namespace
+
+void WriteJson(std::ostream& out, const RunResult& result) {
+    const NegotiationState& state = result.state;
+    const LastShownReporter& reporter = result.reporter;
+    out << "{\"lobbies\": " << state.LobbyCount << ", \"proposals\": " << state.ProposalCount
+        << ", \"before\": ";
+    WriteJsonTable(out, state, state.InitialOpinion);
+    out << ", \"after\": ";
+    WriteJsonTable(out, state, state.BestOpinion);
+    out << ", \"exchanges\": " << state.ExchangeCount << ", \"failures\": " << state.FailureCount
+        << ", \"notices\": " << reporter.notices.size() << ", \"progress\": " << reporter.progress
+        << ", \"score\": ";
+    // The satisfaction box shows a score only once an exchange has been made.
+    WriteNumberOrNull(out, ParseInteger(reporter.scoreText));
+    out << ", \"log\": ";
+    WriteJsonList(out, state.Log.count(), [&](int k) {
+        const ExchangeRecord& exchange = state.Log[k - 1];
+        out << "{\"round\": " << exchange.round << ", \"a\": " << int{exchange.a}
+            << ", \"p\": " << int{exchange.p} << ", \"b\": " << int{exchange.b}
+            << ", \"q\": " << int{exchange.q} << ", \"score\": " << exchange.score << '}';
+    });
+    out << ", \"best_exchange\": ";
+    WriteNumberOrNull(out, state.Log.bestExchange > 0 ? std::optional(state.Log.bestExchange)
+                                                      : std::nullopt);
+    out << "}\n";
+}
+
+} // namespace concordix

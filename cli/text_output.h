@@ -1,0 +1,13 @@
+#pragma once
+
+#include "run_result.h"
+
+#include <ostream>
+
+namespace concordix {
+
+// The Before and After tables as aligned text, then the counters and every
+// notice the run raised.
+void WriteText(std::ostream& out, const RunResult& result);
+
+} // namespace concordix
