@@ -13,7 +13,7 @@ namespace concordix {
 // Keeps what the read-and-edit window's progress bar, satisfaction box and
 // message box would show at the end of the run.
 class LastShownReporter final : public RunReporter {
-public:
+  public:
     void progressChanged(int position) override { progress = position; }
     void scoreChanged(std::string_view text) override { scoreText.assign(text); }
     void noticeRaised(std::string_view message) override { notices.emplace_back(message); }

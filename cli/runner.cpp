@@ -38,7 +38,8 @@ void Simulate(RunResult& result, const Options& options, const DataTable& table)
 
 std::string NegativeCountProblem(const NegativeCount& negative) {
     const char* option = negative.kind == CountKind::Lobbies ? "--lobbies" : "--proposals";
-    return std::string(option) + " needs a count of 0 or more, not " + std::to_string(negative.value);
+    return std::string(option) + " needs a count of 0 or more, not " +
+           std::to_string(negative.value);
 }
 
 } // namespace

@@ -33,7 +33,8 @@ std::string GridCsv(const TextGrid& grid) {
 }
 
 std::string ExchangeLogCsv(const ExchangeLog& log) {
-    std::string csv = "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
+    std::string csv =
+        "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
     for (int k = 0; k < log.count(); ++k) {
         const ExchangeRecord& exchange = log[k];
         for (const int value : {k + 1, int{exchange.round}, int{exchange.a}, int{exchange.p},
@@ -50,9 +51,9 @@ std::string ExchangeLogCsv(const ExchangeLog& log) {
 SaveResult WriteCsvExport(const std::filesystem::path& folder, const TextGrid& before,
                           const TextGrid& after, const ExchangeLog& log) {
     if (folder.empty()) return {false, "No folder given; nothing was exported"};
-    for (const auto& [name, bytes] : {std::pair{BeforeCsvName, GridCsv(before)},
-                                      std::pair{AfterCsvName, GridCsv(after)},
-                                      std::pair{LogCsvName, ExchangeLogCsv(log)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{BeforeCsvName, GridCsv(before)}, std::pair{AfterCsvName, GridCsv(after)},
+          std::pair{LogCsvName, ExchangeLogCsv(log)}}) {
         SaveResult saved = WriteFileReplacing(folder / name, bytes);
         if (!saved.ok) return saved;
     }

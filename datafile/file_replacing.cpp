@@ -11,9 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code LastSystemError() {
-    return {errno != 0 ? errno : EIO, std::generic_category()};
-}
+std::error_code LastSystemError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
 SaveResult SaveFailure(const fs::path& name, const std::error_code& error) {
     return {false, "Cannot save \"" + name.string() + "\": " + error.message()};

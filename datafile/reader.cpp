@@ -24,7 +24,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 // Hands out the file's tokens in order and knows which line each starts on.
 // A line ends at LF only, so CR LF and LF both end one and a lone CR does not.
 class TokenCursor {
-public:
+  public:
     explicit TokenCursor(std::string_view bytes)
         : m_rest(bytes.substr(0, bytes.find(EndOfFileMark))) {}
 
@@ -58,7 +58,7 @@ public:
 
     int Line() const { return m_line; }
 
-private:
+  private:
     std::string_view m_rest;
     int m_line = 1;
 };

@@ -24,7 +24,8 @@ SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& tab
 
 void StoreSavedData(NegotiationState& state, const DataTable& table) {
     for (int i = 1; i <= table.lobbyCount; ++i) {
-        for (int j = 1; j <= table.proposalCount; ++j) state.Opinion[i][j] = Low8(table.opinion[i][j]);
+        for (int j = 1; j <= table.proposalCount; ++j)
+            state.Opinion[i][j] = Low8(table.opinion[i][j]);
         state.Weight[i] = Low8(table.weight[i]);
     }
 }

@@ -7,7 +7,8 @@
 
 namespace concordix {
 
-inline constexpr std::string_view TooManyProposalsMessage = "No more than 10 Projects ! I rectify !";
+inline constexpr std::string_view TooManyProposalsMessage =
+    "No more than 10 Projects ! I rectify !";
 inline constexpr std::string_view TooManyLobbiesMessage = "No more than 8 Lobbies ! I rectify !";
 
 enum class CountKind { Lobbies, Proposals };

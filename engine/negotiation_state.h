@@ -17,9 +17,8 @@ inline constexpr double InitialBestScore = -60000.0;
 inline constexpr std::int32_t RoundsPerRun = 5;
 
 // MatrixDim slots numbered 1..MatrixDim, as lobbies and proposals are.
-template <typename T>
-class Slots {
-public:
+template <typename T> class Slots {
+  public:
     constexpr T& operator[](int number) {
         assert(number >= 1 && number <= MatrixDim);
         return m_values[static_cast<std::size_t>(number - 1)];
@@ -30,13 +29,12 @@ public:
     }
     friend constexpr bool operator==(const Slots&, const Slots&) = default;
 
-private:
+  private:
     std::array<T, MatrixDim> m_values{};
 };
 
 // Indexed [lobby][proposal], both from 1. Copies take all slots, used or not.
-template <typename T>
-using SlotMatrix = Slots<Slots<T>>;
+template <typename T> using SlotMatrix = Slots<Slots<T>>;
 
 // 16 bits because an opinion read from a file or a grid keeps exactly its
 // low 16 bits; the arithmetic on opinions happens at that width too.
@@ -63,7 +61,7 @@ struct ExchangeRecord {
 // are only touched as exchanges are recorded. A run with counts beyond
 // MaxLobbies and MaxProposals records its first MaxExchangesPerRun exchanges.
 class ExchangeLog {
-public:
+  public:
     ExchangeLog() { m_records.reserve(MaxExchangesPerRun); }
 
     int count() const { return static_cast<int>(m_records.size()); }
@@ -89,7 +87,7 @@ public:
     // 1-based position of the exchange whose state is kept as After; 0 for none.
     int bestExchange = 0;
 
-private:
+  private:
     std::vector<ExchangeRecord> m_records;
 };
 

@@ -12,7 +12,7 @@ namespace concordix {
 // the runner and the tests provide their own. Calls happen inside a run, which
 // allocates nothing, so texts arrive as views that live only for the call.
 class RunReporter {
-public:
+  public:
     virtual ~RunReporter() = default;
     // Position of a bar that runs from 0 to 100.
     virtual void progressChanged(int position) = 0;

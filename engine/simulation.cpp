@@ -82,8 +82,7 @@ void RunNegotiation(NegotiationCore& state, RunReporter& reporter, ExchangeLog* 
         if (state.FailureCount > FailureLimit) break;
         ComputeSatisfaction(state);
         ExchangePass(state, reporter, Low16(round), log);
-        reporter.progressChanged(
-            static_cast<int>(std::lround(100.0 * round / state.RoundLimit)));
+        reporter.progressChanged(static_cast<int>(std::lround(100.0 * round / state.RoundLimit)));
     }
 }
 

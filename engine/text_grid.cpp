@@ -36,6 +36,8 @@ int TextGrid::columnWidth(int column) const {
     return width == 0 ? m_defaultColumnWidth : width;
 }
 
-void TextGrid::setColumnWidth(int column, int width) { m_columnWidths[checkedIndex(column)] = width; }
+void TextGrid::setColumnWidth(int column, int width) {
+    m_columnWidths[checkedIndex(column)] = width;
+}
 
 } // namespace concordix

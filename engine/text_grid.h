@@ -9,7 +9,7 @@ namespace concordix {
 // header cells. Cells keep their text when the grid shrinks and show it again
 // when it grows back, as the program's grids do.
 class TextGrid {
-public:
+  public:
     static constexpr int Capacity = 24;
     static constexpr int DefaultColumnWidth = 64;
 
@@ -29,7 +29,7 @@ public:
 
     friend bool operator==(const TextGrid&, const TextGrid&) = default;
 
-private:
+  private:
     static std::size_t checkedIndex(int value);
 
     int m_columnCount = 0;

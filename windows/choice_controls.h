@@ -15,7 +15,7 @@ namespace concordix {
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 
-public:
+  public:
     RadioGroup(const QString& objectName, const QString& caption, const QStringList& items,
                QWidget* parent = nullptr);
 
@@ -25,10 +25,10 @@ public:
     // For tests and tools: the button of one item.
     QWidget* itemButton(int index) const;
 
-signals:
+  signals:
     void selectionChanged(int index);
 
-private:
+  private:
     QButtonGroup* m_buttons;
 };
 
@@ -36,7 +36,7 @@ private:
 class UpDown : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     UpDown(const QString& objectName, int minimum, int maximum, QWidget* parent = nullptr);
 
     int position() const { return m_position; }
@@ -44,10 +44,10 @@ public:
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 
-signals:
+  signals:
     void clicked();
 
-private:
+  private:
     void step(int delta);
 
     int m_minimum;

@@ -11,7 +11,7 @@ class Messages;
 class Form : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit Form(Messages& messages);
 
     // Each time the window goes from hidden to shown.
@@ -19,7 +19,7 @@ public:
     // Each time the window becomes the active window.
     virtual void FormActivate() {}
 
-protected:
+  protected:
     bool event(QEvent* event) override;
 
     Messages& m_messages;

@@ -13,7 +13,8 @@ namespace concordix {
 namespace {
 
 QString NotAnInteger(const QString& place, const QString& text) {
-    return QStringLiteral("%1: \"%2\" is not an integer (a whole number from -2147483648 to 2147483647).")
+    return QStringLiteral(
+               "%1: \"%2\" is not an integer (a whole number from -2147483648 to 2147483647).")
         .arg(place, text);
 }
 
@@ -34,7 +35,8 @@ std::int32_t BoxInteger(const QString& text, const QString& boxName) {
     return *value;
 }
 
-DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount, int proposalCount) {
+DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                        int proposalCount) {
     opinions.clearMarks();
     weights.clearMarks();
     DataTable table;
@@ -49,8 +51,9 @@ DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCoun
             if (const auto value = CellInteger(opinions, j, i)) {
                 table.opinion[i][j] = *value;
             } else {
-                noteProblem(QStringLiteral("Opinion of %1 on %2").arg(LobbyHeader(i), ProposalHeader(j)),
-                            opinions.cell(j, i));
+                noteProblem(
+                    QStringLiteral("Opinion of %1 on %2").arg(LobbyHeader(i), ProposalHeader(j)),
+                    opinions.cell(j, i));
             }
         }
         if (const auto value = CellInteger(weights, 1, i)) {
@@ -68,7 +71,8 @@ void TakeCurrentCell(const StringGrid& grid, QPoint& sharedCell, QLineEdit& box)
     box.setText(grid.cell(sharedCell.x(), sharedCell.y()));
 }
 
-void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount, int proposalCount) {
+void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                      int proposalCount) {
     opinions.setRowCount(lobbyCount + 1);
     opinions.setColumnCount(proposalCount + 1);
     weights.setRowCount(lobbyCount + 1);

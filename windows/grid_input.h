@@ -20,7 +20,8 @@ std::int32_t BoxInteger(const QString& text, const QString& boxName);
 // in use before anything is stored. Cells that are not integers are marked in
 // their grid and an InputError names the first of them, so that the caller
 // stores nothing.
-DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount, int proposalCount);
+DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                        int proposalCount);
 
 // Sizes the opinion and weight grids for the counts and writes their headers;
 // value cells keep their texts.

@@ -12,14 +12,13 @@ namespace concordix {
 
 // Input the user can mend: its message says what and where.
 class InputError : public std::runtime_error {
-public:
+  public:
     explicit InputError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 // Runs one event handler. A failure stops the handler where it happened and
 // shows the error box; nothing escapes into Qt's event loop.
-template <typename Handler>
-void RunGuarded(Messages& messages, Handler&& handler) {
+template <typename Handler> void RunGuarded(Messages& messages, Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& failure) {
@@ -33,9 +32,8 @@ void RunGuarded(Messages& messages, Handler&& handler) {
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context,
                                        Messages& messages, Handler handler) {
-    return QObject::connect(sender, signal, context, [&messages, handler](auto&&...) {
-        RunGuarded(messages, handler);
-    });
+    return QObject::connect(sender, signal, context,
+                            [&messages, handler](auto&&...) { RunGuarded(messages, handler); });
 }
 
 } // namespace concordix

@@ -12,7 +12,8 @@ int main(int argc, char* argv[]) {
     auto state = std::make_unique<concordix::NegotiationState>();
     concordix::MessageBoxes messages;
     concordix::ConcordixWindows windows(*state, messages);
-    QObject::connect(&windows.mainWindow, &concordix::TFPrinceps::closed, &application, &QApplication::quit);
+    QObject::connect(&windows.mainWindow, &concordix::TFPrinceps::closed, &application,
+                     &QApplication::quit);
     windows.mainWindow.show();
     return QApplication::exec();
 }

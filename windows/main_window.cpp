@@ -1,21 +1,21 @@
 #include "main_window.h"
 
-#include "read_edit_window.h"
-#include "typed_data_window.h"
 #include "choice_controls.h"
 #include "count_limits.h"
 #include "grid_input.h"
 #include "handler_guard.h"
+#include "read_edit_window.h"
+#include "typed_data_window.h"
 #include "window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QWindow>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -46,7 +46,8 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
 
     QFrame* PTitre = MakePanel(this, QStringLiteral("PTitre"));
     auto* titleLayout = new QVBoxLayout(PTitre);
-    QLabel* LTitre = MakeLabel(PTitre, QStringLiteral("LTitre"), QStringLiteral("CONCORDIX"), Colour::Navy, true, 14);
+    QLabel* LTitre = MakeLabel(PTitre, QStringLiteral("LTitre"), QStringLiteral("CONCORDIX"),
+                               Colour::Navy, true, 14);
     LTitre->setAlignment(Qt::AlignCenter);
     titleLayout->addWidget(LTitre);
 
@@ -55,18 +56,29 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     };
     QFrame* PPresent = TextPanel(
         this, QStringLiteral("PPresent"),
-        {blue("Label4", QStringLiteral("This software tries and simulates negociations between LOBBIES about PROPOSALS"), true),
-         blue("Label5", QStringLiteral("A LOBBY is any person or group able to influence municipal decisions about a Proposal")),
-         blue("Label6", QStringLiteral("A PROPOSAL is a particular project  (e.g:creating a pedestrian street, building a new sport center, etc)")),
-         blue("Label7", QStringLiteral("A table crosses the opinions of each  lobby on each proposal")),
-         blue("Label8", QStringLiteral("Values entered (signed integers between -10 and +10)  indicate ")),
-         blue("Label9", QStringLiteral("if the lobby is strongly opposed (close to -10) or very favorable to (+10) a proposal")),
-         blue("Label10", QStringLiteral("Values can be read from a file and edited or typed and saved"))});
+        {blue("Label4",
+              QStringLiteral(
+                  "This software tries and simulates negociations between LOBBIES about PROPOSALS"),
+              true),
+         blue("Label5", QStringLiteral("A LOBBY is any person or group able to influence municipal "
+                                       "decisions about a Proposal")),
+         blue("Label6", QStringLiteral("A PROPOSAL is a particular project  (e.g:creating a "
+                                       "pedestrian street, building a new sport center, etc)")),
+         blue("Label7",
+              QStringLiteral("A table crosses the opinions of each  lobby on each proposal")),
+         blue("Label8",
+              QStringLiteral("Values entered (signed integers between -10 and +10)  indicate ")),
+         blue("Label9", QStringLiteral("if the lobby is strongly opposed (close to -10) or very "
+                                       "favorable to (+10) a proposal")),
+         blue("Label10",
+              QStringLiteral("Values can be read from a file and edited or typed and saved"))});
     QFrame* Panel1 = TextPanel(
         this, QStringLiteral("Panel1"),
-        {blue("Label11", QStringLiteral("In some cases, no Lobby may have any interest in negotiating and changing its choices. ")),
+        {blue("Label11", QStringLiteral("In some cases, no Lobby may have any interest in "
+                                        "negotiating and changing its choices. ")),
          blue("Label13", QStringLiteral("A message will indicate it.")),
-         blue("Label14", QStringLiteral("Please note : no more than 8 Lobbies and 10 proposals"), true)});
+         blue("Label14", QStringLiteral("Please note : no more than 8 Lobbies and 10 proposals"),
+              true)});
 
     QFrame* PNombre = MakePanel(this, QStringLiteral("PNombre"));
     NBLobbies = MakeEdit(PNombre, QStringLiteral("NBLobbies"));
@@ -77,7 +89,8 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     InGroup1 = new RadioGroup(QStringLiteral("InGroup1"), QStringLiteral(" 2 - DATA are "),
                               {QStringLiteral("TYPED "), QStringLiteral("READ")}, PNombre);
     auto* countLayout = new QGridLayout(PNombre);
-    countLayout->addWidget(blue("Label1", QStringLiteral("1 -  Please, type numbers of")), 0, 0, 1, 3);
+    countLayout->addWidget(blue("Label1", QStringLiteral("1 -  Please, type numbers of")), 0, 0, 1,
+                           3);
     countLayout->addWidget(blue("Label2", QStringLiteral("LOBBIES ------>")), 1, 0);
     countLayout->addWidget(NBLobbies, 1, 1);
     countLayout->addWidget(BIncLob, 1, 2);
@@ -110,12 +123,14 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     ConnectGuarded(BIncLob, &UpDown::clicked, this, m_messages, [this] { BINCLobClick(); });
     ConnectGuarded(BIncProp, &UpDown::clicked, this, m_messages, [this] { BIncPropClick(); });
     ConnectGuarded(ButtOK, &QPushButton::clicked, this, m_messages, [this] { ButtOKClick(); });
-    ConnectGuarded(ButtReset, &QPushButton::clicked, this, m_messages, [this] { ButtResetClick(); });
+    ConnectGuarded(ButtReset, &QPushButton::clicked, this, m_messages,
+                   [this] { ButtResetClick(); });
     connect(InGroup1, &RadioGroup::selectionChanged, this,
             [this](int index) { RunGuarded(m_messages, [&] { RadioClick(index); }); });
     connect(BFermer, &QPushButton::clicked, this, &QWidget::close);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
-        if (focused != nullptr && focused != windowHandle()) m_leftForModalBox = focused->modality() != Qt::NonModal;
+        if (focused != nullptr && focused != windowHandle())
+            m_leftForModalBox = focused->modality() != Qt::NonModal;
     });
 
     resize(1064, 847);
@@ -152,8 +167,9 @@ void TFPrinceps::ButtOKClick() {
     // Both boxes are checked before either count is stored.
     std::int32_t proposals = BoxInteger(NBProp->text(), ProposalsBox);
     std::int32_t lobbies = BoxInteger(NBLobbies->text(), LobbiesBox);
-    const auto negative =
-        LimitCounts(lobbies, proposals, [this](std::string_view message) { m_messages.inform(FromUtf8(message)); });
+    const auto negative = LimitCounts(lobbies, proposals, [this](std::string_view message) {
+        m_messages.inform(FromUtf8(message));
+    });
     if (negative) {
         throw InputError(QStringLiteral("%1: %2 is negative; a count must be 0 or more.")
                              .arg(negative->kind == CountKind::Lobbies ? LobbiesBox : ProposalsBox)

@@ -3,7 +3,6 @@
 #include "form.h"
 #include "negotiation_state.h"
 
-
 class QLineEdit;
 class QPushButton;
 
@@ -20,7 +19,7 @@ class UpDown;
 class TFPrinceps : public Form {
     Q_OBJECT
 
-public:
+  public:
     TFPrinceps(NegotiationState& state, Messages& messages);
     void setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow);
 
@@ -32,13 +31,13 @@ public:
     void RadioClick(int index);
     void ButtResetClick();
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     NegotiationState& m_state;
     TTabpoids* m_readEditWindow = nullptr;
     TTabType* m_typedDataWindow = nullptr;

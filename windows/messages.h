@@ -10,7 +10,7 @@ enum class FileChoice { Open, Save, Folder };
 // program shows real message boxes and file dialogs; tests record the texts
 // and answer file choices themselves.
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     // One of the program's own fixed messages.
     virtual void inform(const QString& text) = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class MessageBoxes : public Messages {
-public:
+  public:
     void inform(const QString& text) override;
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;

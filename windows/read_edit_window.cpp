@@ -1,9 +1,9 @@
 #include "read_edit_window.h"
 
-#include "results_window.h"
 #include "data_file.h"
 #include "grid_input.h"
 #include "handler_guard.h"
+#include "results_window.h"
 #include "simulation.h"
 #include "string_grid.h"
 #include "window_parts.h"
@@ -28,7 +28,8 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     Buttread = MakeButton(this, QStringLiteral("Buttread"), QStringLiteral("Read File"));
     SGNeg = new StringGrid(QStringLiteral("SGNeg"), {Colour::Aqua, Colour::ButtonFace}, this);
     SGNeg->setDefaultColumnWidth(45);
-    SGWeights = new StringGrid(QStringLiteral("SGWeights"), {Colour::Aqua, Colour::ButtonFace}, this);
+    SGWeights =
+        new StringGrid(QStringLiteral("SGWeights"), {Colour::Aqua, Colour::ButtonFace}, this);
     SGWeights->setColumnWidth(0, 64);
     SGWeights->setColumnWidth(1, 75);
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"), QStringLiteral("    ?"));
@@ -43,21 +44,24 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     Button2 = MakeButton(this, QStringLiteral("Button2"), QStringLiteral("Close"));
 
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Read and Edit your file"),
-                                 Colour::Navy, true, 2));
+    fileRow->addWidget(MakeLabel(this, QStringLiteral("Label1"),
+                                 QStringLiteral("Read and Edit your file"), Colour::Navy, true, 2));
     fileRow->addSpacing(24);
-    fileRow->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Data on which file ?")));
+    fileRow->addWidget(
+        MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Data on which file ?")));
     fileRow->addWidget(FileName, 1);
     fileRow->addWidget(BBrowse);
     fileRow->addWidget(Buttread);
 
     auto* editColumn = new QVBoxLayout;
-    editColumn->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("To modify an entry"), QColor(), true));
+    editColumn->addWidget(MakeLabel(this, QStringLiteral("Label3"),
+                                    QStringLiteral("To modify an entry"), QColor(), true));
     editColumn->addWidget(MakeLabel(this, QStringLiteral("Label4"),
                                     QStringLiteral("Click in the Table and type the new value")));
     editColumn->addWidget(Fen1);
     editColumn->addSpacing(16);
-    editColumn->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Satisfaction before negotiation : ")));
+    editColumn->addWidget(MakeLabel(this, QStringLiteral("Label5"),
+                                    QStringLiteral("Satisfaction before negotiation : ")));
     editColumn->addWidget(EdSat);
     editColumn->addWidget(ProgBar1);
     editColumn->addStretch();
@@ -76,12 +80,14 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
 
     // Enter in any edit box of the window reads the file.
     for (QLineEdit* edit : {FileName, Fen1, EdSat}) {
-        ConnectGuarded(edit, &QLineEdit::returnPressed, this, m_messages, [this] { ButtreadClick(); });
+        ConnectGuarded(edit, &QLineEdit::returnPressed, this, m_messages,
+                       [this] { ButtreadClick(); });
     }
     ConnectGuarded(Buttread, &QPushButton::clicked, this, m_messages, [this] { ButtreadClick(); });
     ConnectGuarded(BBrowse, &QPushButton::clicked, this, m_messages, [this] { BrowseClick(); });
     ConnectGuarded(SGNeg, &StringGrid::mouseDown, this, m_messages, [this] { SGNegMouseDown(); });
-    ConnectGuarded(SGWeights, &StringGrid::mouseDown, this, m_messages, [this] { SGWeightsMouseDown(); });
+    ConnectGuarded(SGWeights, &StringGrid::mouseDown, this, m_messages,
+                   [this] { SGWeightsMouseDown(); });
     ConnectGuarded(Fen1, &QLineEdit::textChanged, this, m_messages, [this] { Fen1Change(); });
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { BBOKClick(); });
     ConnectGuarded(ButtRes, &QPushButton::clicked, this, m_messages, [this] { ButtResClick(); });
@@ -105,8 +111,8 @@ void TTabpoids::ButtreadClick() {
 }
 
 void TTabpoids::BrowseClick() {
-    const QString chosen = m_messages.chooseFile(FileChoice::Open, QStringLiteral("Data on which file ?"),
-                                                 FileName->text());
+    const QString chosen = m_messages.chooseFile(
+        FileChoice::Open, QStringLiteral("Data on which file ?"), FileName->text());
     if (!chosen.isEmpty()) FileName->setText(chosen);
 }
 
@@ -150,7 +156,8 @@ void TTabpoids::Fen1Change() {
 }
 
 void TTabpoids::BBOKClick() {
-    const DataTable table = ReadDataGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
+    const DataTable table =
+        ReadDataGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
     CommitData(m_state, table);
     RunNegotiation(m_state, *this);
 }
@@ -164,12 +171,8 @@ void TTabpoids::Button2Click() {
 
 void TTabpoids::progressChanged(int position) { ProgBar1->setValue(position); }
 
-void TTabpoids::scoreChanged(std::string_view scoreText) {
-    EdSat->setText(FromUtf8(scoreText));
-}
+void TTabpoids::scoreChanged(std::string_view scoreText) { EdSat->setText(FromUtf8(scoreText)); }
 
-void TTabpoids::noticeRaised(std::string_view message) {
-    m_messages.inform(FromUtf8(message));
-}
+void TTabpoids::noticeRaised(std::string_view message) { m_messages.inform(FromUtf8(message)); }
 
 } // namespace concordix

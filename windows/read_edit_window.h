@@ -23,7 +23,7 @@ class TResult_2;
 class TTabpoids : public Form, public RunReporter {
     Q_OBJECT
 
-public:
+  public:
     TTabpoids(NegotiationState& state, Messages& messages);
     void setResultsWindow(TResult_2& resultsWindow);
 
@@ -47,7 +47,7 @@ public:
     void scoreChanged(std::string_view scoreText) override;
     void noticeRaised(std::string_view message) override;
 
-private:
+  private:
     NegotiationState& m_state;
     TResult_2* m_resultsWindow = nullptr;
 

@@ -26,7 +26,8 @@ void ShowResultTable(NegotiationState& state, StringGrid& grid, const OpinionMat
     grid.clearCellFills();
     const int acceptedRow = state.LobbyCount + 1;
     for (int j = 1; j <= state.ProposalCount; ++j) {
-        grid.setCellFill(j, acceptedRow, table.cell(j, acceptedRow) == "YES" ? AcceptedFill : RejectedFill);
+        grid.setCellFill(j, acceptedRow,
+                         table.cell(j, acceptedRow) == "YES" ? AcceptedFill : RejectedFill);
     }
 }
 
@@ -57,27 +58,33 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages) : Form(message
     m_charts = new RunCharts(this);
     m_log = new ExchangeLogTable(this);
 
-    QLabel* Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Negociations Results "), Colour::Navy,
-                               true, 14);
+    QLabel* Label1 = MakeLabel(this, QStringLiteral("Label1"),
+                               QStringLiteral("Negociations Results "), Colour::Navy, true, 14);
     Label1->setAlignment(Qt::AlignCenter);
 
     auto* tables = new QGridLayout;
-    tables->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Before"), Colour::Navy, true, 4), 0, 0);
-    tables->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("After"), Colour::Purple, true, 4), 0, 1);
+    tables->addWidget(
+        MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Before"), Colour::Navy, true, 4),
+        0, 0);
+    tables->addWidget(
+        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("After"), Colour::Purple, true, 4),
+        0, 1);
     tables->addWidget(SG_Avant, 1, 0);
     tables->addWidget(SG_Apres, 1, 1);
 
     QFrame* counterPanel = MakePanel(this, QStringLiteral("Panel1"));
     SetBackground(counterPanel, Colour::Black);
     auto* counterLayout = new QHBoxLayout(counterPanel);
-    counterLayout->addWidget(
-        MakeLabel(counterPanel, QStringLiteral("Label4"), QStringLiteral("Negociations Number"), Colour::Yellow, true));
+    counterLayout->addWidget(MakeLabel(counterPanel, QStringLiteral("Label4"),
+                                       QStringLiteral("Negociations Number"), Colour::Yellow,
+                                       true));
     counterLayout->addWidget(EdNbNeg);
 
     auto* counters = new QHBoxLayout;
     counters->addWidget(counterPanel);
     counters->addSpacing(32);
-    counters->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Failure Number"), Colour::Navy, true));
+    counters->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Failure Number"),
+                                  Colour::Navy, true));
     counters->addWidget(EdEchecs);
     counters->addStretch();
     counters->addWidget(BExport);
@@ -99,8 +106,10 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages) : Form(message
 }
 
 void TResult_2::FormActivate() {
-    ShowResultTable(m_state, *SG_Avant, m_state.InitialOpinion, BeforeLastColumnWidth, BeforeAcceptedLabel);
-    ShowResultTable(m_state, *SG_Apres, m_state.BestOpinion, AfterLastColumnWidth, AfterAcceptedLabel);
+    ShowResultTable(m_state, *SG_Avant, m_state.InitialOpinion, BeforeLastColumnWidth,
+                    BeforeAcceptedLabel);
+    ShowResultTable(m_state, *SG_Apres, m_state.BestOpinion, AfterLastColumnWidth,
+                    AfterAcceptedLabel);
     EdNbNeg->setText(QString::number(m_state.ExchangeCount));
     EdEchecs->setText(QString::number(m_state.FailureCount));
     m_charts->showRun(m_state);
@@ -110,7 +119,8 @@ void TResult_2::FormActivate() {
 void TResult_2::Button1Click() { close(); }
 
 void TResult_2::ExportClick() {
-    const QString folder = m_messages.chooseFile(FileChoice::Folder, QStringLiteral("Export the results to"), QString());
+    const QString folder = m_messages.chooseFile(
+        FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
     const SaveResult exported =
         WriteCsvExport(LocalPath(folder), SG_Avant->contents(), SG_Apres->contents(), m_state.Log);

@@ -5,7 +5,6 @@
 
 #include <QColor>
 
-
 class QLineEdit;
 class QPushButton;
 
@@ -25,7 +24,7 @@ inline const QColor RejectedFill(165, 0, 0);
 class TResult_2 : public Form {
     Q_OBJECT
 
-public:
+  public:
     TResult_2(NegotiationState& state, Messages& messages);
 
     void FormActivate() override;
@@ -33,7 +32,7 @@ public:
     // Writes before.csv, after.csv and log.csv into a folder the user picks.
     void ExportClick();
 
-private:
+  private:
     NegotiationState& m_state;
 
     StringGrid* SG_Avant;

@@ -12,8 +12,8 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -57,9 +57,8 @@ QString GivesWay(int lobby, int proposal) {
 } // namespace
 
 RunCharts::RunCharts(QWidget* parent)
-    : QWidget(parent),
-      m_satisfaction(MakeChartView(this, QStringLiteral("SatisfactionChart"),
-                                   QStringLiteral("Satisfaction of each lobby"))),
+    : QWidget(parent), m_satisfaction(MakeChartView(this, QStringLiteral("SatisfactionChart"),
+                                                    QStringLiteral("Satisfaction of each lobby"))),
       m_progress(MakeChartView(this, QStringLiteral("ProgressChart"),
                                QStringLiteral("Total satisfaction after each exchange"))) {
     auto* layout = new QHBoxLayout(this);
@@ -133,7 +132,8 @@ void RunCharts::showProgress(const NegotiationState& state) {
     QValueAxis* scoreAxis = IntegerAxis(low, high);
     chart->addAxis(exchangeAxis, Qt::AlignBottom);
     chart->addAxis(scoreAxis, Qt::AlignLeft);
-    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(totals), static_cast<QAbstractSeries*>(kept)}) {
+    for (QAbstractSeries* series :
+         {static_cast<QAbstractSeries*>(totals), static_cast<QAbstractSeries*>(kept)}) {
         series->attachAxis(exchangeAxis);
         series->attachAxis(scoreAxis);
     }
@@ -149,7 +149,9 @@ int ExchangeLogModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || m_log == nullptr ? 0 : m_log->count();
 }
 
-int ExchangeLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int ExchangeLogModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 4;
+}
 
 QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
     if (m_log == nullptr || !index.isValid()) return {};
@@ -169,7 +171,8 @@ QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
     case 2:
         return GivesWay(exchange.b, exchange.p);
     default:
-        return kept ? QStringLiteral("%1  (kept as After)").arg(exchange.score) : QString::number(exchange.score);
+        return kept ? QStringLiteral("%1  (kept as After)").arg(exchange.score)
+                    : QString::number(exchange.score);
     }
 }
 
@@ -177,7 +180,8 @@ QVariant ExchangeLogModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     static const QStringList headers{QStringLiteral("Round"), QStringLiteral("One lobby"),
-                                     QStringLiteral("In exchange"), QStringLiteral("Total satisfaction after it")};
+                                     QStringLiteral("In exchange"),
+                                     QStringLiteral("Total satisfaction after it")};
     return headers.value(section);
 }
 
@@ -190,8 +194,8 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     m_view->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"), QStringLiteral("Exchanges of the run"),
-                                Colour::Navy, true));
+    layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"),
+                                QStringLiteral("Exchanges of the run"), Colour::Navy, true));
     layout->addWidget(m_view);
 }
 

@@ -15,11 +15,11 @@ namespace concordix {
 class RunCharts : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit RunCharts(QWidget* parent = nullptr);
     void showRun(const NegotiationState& state);
 
-private:
+  private:
     void showSatisfaction(const NegotiationState& state);
     void showProgress(const NegotiationState& state);
 
@@ -33,7 +33,7 @@ private:
 class ExchangeLogModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     explicit ExchangeLogModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     // The log must outlive the model or be shown again before it changes.
     void showLog(const ExchangeLog& log);
@@ -43,18 +43,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     const ExchangeLog* m_log = nullptr;
 };
 
 class ExchangeLogTable : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ExchangeLogTable(QWidget* parent = nullptr);
     void showLog(const ExchangeLog& log) { m_model->showLog(log); }
 
-private:
+  private:
     ExchangeLogModel* m_model;
     QTableView* m_view;
 };

@@ -2,8 +2,8 @@
 
 #include "main_window.h"
 #include "read_edit_window.h"
-#include "typed_data_window.h"
 #include "results_window.h"
+#include "typed_data_window.h"
 
 namespace concordix {
 
@@ -13,7 +13,7 @@ class Messages;
 // the main window is shown; the others appear when the user asks for them and
 // closing them only hides them.
 class ConcordixWindows {
-public:
+  public:
     ConcordixWindows(NegotiationState& state, Messages& messages);
 
     TFPrinceps mainWindow;

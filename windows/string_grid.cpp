@@ -66,7 +66,8 @@ QString StringGrid::cell(int column, int row) const {
 
 void StringGrid::setCell(int column, int row, const QString& text) {
     m_contents.setCell(column, row, text.toStdString());
-    if (isMarked(column, row) && ParseInteger(text.toStdString())) m_marked.remove(QPoint(column, row));
+    if (isMarked(column, row) && ParseInteger(text.toStdString()))
+        m_marked.remove(QPoint(column, row));
     refreshCell(column, row);
 }
 
@@ -117,7 +118,8 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* press = static_cast<QMouseEvent*>(event);
     const QModelIndex index = m_table->indexAt(press->position().toPoint());
-    if (press->button() == Qt::LeftButton && index.isValid() && index.row() > 0 && index.column() > 0) {
+    if (press->button() == Qt::LeftButton && index.isValid() && index.row() > 0 &&
+        index.column() > 0) {
         m_currentCell = QPoint(index.column(), index.row());
         m_table->setCurrentCell(index.row(), index.column());
     }

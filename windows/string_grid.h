@@ -20,7 +20,7 @@ namespace concordix {
 class StringGrid : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     struct Colours {
         QColor cell;
         QColor header;
@@ -62,13 +62,13 @@ public:
     QRect cellRect(int column, int row) const;
     QWidget* viewport() const;
 
-signals:
+  signals:
     void mouseDown();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void refresh();
     void refreshCell(int column, int row);
 

@@ -22,7 +22,8 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     setWindowTitle(QStringLiteral("Type the DATA"));
 
     InGrid1 = new StringGrid(QStringLiteral("InGrid1"), {Colour::Lime, Colour::ButtonFace}, this);
-    SSGPoidsType = new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
+    SSGPoidsType =
+        new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
     SSGPoidsType->setColumnWidth(1, 75);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"));
@@ -37,7 +38,8 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     BSave = MakeButton(Panel3, QStringLiteral("BSave"), QStringLiteral("Save"));
     LSaved = MakeLabel(Panel3, QStringLiteral("LSaved"), QString());
     auto* saveLayout = new QGridLayout(Panel3);
-    saveLayout->addWidget(MakeLabel(Panel3, QStringLiteral("Label5"), QStringLiteral("Type the File where to save your data-->")),
+    saveLayout->addWidget(MakeLabel(Panel3, QStringLiteral("Label5"),
+                                    QStringLiteral("Type the File where to save your data-->")),
                           0, 0);
     saveLayout->addWidget(FichSave, 0, 1);
     saveLayout->addWidget(BBrowseSave, 0, 2);
@@ -46,12 +48,17 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     saveLayout->setColumnStretch(1, 1);
 
     auto* entryRow = new QGridLayout;
-    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("To enter your data"), QColor(), true), 0, 0);
-    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label2"),
-                                  QStringLiteral(" please click on the right cell and enter the value in the box --->")),
-                        1, 0);
+    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label1"),
+                                  QStringLiteral("To enter your data"), QColor(), true),
+                        0, 0);
+    entryRow->addWidget(
+        MakeLabel(
+            this, QStringLiteral("Label2"),
+            QStringLiteral(" please click on the right cell and enter the value in the box --->")),
+        1, 0);
     entryRow->addWidget(DatEdit, 1, 1);
-    entryRow->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("New WEIGHTS here -->")), 1, 2);
+    entryRow->addWidget(
+        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("New WEIGHTS here -->")), 1, 2);
     entryRow->addWidget(Fen1, 1, 3);
     entryRow->setColumnStretch(4, 1);
 
@@ -70,14 +77,19 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     layout->addLayout(grids, 1);
     layout->addLayout(actions);
 
-    ConnectGuarded(InGrid1, &StringGrid::mouseDown, this, m_messages, [this] { InGrid1MouseDown(); });
-    ConnectGuarded(SSGPoidsType, &StringGrid::mouseDown, this, m_messages, [this] { SSGPoidsTypeMouseDown(); });
+    ConnectGuarded(InGrid1, &StringGrid::mouseDown, this, m_messages,
+                   [this] { InGrid1MouseDown(); });
+    ConnectGuarded(SSGPoidsType, &StringGrid::mouseDown, this, m_messages,
+                   [this] { SSGPoidsTypeMouseDown(); });
     ConnectGuarded(DatEdit, &QLineEdit::textChanged, this, m_messages, [this] { DatEditChange(); });
     ConnectGuarded(Fen1, &QLineEdit::textChanged, this, m_messages, [this] { Fen1Change(); });
-    ConnectGuarded(BBCompute, &QPushButton::clicked, this, m_messages, [this] { BBComputeClick(); });
+    ConnectGuarded(BBCompute, &QPushButton::clicked, this, m_messages,
+                   [this] { BBComputeClick(); });
     ConnectGuarded(BSave, &QPushButton::clicked, this, m_messages, [this] { BSaveClick(); });
-    ConnectGuarded(BBrowseSave, &QPushButton::clicked, this, m_messages, [this] { BBrowseSaveClick(); });
-    ConnectGuarded(ButtResults, &QPushButton::clicked, this, m_messages, [this] { ButtResultsClick(); });
+    ConnectGuarded(BBrowseSave, &QPushButton::clicked, this, m_messages,
+                   [this] { BBrowseSaveClick(); });
+    ConnectGuarded(ButtResults, &QPushButton::clicked, this, m_messages,
+                   [this] { ButtResultsClick(); });
     connect(RG1, &RadioGroup::selectionChanged, this,
             [this](int index) { RunGuarded(m_messages, [&] { RG1Click(index); }); });
 
@@ -96,18 +108,14 @@ void TTabType::FormShow() {
     PrepareDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
 }
 
-void TTabType::InGrid1MouseDown() {
-    TakeCurrentCell(*InGrid1, CurrentCell, *DatEdit);
-}
+void TTabType::InGrid1MouseDown() { TakeCurrentCell(*InGrid1, CurrentCell, *DatEdit); }
 
 void TTabType::DatEditChange() {
     InGrid1->setCell(CurrentCell.x(), CurrentCell.y(), DatEdit->text());
     dataEdited = true;
 }
 
-void TTabType::SSGPoidsTypeMouseDown() {
-    TakeCurrentCell(*SSGPoidsType, CurrentCell, *Fen1);
-}
+void TTabType::SSGPoidsTypeMouseDown() { TakeCurrentCell(*SSGPoidsType, CurrentCell, *Fen1); }
 
 void TTabType::Fen1Change() {
     SSGPoidsType->setCell(CurrentCell.x(), CurrentCell.y(), Fen1->text());
@@ -115,7 +123,8 @@ void TTabType::Fen1Change() {
 }
 
 void TTabType::BBComputeClick() {
-    const DataTable table = ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    const DataTable table =
+        ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
     CommitData(m_state, table);
     ButtResults->setEnabled(true);
     RG1->show();
@@ -127,9 +136,11 @@ void TTabType::BSaveClick() {
     LSaved->clear();
     const QString name = FichSave->text();
     if (name.isEmpty()) {
-        throw InputError(QStringLiteral("Type the File where to save your data: the file name is empty. Nothing was saved."));
+        throw InputError(QStringLiteral(
+            "Type the File where to save your data: the file name is empty. Nothing was saved."));
     }
-    const DataTable table = ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    const DataTable table =
+        ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
     const SaveResult saved = WriteDataFile(LocalPath(name), table);
     if (!saved.ok) throw InputError(FromUtf8(saved.error));
     StoreSavedData(m_state, table);
@@ -137,8 +148,9 @@ void TTabType::BSaveClick() {
 }
 
 void TTabType::BBrowseSaveClick() {
-    const QString chosen = m_messages.chooseFile(FileChoice::Save, QStringLiteral("Type the File where to save your data"),
-                                                 FichSave->text());
+    const QString chosen = m_messages.chooseFile(
+        FileChoice::Save, QStringLiteral("Type the File where to save your data"),
+        FichSave->text());
     if (!chosen.isEmpty()) FichSave->setText(chosen);
 }
 

@@ -23,7 +23,7 @@ class StringGrid;
 class TTabType : public Form {
     Q_OBJECT
 
-public:
+  public:
     TTabType(NegotiationState& state, Messages& messages, RunReporter& runReporter);
 
     void FormShow() override;
@@ -37,7 +37,7 @@ public:
     void BBrowseSaveClick();
     void ButtResultsClick();
 
-private:
+  private:
     NegotiationState& m_state;
     RunReporter& m_runReporter;
 

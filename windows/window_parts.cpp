@@ -5,8 +5,8 @@
 
 namespace concordix {
 
-QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, const QColor& colour,
-                  bool bold, int pointSizeDelta) {
+QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
+                  const QColor& colour, bool bold, int pointSizeDelta) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
     if (colour.isValid()) {

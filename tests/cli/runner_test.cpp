@@ -157,7 +157,8 @@ TEST_F(CliTest, CsvFilesHoldTheTablesAndTheLog) {
         std::ifstream in(PathOf(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    // The cells as ThreeLobbyExampleAsText shows them; "Accepted " keeps its blank, so it is quoted.
+    // The cells as ThreeLobbyExampleAsText shows them; "Accepted " keeps its blank, so it is
+    // quoted.
     EXPECT_EQ(read("before.csv"), ",Proj 1,Proj 2,Satisfaction\r\n"
                                   "Lobby 1,8,-1,-7\r\n"
                                   "Lobby 2,-1,8,-7\r\n"
@@ -169,7 +170,8 @@ TEST_F(CliTest, CsvFilesHoldTheTablesAndTheLog) {
                                  "Lobby 3,-2,-2,-4\r\n"
                                  "\"Accepted \",YES,YES,Tot = 14\r\n");
     // Two exchanges a round, the first of the run kept as After.
-    std::string log = "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
+    std::string log =
+        "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
     for (int k = 1; k <= 10; ++k) {
         log += std::to_string(k) + "," + std::to_string((k + 1) / 2) +
                (k % 2 == 1 ? ",1,1,2,2,14," : ",2,2,1,1,-10,") + (k == 1 ? "yes" : "no") + "\r\n";
@@ -221,8 +223,9 @@ TEST_F(CliTest, CountsAboveTheLimitsAreRectified) {
 TEST_F(CliTest, HelpGoesToStandardOutput) {
     const Outcome run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Usage: concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE"),
-              std::string::npos);
+    EXPECT_NE(
+        run.out.find("Usage: concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE"),
+        std::string::npos);
     EXPECT_EQ(run.err, "");
 }
 

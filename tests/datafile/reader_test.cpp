@@ -23,7 +23,7 @@ struct ParseCase {
     std::string_view bytes; // built with ""sv so that embedded NULs are kept
     int lobbies;
     int proposals;
-    Rows opinions;                    // one row per lobby
+    Rows opinions;                     // one row per lobby
     std::vector<std::int32_t> weights; // one per lobby
 };
 
@@ -58,15 +58,23 @@ TEST_P(ParseDataFileTest, GivesTheValuesOfEachLobby) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseDataFileTest,
     ::testing::Values(
-        ParseCase{"WrittenLayout", "  5  -3  0  2\r\n  -10  4  1  3\r\n"sv, 2, 3,
-                  {{5, -3, 0}, {-10, 4, 1}}, {2, 3}},
+        ParseCase{"WrittenLayout",
+                  "  5  -3  0  2\r\n  -10  4  1  3\r\n"sv,
+                  2,
+                  3,
+                  {{5, -3, 0}, {-10, 4, 1}},
+                  {2, 3}},
         // The 99 would become lobby 2's first opinion if the line were not skipped.
-        ParseCase{"RestOfLineAfterWeightSkipped", "  1  2  3  4  99\r\n  5  6  7  8\r\n"sv, 2, 3,
-                  {{1, 2, 3}, {5, 6, 7}}, {4, 8}},
+        ParseCase{"RestOfLineAfterWeightSkipped",
+                  "  1  2  3  4  99\r\n  5  6  7  8\r\n"sv,
+                  2,
+                  3,
+                  {{1, 2, 3}, {5, 6, 7}},
+                  {4, 8}},
         // Lobby 1 takes 1, 2 from line 1 and 3, 4 from line 2; its skip then
         // eats the end of line 2, so lobby 2 finds only the end of the file.
-        ParseCase{"LobbySpreadOverLines", "  1  2\r\n  3  4\r\n"sv, 2, 3, {{1, 2, 3}, {0, 0, 0}},
-                  {4, 0}},
+        ParseCase{
+            "LobbySpreadOverLines", "  1  2\r\n  3  4\r\n"sv, 2, 3, {{1, 2, 3}, {0, 0, 0}}, {4, 0}},
         ParseCase{"MissingValuesReadAsZero", "  7  8"sv, 2, 2, {{7, 8}, {0, 0}}, {0, 0}},
         ParseCase{"EmptyFile", ""sv, 2, 2, {{0, 0}, {0, 0}}, {0, 0}},
         ParseCase{"OnlyBlanks", " \t\r\n\n  \r\n"sv, 1, 2, {{0, 0}}, {0}},
@@ -76,16 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LfEndsALine", "1 2 9 junk\n3 4 5\n"sv, 2, 2, {{1, 2}, {3, 4}}, {9, 5}},
         ParseCase{"CrLfEndsALine", "1 2 9 junk\r\n3 4 5\r\n"sv, 2, 2, {{1, 2}, {3, 4}}, {9, 5}},
         // The skip after 9 runs past the lone CR to the LF, dropping 3 4 5.
-        ParseCase{"LoneCrDoesNotEndALine", "1 2 9\r3 4 5\r\n6 7 8"sv, 2, 2, {{1, 2}, {6, 7}},
-                  {9, 8}},
-        ParseCase{"EveryControlByteSeparates", "\t1\0\x0b" "2\x1f\x01" "3 "sv, 1, 2, {{1, 2}},
+        ParseCase{
+            "LoneCrDoesNotEndALine", "1 2 9\r3 4 5\r\n6 7 8"sv, 2, 2, {{1, 2}, {6, 7}}, {9, 8}},
+        ParseCase{"EveryControlByteSeparates",
+                  "\t1\0\x0b"
+                  "2\x1f\x01"
+                  "3 "sv,
+                  1,
+                  2,
+                  {{1, 2}},
                   {3}},
         // 31 zeros and a 7 make a full 32-character token (7); the 5 that
         // follows without a blank is the next token, the weight.
-        ParseCase{"TokenCutAfter32Characters", "00000000000000000000000000000007" "5"sv, 1, 1,
-                  {{7}}, {5}},
-        ParseCase{"SignsAndThe32BitLimits", "+5 -0 -2147483648 2147483647"sv, 1, 3,
-                  {{5, 0, INT32_MIN}}, {INT32_MAX}},
+        ParseCase{"TokenCutAfter32Characters",
+                  "00000000000000000000000000000007"
+                  "5"sv,
+                  1,
+                  1,
+                  {{7}},
+                  {5}},
+        ParseCase{"SignsAndThe32BitLimits",
+                  "+5 -0 -2147483648 2147483647"sv,
+                  1,
+                  3,
+                  {{5, 0, INT32_MIN}},
+                  {INT32_MAX}},
         // Values beyond 16 and 8 bits are kept whole here; narrowing is the commit's job.
         ParseCase{"WideValuesKeptWhole", "70000 -123 200"sv, 1, 2, {{70000, -123}}, {200}},
         // With nothing to read, not even a bad token is looked at.

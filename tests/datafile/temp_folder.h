@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // A fresh, empty folder for one test, removed with its contents afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::random_device random;
         do {
@@ -33,7 +33,7 @@ public:
     const fs::path& path() const { return m_path; }
     fs::path operator/(const fs::path& name) const { return m_path / name; }
 
-private:
+  private:
     fs::path m_path;
 };
 

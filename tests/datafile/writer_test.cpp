@@ -68,9 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NarrowingCase{"Small", -10, "-10"}, NarrowingCase{"Fits", -123, "-123"},
                       NarrowingCase{"Top", 127, "127"}, NarrowingCase{"Bottom", -128, "-128"},
                       NarrowingCase{"TwoHundred", 200, "-56"}, // 200 - 256
-                      NarrowingCase{"JustAbove", 128, "-128"},
-                      NarrowingCase{"AllOnes", 255, "-1"}, NarrowingCase{"Wraps", 256, "0"},
-                      NarrowingCase{"JustBelow", -129, "127"},
+                      NarrowingCase{"JustAbove", 128, "-128"}, NarrowingCase{"AllOnes", 255, "-1"},
+                      NarrowingCase{"Wraps", 256, "0"}, NarrowingCase{"JustBelow", -129, "127"},
                       NarrowingCase{"Wide", 70000, "112"}, // 70000 = 273 * 256 + 112
                       NarrowingCase{"Int32Min", INT32_MIN, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -89,7 +88,8 @@ TEST(WriteDataFile, ReplacesALongerFileWholeAndKeepsItsPermissions) {
     const auto name = folder / "typed.txt";
     WriteBytes(name, std::string(500, '9'));
     // Not the default a new file gets (0644 under the usual umask).
-    const auto permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    const auto permissions =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
     fs::permissions(name, permissions);
 
     const SaveResult result = WriteDataFile(name, Example);
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Caps the size of any file this process writes, as a full disk would, for
 // root as for anyone; a write past the cap fails with EFBIG instead of a signal.
 class FileSizeCap {
-public:
+  public:
     explicit FileSizeCap(rlim_t bytes) {
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
@@ -187,7 +187,7 @@ public:
     FileSizeCap(const FileSizeCap&) = delete;
     FileSizeCap& operator=(const FileSizeCap&) = delete;
 
-private:
+  private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
@@ -237,9 +237,9 @@ TEST(StoreSavedData, KeepsTheWrittenLow8BitsAndLeavesTheBeforeStateAlone) {
 
     EXPECT_EQ(state.Opinion[1][1], -56); // 200 - 256
     EXPECT_EQ(state.Opinion[1][2], -3);
-    EXPECT_EQ(state.Opinion[1][3], 112);  // 70000 - 273 * 256
-    EXPECT_EQ(state.Opinion[2][1], 127);  // -129 + 256
-    EXPECT_EQ(state.Weight[1], 44);       // 300 - 256
+    EXPECT_EQ(state.Opinion[1][3], 112); // 70000 - 273 * 256
+    EXPECT_EQ(state.Opinion[2][1], 127); // -129 + 256
+    EXPECT_EQ(state.Weight[1], 44);      // 300 - 256
     EXPECT_EQ(state.Weight[2], -7);
     EXPECT_EQ(state.Opinion[3][1], 11);
     EXPECT_EQ(state.Opinion[1][4], 12);

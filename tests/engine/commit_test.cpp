@@ -66,17 +66,17 @@ TEST_P(ParseIntegerTest, AcceptsSignedDecimalsInThirtyTwoBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseIntegerTest,
-    ::testing::Values(IntegerCase{"Plain", "42", 42}, IntegerCase{"Negative", "-10", -10},
-                      IntegerCase{"PlusSign", "+7", 7}, IntegerCase{"Blanks", "  5 ", 5},
-                      IntegerCase{"Largest", "2147483647", INT32_MAX},
-                      IntegerCase{"Smallest", "-2147483648", INT32_MIN},
-                      IntegerCase{"TooLarge", "2147483648", std::nullopt},
-                      IntegerCase{"Huge", "99999999999999999999999", std::nullopt},
-                      IntegerCase{"Empty", "", std::nullopt}, IntegerCase{"SignOnly", "-", std::nullopt},
-                      IntegerCase{"Letters", "abc", std::nullopt}, IntegerCase{"Trailing", "5x", std::nullopt},
-                      IntegerCase{"DoubleSign", "--5", std::nullopt},
-                      IntegerCase{"Decimal", "1.5", std::nullopt},
-                      IntegerCase{"InnerBlank", "1 2", std::nullopt}),
+    ::testing::Values(
+        IntegerCase{"Plain", "42", 42}, IntegerCase{"Negative", "-10", -10},
+        IntegerCase{"PlusSign", "+7", 7}, IntegerCase{"Blanks", "  5 ", 5},
+        IntegerCase{"Largest", "2147483647", INT32_MAX},
+        IntegerCase{"Smallest", "-2147483648", INT32_MIN},
+        IntegerCase{"TooLarge", "2147483648", std::nullopt},
+        IntegerCase{"Huge", "99999999999999999999999", std::nullopt},
+        IntegerCase{"Empty", "", std::nullopt}, IntegerCase{"SignOnly", "-", std::nullopt},
+        IntegerCase{"Letters", "abc", std::nullopt}, IntegerCase{"Trailing", "5x", std::nullopt},
+        IntegerCase{"DoubleSign", "--5", std::nullopt}, IntegerCase{"Decimal", "1.5", std::nullopt},
+        IntegerCase{"InnerBlank", "1 2", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,7 +9,7 @@ namespace concordix::testing {
 
 // Keeps everything a run showed, in order, for the tests to compare.
 class RecordingReporter : public RunReporter {
-public:
+  public:
     void progressChanged(int position) override { progress.push_back(position); }
     void scoreChanged(std::string_view text) override { scores.emplace_back(text); }
     void noticeRaised(std::string_view message) override { notices.emplace_back(message); }

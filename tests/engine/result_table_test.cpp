@@ -22,7 +22,8 @@ TEST(BuildResultTableTest, ThreeLobbyExampleBefore) {
     state.ProposalCount = 2;
     const int rows[3][2] = {{8, -1}, {-1, 8}, {-2, -2}};
     for (int i = 1; i <= 3; ++i) {
-        for (int j = 1; j <= 2; ++j) state.InitialOpinion[i][j] = static_cast<std::int16_t>(rows[i - 1][j - 1]);
+        for (int j = 1; j <= 2; ++j)
+            state.InitialOpinion[i][j] = static_cast<std::int16_t>(rows[i - 1][j - 1]);
     }
     state.Weight[1] = 2;
     state.Weight[2] = 2;
@@ -41,7 +42,8 @@ TEST(BuildResultTableTest, ThreeLobbyExampleBefore) {
     ASSERT_EQ(grid.columnCount(), 4);
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 4; ++column) {
-            EXPECT_EQ(grid.cell(column, row), expected[row][column]) << "cell (" << column << ", " << row << ")";
+            EXPECT_EQ(grid.cell(column, row), expected[row][column])
+                << "cell (" << column << ", " << row << ")";
         }
     }
     EXPECT_EQ(grid.columnWidth(0), 60);

@@ -26,23 +26,23 @@ TEST_P(IsOpposedTest, TrueExactlyForNonZeroValuesOfOppositeSigns) {
     EXPECT_EQ(IsOpposed(c.b, c.a), c.opposed) << "must be symmetric";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IsOpposedTest,
-    ::testing::Values(OppositionCase{"PositiveAgainstNegative", 3, -1, true},
-                      OppositionCase{"ZeroOpposesNothing", 0, -5, false},
-                      OppositionCase{"BothPositive", 4, 9, false},
-                      OppositionCase{"BothNegative", -2, -2, false},
-                      OppositionCase{"ZeroAndZero", 0, 0, false},
-                      // |a| + |b| is 65535 and must not wrap at 16 bits.
-                      OppositionCase{"Extremes", INT16_MIN, INT16_MAX, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IsOpposedTest,
+                         ::testing::Values(OppositionCase{"PositiveAgainstNegative", 3, -1, true},
+                                           OppositionCase{"ZeroOpposesNothing", 0, -5, false},
+                                           OppositionCase{"BothPositive", 4, 9, false},
+                                           OppositionCase{"BothNegative", -2, -2, false},
+                                           OppositionCase{"ZeroAndZero", 0, 0, false},
+                                           // |a| + |b| is 65535 and must not wrap at 16 bits.
+                                           OppositionCase{"Extremes", INT16_MIN, INT16_MAX, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IsOpposedTest, AgreesWithTheMagnitudeRule) {
     // The defining rule: |a| + |b| - |a + b| >= 0.0001, the sum taken at 32 bits.
     const auto rule = [](int a, int b) {
         return static_cast<double>(std::abs(a) + std::abs(b)) - std::abs(a + b) >= 0.0001;
     };
-    for (const int a : {INT16_MIN, INT16_MIN + 1, -300, -11, -10, -1, 0, 1, 2, 10, 299, INT16_MAX}) {
+    for (const int a :
+         {INT16_MIN, INT16_MIN + 1, -300, -11, -10, -1, 0, 1, 2, 10, 299, INT16_MAX}) {
         for (const int b : {INT16_MIN, -10000, -5, -1, 0, 1, 7, 10000, INT16_MAX}) {
             EXPECT_EQ(IsOpposed(Low16(a), Low16(b)), rule(a, b)) << a << " and " << b;
         }

@@ -30,7 +30,8 @@ NegotiationState Committed(std::initializer_list<std::initializer_list<int>> opi
     return state;
 }
 
-void ExpectOpinions(const OpinionMatrix& m, std::initializer_list<std::initializer_list<int>> rows) {
+void ExpectOpinions(const OpinionMatrix& m,
+                    std::initializer_list<std::initializer_list<int>> rows) {
     int i = 1;
     for (const auto& row : rows) {
         int j = 1;

@@ -19,7 +19,7 @@ struct BadCellCase : NamedCase {
 
 // "Compute" in either data window with one cell that is not an integer.
 class BadCellTest : public WindowTest, public ::testing::WithParamInterface<BadCellCase> {
-protected:
+  protected:
     // The window open with valid data in every cell: read in one, typed in the other.
     void openWithExample() {
         if (GetParam().window == Window::ReadEdit) {
@@ -45,7 +45,9 @@ protected:
             typeWeight(row, text);
         }
     }
-    void compute() { click(window(), GetParam().window == Window::ReadEdit ? "Button1" : "BBCompute"); }
+    void compute() {
+        click(window(), GetParam().window == Window::ReadEdit ? "Button1" : "BBCompute");
+    }
 };
 
 TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
@@ -60,7 +62,8 @@ TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
 
     ASSERT_EQ(messages.errors.size(), 1);
     for (const QString& part : bad.errorParts) {
-        EXPECT_TRUE(messages.errors[0].contains(part)) << messages.errors[0].toStdString() << " lacks " << part.toStdString();
+        EXPECT_TRUE(messages.errors[0].contains(part))
+            << messages.errors[0].toStdString() << " lacks " << part.toStdString();
     }
     EXPECT_TRUE(cellsOf(bad.cells).isMarked(bad.column, bad.row));
     EXPECT_FALSE(cellsOf(Cells::Opinions).isMarked(1, 1));
@@ -86,16 +89,44 @@ TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
 INSTANTIATE_TEST_SUITE_P(
     Compute, BadCellTest,
     ::testing::Values(
-        BadCellCase{{"ReadEditOpinion"}, Window::ReadEdit, Cells::Opinions, 2, 1, "x",
+        BadCellCase{{"ReadEditOpinion"},
+                    Window::ReadEdit,
+                    Cells::Opinions,
+                    2,
+                    1,
+                    "x",
                     {QStringLiteral("Lobby 1"), QStringLiteral("Proj 2"), QStringLiteral("\"x\"")}},
-        BadCellCase{{"ReadEditOpinionBeyond32Bits"}, Window::ReadEdit, Cells::Opinions, 1, 2, "99999999999",
-                    {QStringLiteral("Lobby 2"), QStringLiteral("Proj 1"), QStringLiteral("\"99999999999\"")}},
-        BadCellCase{{"ReadEditWeight"}, Window::ReadEdit, Cells::Weights, 1, 3, "2.5",
-                    {QStringLiteral("Weight"), QStringLiteral("Lobby 3"), QStringLiteral("\"2.5\"")}},
-        BadCellCase{{"TypedOpinionLeftEmpty"}, Window::Typed, Cells::Opinions, 2, 3, "",
+        BadCellCase{{"ReadEditOpinionBeyond32Bits"},
+                    Window::ReadEdit,
+                    Cells::Opinions,
+                    1,
+                    2,
+                    "99999999999",
+                    {QStringLiteral("Lobby 2"), QStringLiteral("Proj 1"),
+                     QStringLiteral("\"99999999999\"")}},
+        BadCellCase{
+            {"ReadEditWeight"},
+            Window::ReadEdit,
+            Cells::Weights,
+            1,
+            3,
+            "2.5",
+            {QStringLiteral("Weight"), QStringLiteral("Lobby 3"), QStringLiteral("\"2.5\"")}},
+        BadCellCase{{"TypedOpinionLeftEmpty"},
+                    Window::Typed,
+                    Cells::Opinions,
+                    2,
+                    3,
+                    "",
                     {QStringLiteral("Lobby 3"), QStringLiteral("Proj 2"), QStringLiteral("\"\"")}},
-        BadCellCase{{"TypedWeight"}, Window::Typed, Cells::Weights, 1, 2, "7a",
-                    {QStringLiteral("Weight"), QStringLiteral("Lobby 2"), QStringLiteral("\"7a\"")}}),
+        BadCellCase{
+            {"TypedWeight"},
+            Window::Typed,
+            Cells::Weights,
+            1,
+            2,
+            "7a",
+            {QStringLiteral("Weight"), QStringLiteral("Lobby 2"), QStringLiteral("\"7a\"")}}),
     CaseName<BadCellCase>);
 
 using ComputeTest = WindowTest;
@@ -108,8 +139,10 @@ TEST_F(ComputeTest, EveryBadCellIsMarkedAndTheFirstIsNamed) {
     click(readEdit(), "Button1");
     // Lobby 1's opinions come before lobby 3's weight.
     ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("Lobby 1"))) << messages.errors[0].toStdString();
-    EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("\"x\""))) << messages.errors[0].toStdString();
+    EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("Lobby 1")))
+        << messages.errors[0].toStdString();
+    EXPECT_TRUE(messages.errors[0].contains(QStringLiteral("\"x\"")))
+        << messages.errors[0].toStdString();
     EXPECT_TRUE(grid(readEdit(), "SGNeg").isMarked(2, 1));
     EXPECT_TRUE(grid(readEdit(), "SGWeights").isMarked(1, 3));
 }

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 namespace concordix::testing {
@@ -29,21 +29,33 @@ TEST_P(StartUpTest, OnlyTheMainWindowShowsAndEachHasItsTitleAndSize) {
     }
     EXPECT_EQ(window.isVisible(), look.visibleAtStart);
     int visibleWindows = 0;
-    for (const QWidget* topLevel : QApplication::topLevelWidgets()) visibleWindows += topLevel->isVisible() ? 1 : 0;
+    for (const QWidget* topLevel : QApplication::topLevelWidgets())
+        visibleWindows += topLevel->isVisible() ? 1 : 0;
     EXPECT_EQ(visibleWindows, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, StartUpTest,
-    ::testing::Values(
-        WindowLook{{"Main"}, [](ConcordixWindows& w) -> QWidget& { return w.mainWindow; }, QStringLiteral("FPrinceps"),
-                   QSize(1064, 847), true},
-        WindowLook{{"ReadEdit"}, [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow; },
-                   QStringLiteral("READ and EDIT Data"), QSize(), false},
-        WindowLook{{"Typed"}, [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow; },
-                   QStringLiteral("Type the DATA"), QSize(953, 643), false},
-        WindowLook{{"Results"}, [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow; },
-                   QStringLiteral("Result_2"), QSize(1245, 881), false}),
+    ::testing::Values(WindowLook{{"Main"},
+                                 [](ConcordixWindows& w) -> QWidget& { return w.mainWindow; },
+                                 QStringLiteral("FPrinceps"),
+                                 QSize(1064, 847),
+                                 true},
+                      WindowLook{{"ReadEdit"},
+                                 [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow; },
+                                 QStringLiteral("READ and EDIT Data"),
+                                 QSize(),
+                                 false},
+                      WindowLook{{"Typed"},
+                                 [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow; },
+                                 QStringLiteral("Type the DATA"),
+                                 QSize(953, 643),
+                                 false},
+                      WindowLook{{"Results"},
+                                 [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow; },
+                                 QStringLiteral("Result_2"),
+                                 QSize(1245, 881),
+                                 false}),
     CaseName<WindowLook>);
 
 struct CountCase : NamedCase {
@@ -64,7 +76,8 @@ TEST_P(CountTest, OkStoresLimitedCountsOrNothing) {
     EXPECT_EQ(messages.informed, count.informed);
     ASSERT_EQ(messages.errors.size(), count.errorParts.isEmpty() ? 0 : 1);
     for (const QString& part : count.errorParts) {
-        EXPECT_TRUE(messages.errors[0].contains(part)) << messages.errors[0].toStdString() << " lacks " << part.toStdString();
+        EXPECT_TRUE(messages.errors[0].contains(part))
+            << messages.errors[0].toStdString() << " lacks " << part.toStdString();
     }
     EXPECT_EQ(state.LobbyCount, count.storedLobbies);
     EXPECT_EQ(state.ProposalCount, count.storedProposals);
@@ -75,16 +88,37 @@ TEST_P(CountTest, OkStoresLimitedCountsOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, CountTest,
-    ::testing::Values(
-        CountCase{{"AboveBothLimits"}, "9", "12",
-                  {QStringLiteral("No more than 10 Projects ! I rectify !"),
-                   QStringLiteral("No more than 8 Lobbies ! I rectify !")},
-                  {}, 8, 10},
-        CountCase{{"AtTheLimits"}, "8", "10", {}, {}, 8, 10},
-        // The proposals are valid in the failing rows: they must not be stored alone.
-        CountCase{{"LobbiesNotAnInteger"}, "3x", "4", {}, {QStringLiteral("LOBBIES"), QStringLiteral("\"3x\"")}, 0, 0},
-        CountCase{{"ProposalsEmpty"}, "3", "", {}, {QStringLiteral("PROPOSALS"), QStringLiteral("\"\"")}, 0, 0},
-        CountCase{{"NegativeLobbies"}, "-1", "4", {}, {QStringLiteral("LOBBIES"), QStringLiteral("-1")}, 0, 0}),
+    ::testing::Values(CountCase{{"AboveBothLimits"},
+                                "9",
+                                "12",
+                                {QStringLiteral("No more than 10 Projects ! I rectify !"),
+                                 QStringLiteral("No more than 8 Lobbies ! I rectify !")},
+                                {},
+                                8,
+                                10},
+                      CountCase{{"AtTheLimits"}, "8", "10", {}, {}, 8, 10},
+                      // The proposals are valid in the failing rows: they must not be stored alone.
+                      CountCase{{"LobbiesNotAnInteger"},
+                                "3x",
+                                "4",
+                                {},
+                                {QStringLiteral("LOBBIES"), QStringLiteral("\"3x\"")},
+                                0,
+                                0},
+                      CountCase{{"ProposalsEmpty"},
+                                "3",
+                                "",
+                                {},
+                                {QStringLiteral("PROPOSALS"), QStringLiteral("\"\"")},
+                                0,
+                                0},
+                      CountCase{{"NegativeLobbies"},
+                                "-1",
+                                "4",
+                                {},
+                                {QStringLiteral("LOBBIES"), QStringLiteral("-1")},
+                                0,
+                                0}),
     CaseName<CountCase>);
 
 TEST_F(MainWindowTest, SpinnersStartAtTheStoredCountsAndOnlySetTheBoxes) {
@@ -152,11 +186,11 @@ TEST_F(MainWindowTest, DataChoiceIsOfferedAfterEachOkAndOpensOnAChange) {
 // The program's real boxes: modal windows that take the focus from the main
 // window while they are open. Each closes itself once it has become active.
 class ModalBoxes : public RecordedMessages {
-public:
+  public:
     void inform(const QString& text) override {
         RecordedMessages::inform(text);
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Concordix"), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Concordix"), text,
+                        QMessageBox::Ok, QApplication::activeWindow());
         QTimer closer;
         int ticks = 0;
         QObject::connect(&closer, &QTimer::timeout, &box, [&] {
@@ -210,9 +244,10 @@ TEST_P(ClosingTest, ClosingAnotherWindowOnlyHidesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ClosingTest,
-    ::testing::Values(ClosingCase{{"ReadEdit"}, [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow; }},
-                      ClosingCase{{"Typed"}, [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow; }},
-                      ClosingCase{{"Results"}, [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow; }}),
+    ::testing::Values(
+        ClosingCase{{"ReadEdit"}, [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow; }},
+        ClosingCase{{"Typed"}, [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow; }},
+        ClosingCase{{"Results"}, [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow; }}),
     CaseName<ClosingCase>);
 
 TEST_F(MainWindowTest, CloseButtonClosesTheMainWindowAndSaysSo) {

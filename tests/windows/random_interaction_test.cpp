@@ -15,16 +15,16 @@ namespace {
 // the state must stay within its limits whatever was typed. Set
 // CONCORDIX_RANDOM_EVENTS and CONCORDIX_RANDOM_SEED for a longer or other run.
 class RandomInteractionTest : public WindowTest {
-protected:
+  protected:
     static int FromEnvironment(const char* name, int fallback) {
         const char* text = std::getenv(name);
         return text != nullptr ? std::atoi(text) : fallback;
     }
 
-    template <typename T>
-    T* pick(const QList<T*>& candidates) {
+    template <typename T> T* pick(const QList<T*>& candidates) {
         if (candidates.isEmpty()) return nullptr;
-        return candidates[std::uniform_int_distribution<qsizetype>(0, candidates.size() - 1)(random)];
+        return candidates[std::uniform_int_distribution<qsizetype>(0,
+                                                                   candidates.size() - 1)(random)];
     }
 
     int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
@@ -37,8 +37,7 @@ protected:
         return shown;
     }
 
-    template <typename Control>
-    QList<Control*> usable(QWidget& window) {
+    template <typename Control> QList<Control*> usable(QWidget& window) {
         QList<Control*> controls;
         for (Control* control : window.findChildren<Control*>()) {
             if (control->isVisible() && control->isEnabled()) controls << control;
@@ -59,7 +58,8 @@ protected:
         case 2:
             return QStringLiteral("2147483648");
         case 3:
-            return QString::number(std::uniform_int_distribution<int>(INT32_MIN, INT32_MAX)(random));
+            return QString::number(
+                std::uniform_int_distribution<int>(INT32_MIN, INT32_MAX)(random));
         case 4:
             return QStringLiteral("   ");
         case 5:
@@ -69,7 +69,8 @@ protected:
         case 7:
             return QString();
         default:
-            return folder.filePath(below(3) == 0 ? QStringLiteral("saved.txt") : QStringLiteral("data.txt"));
+            return folder.filePath(below(3) == 0 ? QStringLiteral("saved.txt")
+                                                 : QStringLiteral("data.txt"));
         }
     }
 
@@ -96,7 +97,8 @@ protected:
         switch (below(6)) {
         case 0: {
             QList<QPushButton*> buttons = usable<QPushButton>(*window);
-            buttons.removeIf([](QPushButton* b) { return b->objectName() == QStringLiteral("BFermer"); });
+            buttons.removeIf(
+                [](QPushButton* b) { return b->objectName() == QStringLiteral("BFermer"); });
             if (QPushButton* button = pick(buttons)) {
                 messages.fileAnswer = below(3) == 0 ? QString() : folder.path();
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -107,9 +109,11 @@ protected:
             if (StringGrid* target = pick(usable<StringGrid>(*window))) {
                 const int column = below(std::max(target->columnCount(), 1));
                 const int row = below(std::max(target->rowCount(), 1));
-                const QRect cell = target->cellRect(column, row).intersected(target->viewport()->rect());
+                const QRect cell =
+                    target->cellRect(column, row).intersected(target->viewport()->rect());
                 if (!cell.isEmpty()) {
-                    QTest::mouseClick(target->viewport(), below(4) == 0 ? Qt::RightButton : Qt::LeftButton, {},
+                    QTest::mouseClick(target->viewport(),
+                                      below(4) == 0 ? Qt::RightButton : Qt::LeftButton, {},
                                       cell.center());
                 }
             }
@@ -127,11 +131,13 @@ protected:
         case 3:
             if (RadioGroup* group = pick(usable<RadioGroup>(*window))) {
                 QWidget* item = group->itemButton(below(2));
-                QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->height() / 2, item->height() / 2));
+                QTest::mouseClick(item, Qt::LeftButton, {},
+                                  QPoint(item->height() / 2, item->height() / 2));
             }
             break;
         case 4:
-            if (QToolButton* arrow = pick(usable<QToolButton>(*window))) QTest::mouseClick(arrow, Qt::LeftButton);
+            if (QToolButton* arrow = pick(usable<QToolButton>(*window)))
+                QTest::mouseClick(arrow, Qt::LeftButton);
             break;
         default:
             window->activateWindow();
@@ -153,7 +159,8 @@ protected:
 
     int mostExchanges = 0;
 
-    std::mt19937 random{static_cast<std::mt19937::result_type>(FromEnvironment("CONCORDIX_RANDOM_SEED", 20261215))};
+    std::mt19937 random{
+        static_cast<std::mt19937::result_type>(FromEnvironment("CONCORDIX_RANDOM_SEED", 20261215))};
 };
 
 TEST_F(RandomInteractionTest, NoSequenceOfClicksAndKeystrokesBreaksTheProgram) {

@@ -22,10 +22,12 @@ TEST_F(ReadEditWindowTest, FileSessionShowsReadDataAndTheResultsOfEachRun) {
     EXPECT_EQ(opinions.columnCount(), 2);
 
     // Longer than 40 characters, so that a cut name would miss the file.
-    const QString path = writeFile(QStringLiteral("three-lobbies-example-with-a-long-name.txt"), ThreeLobbyFile);
+    const QString path =
+        writeFile(QStringLiteral("three-lobbies-example-with-a-long-name.txt"), ThreeLobbyFile);
     ASSERT_GT(path.size(), 40);
     readFile(path);
-    EXPECT_EQ(Rows(opinions), (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
+    EXPECT_EQ(Rows(opinions),
+              (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
     EXPECT_EQ(Rows(weights), (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
     EXPECT_EQ(state.InitialOpinion[3][2], -2);
     EXPECT_EQ(state.TotalWeight, 7);
@@ -45,18 +47,19 @@ TEST_F(ReadEditWindowTest, FileSessionShowsReadDataAndTheResultsOfEachRun) {
     // lobby 2 likewise, lobby 3 gains 2+2. After: opinions (8,1) (1,8) (-2,-2),
     // votes 2+2-3 = +1, satisfactions 9, 9 and -4.
     EXPECT_EQ(Rows(grid(results(), "SG_Avant")),
-              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|-7", "Lobby 2|-1|8|-7", "Lobby 3|-2|-2|4",
-                     "Accepted|NO|NO|Tot = -10"}));
+              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|-7", "Lobby 2|-1|8|-7",
+                     "Lobby 3|-2|-2|4", "Accepted|NO|NO|Tot = -10"}));
     EXPECT_EQ(Rows(grid(results(), "SG_Apres")),
-              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|1|9", "Lobby 2|1|8|9", "Lobby 3|-2|-2|-4",
-                     "Accepted |YES|YES|Tot = 14"}));
+              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|1|9", "Lobby 2|1|8|9",
+                     "Lobby 3|-2|-2|-4", "Accepted |YES|YES|Tot = 14"}));
     EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("10"));
     EXPECT_EQ(box(results(), "EdEchecs").text(), QStringLiteral("0"));
 
     activate(readEdit());
     editCell("SGWeights", 1, 3, QStringLiteral("5"));
     editCell("SGNeg", 1, 3, QStringLiteral("9"));
-    EXPECT_EQ(Rows(opinions), (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|9|-2"}));
+    EXPECT_EQ(Rows(opinions),
+              (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|9|-2"}));
     EXPECT_EQ(Rows(weights), (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|5"}));
     click(readEdit(), "Button1");
     // Weights 2, 2, 5: HalfWeight 4, thresholds 2, 2, 0. Votes +5 and -5 leave only
@@ -73,11 +76,11 @@ TEST_F(ReadEditWindowTest, FileSessionShowsReadDataAndTheResultsOfEachRun) {
     // Before is the committed data: votes +2-2+5 = 5 (YES) and -2+2-5 = -5 (NO);
     // satisfactions 8+1, -1-8, 9+2. With no exchange After is the same state.
     EXPECT_EQ(Rows(grid(results(), "SG_Avant")),
-              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|9", "Lobby 2|-1|8|-9", "Lobby 3|9|-2|11",
-                     "Accepted|YES|NO|Tot = 11"}));
+              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|9", "Lobby 2|-1|8|-9",
+                     "Lobby 3|9|-2|11", "Accepted|YES|NO|Tot = 11"}));
     EXPECT_EQ(Rows(grid(results(), "SG_Apres")),
-              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|9", "Lobby 2|-1|8|-9", "Lobby 3|9|-2|11",
-                     "Accepted |YES|NO|Tot = 11"}));
+              (Table{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|9", "Lobby 2|-1|8|-9",
+                     "Lobby 3|9|-2|11", "Accepted |YES|NO|Tot = 11"}));
     EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
     EXPECT_EQ(box(results(), "EdEchecs").text(), QStringLiteral("0"));
 
@@ -121,7 +124,8 @@ TEST_F(ReadEditWindowTest, TypingBeforeAnyClickWritesTheWeightsCorner) {
     readFile(writeFile(QStringLiteral("three.txt"), ThreeLobbyFile));
     const Table opinionsBefore = Rows(grid(readEdit(), "SGNeg"));
     type(box(readEdit(), "Fen1"), QStringLiteral("7"));
-    EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")), (Table{"7|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
+    EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")),
+              (Table{"7|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
     EXPECT_EQ(Rows(grid(readEdit(), "SGNeg")), opinionsBefore);
 }
 
@@ -129,7 +133,7 @@ struct ReadFailureCase : NamedCase {
     const char* bytes; // nullptr: no such file
     bool boxEmptied;
     QString informedPrefix; // empty: nothing informed
-    QStringList errorParts;   // empty: no error
+    QStringList errorParts; // empty: no error
 };
 
 class ReadFailureTest : public WindowTest, public ::testing::WithParamInterface<ReadFailureCase> {};
@@ -143,8 +147,9 @@ TEST_P(ReadFailureTest, LeavesStateAndGridsAsTheyWere) {
     const Table opinionsBefore = Rows(grid(readEdit(), "SGNeg"));
     const Table weightsBefore = Rows(grid(readEdit(), "SGWeights"));
 
-    const QString path = failure.bytes != nullptr ? writeFile(QStringLiteral("failing.txt"), failure.bytes)
-                                                  : folder.filePath(QStringLiteral("missing.txt"));
+    const QString path = failure.bytes != nullptr
+                             ? writeFile(QStringLiteral("failing.txt"), failure.bytes)
+                             : folder.filePath(QStringLiteral("missing.txt"));
     readFile(path);
 
     EXPECT_TRUE(SameData(before, state));
@@ -155,23 +160,34 @@ TEST_P(ReadFailureTest, LeavesStateAndGridsAsTheyWere) {
         EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('\n').toStdString();
     } else {
         ASSERT_EQ(messages.informed.size(), 1);
-        EXPECT_TRUE(messages.informed[0].startsWith(failure.informedPrefix)) << messages.informed[0].toStdString();
+        EXPECT_TRUE(messages.informed[0].startsWith(failure.informedPrefix))
+            << messages.informed[0].toStdString();
         EXPECT_TRUE(messages.informed[0].contains(path)) << messages.informed[0].toStdString();
     }
-    ASSERT_EQ(messages.errors.size(), failure.errorParts.isEmpty() ? 0 : 1) << messages.errors.join('\n').toStdString();
+    ASSERT_EQ(messages.errors.size(), failure.errorParts.isEmpty() ? 0 : 1)
+        << messages.errors.join('\n').toStdString();
     for (const QString& part : failure.errorParts) {
-        EXPECT_TRUE(messages.errors[0].contains(part)) << messages.errors[0].toStdString() << " lacks " << part.toStdString();
+        EXPECT_TRUE(messages.errors[0].contains(part))
+            << messages.errors[0].toStdString() << " lacks " << part.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ReadFile, ReadFailureTest,
     ::testing::Values(
-        ReadFailureCase{{"MissingFile"}, nullptr, true, QStringLiteral("FileName ERROR ! Enter it again"), {}},
+        ReadFailureCase{
+            {"MissingFile"}, nullptr, true, QStringLiteral("FileName ERROR ! Enter it again"), {}},
         // Lobbies 1 and 2 would read whole before the bad token: nothing of them may stay.
-        ReadFailureCase{{"NotAnIntegerOnLine3"}, "  1  2  3\r\n  4  5  6\r\n  7  x7  8\r\n", false, {},
-                        {QStringLiteral("failing.txt"), QStringLiteral("line 3"), QStringLiteral("\"x7\"")}},
-        ReadFailureCase{{"BeyondThirtyTwoBitsOnLine2"}, "  1  2  3\r\n  4  99999999999  6\r\n", false, {},
+        ReadFailureCase{
+            {"NotAnIntegerOnLine3"},
+            "  1  2  3\r\n  4  5  6\r\n  7  x7  8\r\n",
+            false,
+            {},
+            {QStringLiteral("failing.txt"), QStringLiteral("line 3"), QStringLiteral("\"x7\"")}},
+        ReadFailureCase{{"BeyondThirtyTwoBitsOnLine2"},
+                        "  1  2  3\r\n  4  99999999999  6\r\n",
+                        false,
+                        {},
                         {QStringLiteral("line 2"), QStringLiteral("\"99999999999\"")}}),
     CaseName<ReadFailureCase>);
 

@@ -6,7 +6,7 @@ namespace concordix::testing {
 
 // What a user would have seen in the boxes, in order; file dialogs answer fileAnswer.
 class RecordedMessages : public Messages {
-public:
+  public:
     void inform(const QString& text) override { informed.append(text); }
     void error(const QString& text) override { errors.append(text); }
     QString chooseFile(FileChoice, const QString& title, const QString&) override {

@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
-#include "results_window.h"
 #include "csv_export.h"
+#include "results_window.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -16,7 +16,7 @@ namespace {
 
 // The three-lobby example read, computed and opened in the results window.
 class ResultsWindowTest : public WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         openReadEdit(3, 2);
@@ -28,8 +28,7 @@ protected:
 
     QChart& chart(const char* name) { return *find<QChartView>(results(), name).chart(); }
 
-    template <typename Series>
-    Series& onlySeries(QChart& chart) {
+    template <typename Series> Series& onlySeries(QChart& chart) {
         for (QAbstractSeries* series : chart.series()) {
             if (auto* wanted = qobject_cast<Series*>(series)) return *wanted;
         }
@@ -73,7 +72,9 @@ TEST_F(ResultsWindowTest, ChartsShowSatisfactionsAndTheRunsTotals) {
 TEST_F(ResultsWindowTest, LogSaysWhoGaveWayOnWhat) {
     const QAbstractItemModel& log = *find<QTableView>(results(), "ExchangeLog").model();
     ASSERT_EQ(log.rowCount(), 10);
-    const auto text = [&log](int row, int column) { return log.index(row, column).data().toString(); };
+    const auto text = [&log](int row, int column) {
+        return log.index(row, column).data().toString();
+    };
     // Exchange (A 1, P 1, B 2, Q 2): lobby 1 gives way on proposal 2, lobby 2 on proposal 1.
     EXPECT_EQ(text(0, 0), QStringLiteral("1"));
     EXPECT_EQ(text(0, 1), QStringLiteral("Lobby 1 gives way on Proj 2"));
@@ -90,8 +91,10 @@ TEST_F(ResultsWindowTest, ExportWritesTheThreeFilesAndSaysWhere) {
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed.front().contains(folder.path()));
-    EXPECT_EQ(FileBytes(folder.filePath(BeforeCsvName)), GridCsv(grid(results(), "SG_Avant").contents()));
-    EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)), GridCsv(grid(results(), "SG_Apres").contents()));
+    EXPECT_EQ(FileBytes(folder.filePath(BeforeCsvName)),
+              GridCsv(grid(results(), "SG_Avant").contents()));
+    EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)),
+              GridCsv(grid(results(), "SG_Apres").contents()));
     EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(state.Log));
 }
 

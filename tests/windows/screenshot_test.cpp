@@ -11,7 +11,7 @@ namespace {
 //   CONCORDIX_SCREENSHOTS_DIR=$PWD/docs/screenshots
 //   build/default/tests/windows/window_tests --gtest_filter='Screenshots*'
 class Screenshots : public WindowTest {
-protected:
+  protected:
     void save(QWidget& window, const QString& name) {
         QTest::qWait(100); // lets the charts lay out their axes and legends
         const QString path = QDir(m_folder).filePath(name);
@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(Screenshots, OfEveryWindow) {
-    if (m_folder.isEmpty()) GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
+    if (m_folder.isEmpty())
+        GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
     openTyped(3, 2);
     typeExample();
     click(typed(), "BBCompute");

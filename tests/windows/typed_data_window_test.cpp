@@ -35,7 +35,8 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     typeWeight(2, QString::fromLatin1(ExampleWeights[1]));
     EXPECT_TRUE(compute.isEnabled());
     typeWeight(3, QString::fromLatin1(ExampleWeights[2]));
-    EXPECT_EQ(Rows(opinions), (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
+    EXPECT_EQ(Rows(opinions),
+              (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
     EXPECT_EQ(Rows(weights), (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
 
     click(typed(), "BBCompute");
@@ -56,7 +57,8 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     chooseItem(saveChoice, 0);
 
     EXPECT_TRUE(savePanel.isVisible());
-    const QString path = folder.filePath(QStringLiteral("typed-example-saved-under-a-long-name.txt"));
+    const QString path =
+        folder.filePath(QStringLiteral("typed-example-saved-under-a-long-name.txt"));
     ASSERT_GT(path.size(), 40); // a cut name would save elsewhere
     type(box(typed(), "FichSave"), path);
     click(typed(), "BSave");
@@ -66,7 +68,8 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     ASSERT_TRUE(std::holds_alternative<DataTable>(readBack));
     const DataTable& table = std::get<DataTable>(readBack);
     for (int i = 1; i <= 3; ++i) {
-        for (int j = 1; j <= 2; ++j) EXPECT_EQ(table.opinion[i][j], state.Opinion[i][j]) << i << "," << j;
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_EQ(table.opinion[i][j], state.Opinion[i][j]) << i << "," << j;
         EXPECT_EQ(table.weight[i], state.Weight[i]) << i;
     }
 
@@ -80,7 +83,8 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     EXPECT_EQ(state.BestOpinion[1][2], 1);
     EXPECT_EQ(state.BestOpinion[2][1], 1);
     EXPECT_EQ(state.BestOpinion[3][1], -2);
-    EXPECT_TRUE(state.Opinion == state.InitialOpinion); // the second exchange of each round undoes the first
+    EXPECT_TRUE(state.Opinion ==
+                state.InitialOpinion); // the second exchange of each round undoes the first
     EXPECT_TRUE(messages.informed.isEmpty());
     EXPECT_FALSE(readEdit().isVisible());
     EXPECT_EQ(box(readEdit(), "EdSat").text(), QStringLiteral("-10"));
@@ -94,7 +98,8 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     EXPECT_FALSE(saveChoice.isVisible());
     EXPECT_FALSE(savePanel.isVisible());
     EXPECT_EQ(saveChoice.itemIndex(), -1);
-    EXPECT_EQ(Rows(opinions), (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
+    EXPECT_EQ(Rows(opinions),
+              (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
     EXPECT_EQ(Rows(weights), (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
 }
 
@@ -105,13 +110,15 @@ TEST_F(TypedDataWindowTest, OpinionBoxWritesAtTheLastClickedCellOfEitherGrid) {
     clickCell(grid(typed(), "InGrid1"), 1, 2);
     clickCell(grid(typed(), "SSGPoidsType"), 1, 3);
     type(box(typed(), "DatEdit"), QStringLiteral("5"));
-    EXPECT_EQ(Rows(grid(typed(), "InGrid1")), (Table{"|Proj 1|Proj 2", "Lobby 1||", "Lobby 2||", "Lobby 3|5|"}));
-    EXPECT_EQ(Rows(grid(typed(), "SSGPoidsType")), (Table{"|WEIGHTS ", "Lobby 1|", "Lobby 2|", "Lobby 3|"}));
+    EXPECT_EQ(Rows(grid(typed(), "InGrid1")),
+              (Table{"|Proj 1|Proj 2", "Lobby 1||", "Lobby 2||", "Lobby 3|5|"}));
+    EXPECT_EQ(Rows(grid(typed(), "SSGPoidsType")),
+              (Table{"|WEIGHTS ", "Lobby 1|", "Lobby 2|", "Lobby 3|"}));
 }
 
 struct SaveFailureCase : NamedCase {
-    const char* fileName;   // relative to the test folder; "" leaves the box empty
-    const char* badCell;    // text typed into opinion cell (2, 2) before saving; nullptr: none
+    const char* fileName; // relative to the test folder; "" leaves the box empty
+    const char* badCell;  // text typed into opinion cell (2, 2) before saving; nullptr: none
     QStringList errorParts;
 };
 
@@ -131,7 +138,9 @@ TEST_P(SaveFailureTest, WritesNothingAndStoresNothing) {
     // Saving stores what it writes, so an edit made since Compute shows a store.
     typeOpinion(1, 1, QStringLiteral("5"));
     if (failure.badCell != nullptr) typeOpinion(2, 2, QString::fromLatin1(failure.badCell));
-    const QString path = *failure.fileName != '\0' ? folder.filePath(QString::fromLatin1(failure.fileName)) : QString();
+    const QString path = *failure.fileName != '\0'
+                             ? folder.filePath(QString::fromLatin1(failure.fileName))
+                             : QString();
     type(box(typed(), "FichSave"), path);
     const QStringList entriesBefore = folderEntries();
     const NegotiationState before = state;
@@ -140,7 +149,8 @@ TEST_P(SaveFailureTest, WritesNothingAndStoresNothing) {
 
     ASSERT_EQ(messages.errors.size(), 1);
     for (const QString& part : failure.errorParts) {
-        EXPECT_TRUE(messages.errors[0].contains(part)) << messages.errors[0].toStdString() << " lacks " << part.toStdString();
+        EXPECT_TRUE(messages.errors[0].contains(part))
+            << messages.errors[0].toStdString() << " lacks " << part.toStdString();
     }
     EXPECT_EQ(folderEntries(), entriesBefore);
     EXPECT_EQ(FileBytes(folder.filePath(QStringLiteral("old.txt"))), oldBytes.toStdString());
@@ -153,14 +163,21 @@ TEST_P(SaveFailureTest, WritesNothingAndStoresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Save, SaveFailureTest,
-    ::testing::Values(
-        SaveFailureCase{{"BadCellOverAnOldFile"}, "old.txt", "8x",
-                        {QStringLiteral("Lobby 2"), QStringLiteral("Proj 2"), QStringLiteral("\"8x\"")}},
-        SaveFailureCase{{"EmptyName"}, "", nullptr, {QStringLiteral("empty")}},
-        SaveFailureCase{{"MissingFolder"}, "missing/new.txt", nullptr,
-                        {QStringLiteral("missing/new.txt"), QStringLiteral("No such file or directory")}},
-        SaveFailureCase{{"NameOfAFolder"}, "taken", nullptr,
-                        {QStringLiteral("taken"), QStringLiteral("Is a directory")}}),
+    ::testing::Values(SaveFailureCase{{"BadCellOverAnOldFile"},
+                                      "old.txt",
+                                      "8x",
+                                      {QStringLiteral("Lobby 2"), QStringLiteral("Proj 2"),
+                                       QStringLiteral("\"8x\"")}},
+                      SaveFailureCase{{"EmptyName"}, "", nullptr, {QStringLiteral("empty")}},
+                      SaveFailureCase{{"MissingFolder"},
+                                      "missing/new.txt",
+                                      nullptr,
+                                      {QStringLiteral("missing/new.txt"),
+                                       QStringLiteral("No such file or directory")}},
+                      SaveFailureCase{{"NameOfAFolder"},
+                                      "taken",
+                                      nullptr,
+                                      {QStringLiteral("taken"), QStringLiteral("Is a directory")}}),
     CaseName<SaveFailureCase>);
 
 TEST_F(TypedDataWindowTest, BrowseFillsTheSaveNameUnlessCancelled) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "choice_controls.h"
-#include "recorded_messages.h"
 #include "negotiation_state.h"
+#include "recorded_messages.h"
 #include "startup.h"
 #include "string_grid.h"
 
@@ -35,8 +35,7 @@ struct NamedCase {
     const char* name;
 };
 inline std::ostream& operator<<(std::ostream& out, const NamedCase& row) { return out << row.name; }
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
@@ -52,12 +51,14 @@ inline std::vector<std::string> Rows(const StringGrid& grid) {
 }
 
 // The data a handler may store: equal when nothing was stored and no run happened.
-inline ::testing::AssertionResult SameData(const NegotiationState& before, const NegotiationState& after) {
+inline ::testing::AssertionResult SameData(const NegotiationState& before,
+                                           const NegotiationState& after) {
     QStringList changed;
     if (before.LobbyCount != after.LobbyCount) changed << QStringLiteral("LobbyCount");
     if (before.ProposalCount != after.ProposalCount) changed << QStringLiteral("ProposalCount");
     if (!(before.Opinion == after.Opinion)) changed << QStringLiteral("Opinion");
-    if (!(before.InitialOpinion == after.InitialOpinion)) changed << QStringLiteral("InitialOpinion");
+    if (!(before.InitialOpinion == after.InitialOpinion))
+        changed << QStringLiteral("InitialOpinion");
     if (!(before.BestOpinion == after.BestOpinion)) changed << QStringLiteral("BestOpinion");
     if (!(before.Weight == after.Weight)) changed << QStringLiteral("Weight");
     if (before.TotalWeight != after.TotalWeight) changed << QStringLiteral("TotalWeight");
@@ -67,38 +68,43 @@ inline ::testing::AssertionResult SameData(const NegotiationState& before, const
     if (before.RoundLimit != after.RoundLimit) changed << QStringLiteral("RoundLimit");
     if (before.BestScore != after.BestScore) changed << QStringLiteral("BestScore");
     if (changed.isEmpty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "changed: " << changed.join(QStringLiteral(", ")).toStdString();
+    return ::testing::AssertionFailure()
+           << "changed: " << changed.join(QStringLiteral(", ")).toStdString();
 }
 
 inline std::string FileBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
     return file.readAll().toStdString();
 }
 
 // The four windows on a fresh state, the main window shown as at start-up.
 // Helpers act as the user does: clicks on buttons and cells, keystrokes in boxes.
-template <typename RecordingMessages>
-class BasicWindowTest : public ::testing::Test {
-protected:
+template <typename RecordingMessages> class BasicWindowTest : public ::testing::Test {
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         windows.mainWindow.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.mainWindow));
     }
 
-    template <typename Control>
-    static Control& find(QWidget& window, const char* name) {
+    template <typename Control> static Control& find(QWidget& window, const char* name) {
         auto* control = window.findChild<Control*>(QString::fromLatin1(name));
         if (control == nullptr) throw std::runtime_error(std::string("no control named ") + name);
         return *control;
     }
-    static QLineEdit& box(QWidget& window, const char* name) { return find<QLineEdit>(window, name); }
-    static StringGrid& grid(QWidget& window, const char* name) { return find<StringGrid>(window, name); }
+    static QLineEdit& box(QWidget& window, const char* name) {
+        return find<QLineEdit>(window, name);
+    }
+    static StringGrid& grid(QWidget& window, const char* name) {
+        return find<StringGrid>(window, name);
+    }
 
     // Events reach hidden widgets too; a user cannot, so neither may a test.
     static void requireVisible(const QWidget& control) {
-        if (!control.isVisible()) throw std::runtime_error(control.objectName().toStdString() + " is hidden");
+        if (!control.isVisible())
+            throw std::runtime_error(control.objectName().toStdString() + " is hidden");
     }
     static void click(QWidget& window, const char* buttonName) {
         QPushButton& button = find<QPushButton>(window, buttonName);
@@ -117,7 +123,8 @@ protected:
         QWidget* item = group.itemButton(index);
         requireVisible(*item);
         QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->height() / 2, item->height() / 2));
-        if (group.itemIndex() != index) throw std::runtime_error("the click did not select the item");
+        if (group.itemIndex() != index)
+            throw std::runtime_error("the click did not select the item");
     }
     // Replaces the box's text keystroke by keystroke, as a user selecting all and typing.
     static void type(QLineEdit& edit, const QString& text) {
@@ -130,7 +137,8 @@ protected:
     // Makes window the active window, so that its FormActivate runs.
     static void activate(QWidget& window) {
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) throw std::runtime_error("window did not become active");
+        if (!QTest::qWaitForWindowActive(&window))
+            throw std::runtime_error("window did not become active");
     }
 
     QWidget& mainWindow() { return windows.mainWindow; }
@@ -148,12 +156,14 @@ protected:
     void openReadEdit(int lobbies, int proposals) {
         confirmCounts(QString::number(lobbies), QString::number(proposals));
         chooseItem(dataChoice(), 1);
-        if (!QTest::qWaitForWindowExposed(&readEdit())) throw std::runtime_error("read-and-edit window not shown");
+        if (!QTest::qWaitForWindowExposed(&readEdit()))
+            throw std::runtime_error("read-and-edit window not shown");
     }
     void openTyped(int lobbies, int proposals) {
         confirmCounts(QString::number(lobbies), QString::number(proposals));
         chooseItem(dataChoice(), 0);
-        if (!QTest::qWaitForWindowExposed(&typed())) throw std::runtime_error("typed-data window not shown");
+        if (!QTest::qWaitForWindowExposed(&typed()))
+            throw std::runtime_error("typed-data window not shown");
     }
     void readFile(const QString& path) {
         type(box(readEdit(), "FileName"), path);
@@ -181,7 +191,8 @@ protected:
     }
     void typeExampleOpinions() {
         for (int i = 1; i <= 3; ++i) {
-            for (int j = 1; j <= 2; ++j) typeOpinion(j, i, QString::fromLatin1(ExampleOpinions[i - 1][j - 1]));
+            for (int j = 1; j <= 2; ++j)
+                typeOpinion(j, i, QString::fromLatin1(ExampleOpinions[i - 1][j - 1]));
         }
     }
 
@@ -207,7 +218,8 @@ protected:
         return path;
     }
     QStringList folderEntries() const {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir folder;
