@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,12 +42,30 @@ ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCo
 // read of the file called name. An outcome holding a table gives "".
 std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOutcome& failure);
 
+// Values a data file holds: a save writes each at 8 bits, so one outside
+// this range would come back as another number.
+inline constexpr std::int32_t LowestSavedValue = -128;
+inline constexpr std::int32_t HighestSavedValue = 127;
+
+// A value that a save would change: the opinion of lobby on proposal, or the
+// lobby's weight when proposal is 0.
+struct UnsavableValue {
+    int lobby = 0;
+    int proposal = 0;
+    std::int32_t value = 0;
+};
+
+// The first value outside LowestSavedValue..HighestSavedValue, lobby by
+// lobby, each lobby's opinions before its weight.
+std::optional<UnsavableValue> FindUnsavableValue(const DataTable& table);
+
 // The bytes a save writes: each value narrowed to its low 8 bits, two blanks
 // before each, CR LF after each lobby's line.
 std::string FormatDataFile(const DataTable& table);
 
 // Writes the table with WriteFileReplacing: an existing file is either
-// replaced whole or left as it was.
+// replaced whole or left as it was. A table holding a value that the file
+// cannot keep (FindUnsavableValue) is refused and nothing is written.
 SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table);
 
 // The values a save leaves in the state: opinions and weights at their low

@@ -18,7 +18,30 @@ std::string FormatDataFile(const DataTable& table) {
     return text;
 }
 
+std::optional<UnsavableValue> FindUnsavableValue(const DataTable& table) {
+    const auto unsavable = [](std::int32_t value) {
+        return value < LowestSavedValue || value > HighestSavedValue;
+    };
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        for (int j = 1; j <= table.proposalCount; ++j) {
+            if (unsavable(table.opinion[i][j])) return UnsavableValue{i, j, table.opinion[i][j]};
+        }
+        if (unsavable(table.weight[i])) return UnsavableValue{i, 0, table.weight[i]};
+    }
+    return std::nullopt;
+}
+
 SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table) {
+    if (const auto unsavable = FindUnsavableValue(table)) {
+        const std::string place = unsavable->proposal == 0
+                                      ? "the weight of lobby " + std::to_string(unsavable->lobby)
+                                      : "the opinion of lobby " + std::to_string(unsavable->lobby) +
+                                            " on proposal " + std::to_string(unsavable->proposal);
+        return {false, "Cannot save \"" + name.string() + "\": " + place + " is " +
+                           std::to_string(unsavable->value) + ", outside " +
+                           std::to_string(LowestSavedValue) + ".." +
+                           std::to_string(HighestSavedValue) + "; nothing was saved"};
+    }
     return WriteFileReplacing(name, FormatDataFile(table));
 }
 

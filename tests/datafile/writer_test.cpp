@@ -111,18 +111,69 @@ TEST(WriteDataFile, SavingThroughALinkReplacesTheLinkedFile) {
     EXPECT_EQ(ReadBytes(file), ExampleBytes);
 }
 
-TEST(WriteDataFile, RoundTripGivesTheValuesAtTheirLow8Bits) {
+TEST(WriteDataFile, RoundTripGivesBackEveryValueFromMinus128To127) {
     const TempFolder folder;
     const auto name = folder / "typed.txt";
-    const DataTable table = MakeTable({{5, -3, 200}, {-123, 70000, 0}}, {300, -2}, 3);
+    const DataTable table = MakeTable({{-128, 127, 0}, {-1, 1, 10}}, {127, -128}, 3);
     ASSERT_TRUE(WriteDataFile(name, table).ok);
 
     const ReadOutcome outcome = ReadDataFile(name, 2, 3);
     const auto* read = std::get_if<DataTable>(&outcome);
     ASSERT_NE(read, nullptr) << DescribeReadFailure(name, outcome);
-    // 200 -> -56, 70000 -> 112, 300 -> 44 (each minus a multiple of 256).
-    EXPECT_EQ(read->opinion, MakeTable({{5, -3, -56}, {-123, 112, 0}}, {44, -2}, 3).opinion);
-    EXPECT_EQ(read->weight, MakeTable({{5, -3, -56}, {-123, 112, 0}}, {44, -2}, 3).weight);
+    EXPECT_EQ(read->opinion, table.opinion);
+    EXPECT_EQ(read->weight, table.weight);
+}
+
+struct UnsavableCase {
+    const char* name;
+    DataTable table;
+    int lobby;
+    int proposal; // 0: the weight
+    std::int32_t value;
+    const char* place; // as the refusal names it
+};
+
+class UnsavableTest : public ::testing::TestWithParam<UnsavableCase> {};
+
+// A value the file would keep only at its low 8 bits (200 would read back as
+// -56) is refused by name, and the old file stays as it was.
+TEST_P(UnsavableTest, IsFoundAndTheSaveIsRefused) {
+    const UnsavableCase& c = GetParam();
+    const auto found = FindUnsavableValue(c.table);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->lobby, c.lobby);
+    EXPECT_EQ(found->proposal, c.proposal);
+    EXPECT_EQ(found->value, c.value);
+
+    const TempFolder folder;
+    const auto name = folder / "old.txt";
+    WriteBytes(name, "old bytes");
+    const SaveResult result = WriteDataFile(name, c.table);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(c.place), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(std::to_string(c.value)), std::string::npos) << result.error;
+    EXPECT_EQ(ReadBytes(name), "old bytes");
+    EXPECT_EQ(Snapshot(folder.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, UnsavableTest,
+    ::testing::Values(UnsavableCase{"OpinionAbove127", MakeTable({{5, -3, 128}}, {2}, 3), 1, 3, 128,
+                                    "opinion of lobby 1 on proposal 3"},
+                      UnsavableCase{"OpinionBelowMinus128",
+                                    MakeTable({{5, -3, 0}, {-129, 0, 0}}, {2, 2}, 3), 2, 1, -129,
+                                    "opinion of lobby 2 on proposal 1"},
+                      // Lobby 1's weight comes before lobby 2's opinions.
+                      UnsavableCase{"WeightBeforeTheNextLobby",
+                                    MakeTable({{1}, {70000}}, {200, 1}, 1), 1, 0, 200,
+                                    "weight of lobby 1"}),
+    [](const ::testing::TestParamInfo<UnsavableCase>& info) { return info.param.name; });
+
+TEST(FindUnsavableValue, IgnoresSlotsOutsideTheCounts) {
+    DataTable table = MakeTable({{1, 2}}, {3}, 2);
+    table.opinion[1][3] = 500; // proposal 3 is not in use
+    table.weight[2] = 500;     // nor is lobby 2
+    EXPECT_FALSE(FindUnsavableValue(table).has_value());
 }
 
 struct SaveFailureCase {
