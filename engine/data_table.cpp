@@ -24,6 +24,28 @@ void CommitData(NegotiationState& state, const DataTable& table) {
     for (int j = 1; j <= table.proposalCount; ++j) state.ProposalName[j] = table.proposalName[j];
 }
 
+std::vector<NarrowedValue> FindNarrowedValues(const DataTable& table) {
+    std::vector<NarrowedValue> narrowed;
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        for (int j = 1; j <= table.proposalCount; ++j) {
+            const std::int32_t value = table.opinion[i][j];
+            if (Low16(value) != value) narrowed.push_back({i, j, value, Low16(value)});
+        }
+        const std::int32_t weight = table.weight[i];
+        if (Low8(weight) != weight) narrowed.push_back({i, 0, weight, Low8(weight)});
+    }
+    return narrowed;
+}
+
+std::string DescribeNarrowedValue(const NarrowedValue& narrowed) {
+    const std::string lobby = "lobby " + std::to_string(narrowed.lobby);
+    const std::string place = narrowed.proposal == 0 ? "the weight of " + lobby
+                                                     : "the opinion of " + lobby + " on proposal " +
+                                                           std::to_string(narrowed.proposal);
+    return place + " is " + std::to_string(narrowed.value) + " and counts as " +
+           std::to_string(narrowed.countsAs);
+}
+
 std::string DisplayText(std::int64_t value) { return std::to_string(value); }
 
 } // namespace concordix

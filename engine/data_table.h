@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace concordix {
 
@@ -27,6 +28,26 @@ void CommitData(NegotiationCore& core, const DataTable& table);
 // The same, and the table's names become the names of the lobbies and
 // proposals in use.
 void CommitData(NegotiationState& state, const DataTable& table);
+
+// A value that the state keeps at fewer bits than it was given: an opinion
+// outside the signed 16-bit range, or a weight outside -128..127. It counts as
+// its low bits, read as signed (a weight of 200 counts as -56).
+struct NarrowedValue {
+    int lobby = 0;
+    int proposal = 0; // 0: the lobby's weight
+    std::int32_t value = 0;
+    std::int32_t countsAs = 0;
+
+    friend bool operator==(const NarrowedValue&, const NarrowedValue&) = default;
+};
+
+// Every value of table that a commit narrows, lobby by lobby, each lobby's
+// opinions before its weight.
+std::vector<NarrowedValue> FindNarrowedValues(const DataTable& table);
+
+// "the weight of lobby 2 is 200 and counts as -56", with the lobby and the
+// proposal by number: a caller that knows their names says them itself.
+std::string DescribeNarrowedValue(const NarrowedValue& narrowed);
 
 // The text a grid shows for a value: its whole signed decimal text.
 std::string DisplayText(std::int64_t value);

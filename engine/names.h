@@ -2,7 +2,9 @@
 
 #include "negotiation_state.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace concordix {
 
@@ -13,5 +15,26 @@ std::string DefaultProposalName(int proposal); // "Proj 7"
 // The name to show: the one given, or the default when none was given.
 std::string LobbyName(const NegotiationState& state, int lobby);
 std::string ProposalName(const NegotiationState& state, int proposal);
+
+// Code points, not bytes: "Café" is 4 characters long.
+inline constexpr std::size_t MaxNameLength = 40;
+
+// What a text given as a name becomes. Every way a name comes in (a file, a
+// header cell) goes through CheckName, so that all of them follow one rule.
+struct NameCheck {
+    std::string name;    // the name to store; "" stands for the default name
+    std::string refusal; // why the text cannot be a name, in words; "" when it can
+    bool ok() const { return refusal.empty(); }
+};
+
+// Blanks around the text are trimmed. What remains must be well-formed UTF-8
+// of at most MaxNameLength printable code points: no control characters (C0,
+// DEL, C1), surrogates, noncharacters, or line and paragraph separators. An
+// empty text, or the default name itself, gives "" (the default).
+NameCheck CheckName(std::string_view text, std::string_view defaultName);
+
+// text as a message can show it: printable code points as they are, every
+// byte of anything else (a control character, a malformed sequence) as \xHH.
+std::string ShowUnprintable(std::string_view text);
 
 } // namespace concordix

@@ -2,6 +2,7 @@
 
 #include "data_table.h"
 #include "fixed_width.h"
+#include "names.h"
 #include "rules.h"
 
 #include <string>
@@ -42,9 +43,9 @@ void BuildResultTable(NegotiationState& state, TextGrid& grid, const OpinionMatr
     // The lobby headers and the accepted label are written per proposal, so a
     // table without proposals has none.
     for (int j = 1; j <= proposals; ++j) {
-        grid.setCell(j, 0, "Proj " + std::to_string(j));
+        grid.setCell(j, 0, ProposalName(state, j));
         for (int i = 1; i <= lobbies; ++i) {
-            grid.setCell(0, i, "Lobby " + std::to_string(i));
+            grid.setCell(0, i, LobbyName(state, i));
             grid.setCell(j, i, DisplayText(opinions[i][j]));
         }
         state.Tally[j] = summary.vote[j];
