@@ -56,7 +56,7 @@ const std::string& TownCouncilBytes() {
 
 DataTable FullSizeTable(std::string_view bytes) {
     const ReadOutcome outcome = ParseDataFile(bytes, MaxLobbies, MaxProposals);
-    if (const DataTable* table = std::get_if<DataTable>(&outcome)) return *table;
+    if (const auto* read = std::get_if<FileTable>(&outcome)) return read->table;
     StopOnBadData(DescribeReadFailure("bench data", outcome));
 }
 

@@ -1,9 +1,13 @@
 #include "json_output.h"
 
 #include "integer_text.h"
+#include "names.h"
 #include "result_table.h"
 
+#include <array>
+#include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace concordix {
 
@@ -44,6 +48,39 @@ void WriteNumberOrNull(std::ostream& out, std::optional<std::int32_t> value) {
     }
 }
 
+// A JSON string: quotes, backslashes and control characters escaped; the
+// rest (UTF-8 included) as it is.
+void WriteJsonString(std::ostream& out, std::string_view text) {
+    out << '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out << '\\' << c;
+        } else if (byte < 0x20) {
+            std::array<char, 8> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", byte);
+            out << escaped.data();
+        } else {
+            out << c;
+        }
+    }
+    out << '"';
+}
+
+void WriteWarning(std::ostream& out, const Warning& warning) {
+    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
+        out << "{\"lobby\": " << narrowed->lobby << ", \"proposal\": ";
+        WriteNumberOrNull(out, narrowed->proposal > 0 ? std::optional(narrowed->proposal)
+                                                      : std::nullopt);
+        out << ", \"value\": " << narrowed->value << ", \"counts_as\": " << narrowed->countsAs
+            << '}';
+    } else {
+        out << "{\"message\": ";
+        WriteJsonString(out, std::get<std::string>(warning));
+        out << '}';
+    }
+}
+
 } // namespace
 
 void WriteJson(std::ostream& out, const RunResult& result) {
@@ -69,6 +106,15 @@ void WriteJson(std::ostream& out, const RunResult& result) {
     out << ", \"best_exchange\": ";
     WriteNumberOrNull(out, state.Log.bestExchange > 0 ? std::optional(state.Log.bestExchange)
                                                       : std::nullopt);
+    out << ", \"warnings\": ";
+    WriteJsonList(out, static_cast<int>(result.warnings.size()), [&](int k) {
+        WriteWarning(out, result.warnings[static_cast<std::size_t>(k - 1)]);
+    });
+    out << ", \"lobby_names\": ";
+    WriteJsonList(out, state.LobbyCount, [&](int i) { WriteJsonString(out, LobbyName(state, i)); });
+    out << ", \"proposal_names\": ";
+    WriteJsonList(out, state.ProposalCount,
+                  [&](int j) { WriteJsonString(out, ProposalName(state, j)); });
     out << "}\n";
 }
 

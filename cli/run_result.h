@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data_table.h"
 #include "negotiation_state.h"
 #include "rules.h"
 #include "text_grid.h"
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace concordix {
@@ -23,13 +25,18 @@ class LastShownReporter final : public RunReporter {
     std::vector<std::string> notices;
 };
 
-// One run of the runner: the state after it, what it showed, and the two
-// tables of the results window.
+// Something the user should know about the input: a value that counts as
+// another number, or a sentence (a file read as one line, a count cut).
+using Warning = std::variant<NarrowedValue, std::string>;
+
+// One run of the runner: the state after it, what it showed, the two tables
+// of the results window, and the warnings in the order they were given.
 struct RunResult {
     NegotiationState state;
     LastShownReporter reporter;
     TextGrid before;
     TextGrid after;
+    std::vector<Warning> warnings;
 };
 
 } // namespace concordix

@@ -11,19 +11,23 @@
 #include "simulation.h"
 #include "text_output.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <variant>
 
 namespace concordix {
 
 namespace {
 
-void Simulate(RunResult& result, const Options& options, const DataTable& table) {
+namespace fs = std::filesystem;
+
+void Simulate(RunResult& result, const DataTable& table) {
     NegotiationState& state = result.state;
-    state.LobbyCount = options.lobbies;
-    state.ProposalCount = options.proposals;
+    state.LobbyCount = table.lobbyCount;
+    state.ProposalCount = table.proposalCount;
     // "Read File" commits the table. "Compute" would commit the grids again, but
     // untouched grids show every value's whole decimal text and so give back
     // the same table: one commit leaves the state exactly as the two would.
@@ -36,57 +40,140 @@ void Simulate(RunResult& result, const Options& options, const DataTable& table)
                      AfterAcceptedLabel);
 }
 
-std::string NegativeCountProblem(const NegativeCount& negative) {
-    const char* option = negative.kind == CountKind::Lobbies ? "--lobbies" : "--proposals";
-    return std::string(option) + " needs a count of 0 or more, not " +
-           std::to_string(negative.value);
+std::string CountOption(CountKind kind) {
+    return kind == CountKind::Lobbies ? "--lobbies" : "--proposals";
+}
+
+// Reports one line on err, as every message of the runner starts.
+class Messages {
+  public:
+    explicit Messages(std::ostream& err) : m_err(err) {}
+
+    void say(std::string_view text) { m_err << ProgramName << ": " << text << '\n'; }
+    int usageError(std::string_view problem) {
+        say(problem);
+        m_err << ProgramName << ": " << UsageLine;
+        return ExitBadUsage;
+    }
+    void warn(std::vector<Warning>& warnings, Warning warning) {
+        if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
+            say("warning: " + DescribeNarrowedValue(*narrowed));
+        } else {
+            say("warning: " + std::get<std::string>(warning));
+        }
+        warnings.push_back(std::move(warning));
+    }
+
+  private:
+    std::ostream& m_err;
+};
+
+// A failed write to out is reported with the system's reason where it gave
+// one, so that a full disk or a closed pipe is never taken for success.
+int FinishOutput(std::ostream& out, Messages& messages) {
+    out.flush();
+    if (out) return ExitSuccess;
+    const std::string reason =
+        errno != 0 ? std::generic_category().message(errno) : std::string("the stream failed");
+    messages.say("cannot write the output: " + reason);
+    return ExitFailure;
+}
+
+// The named file's counts against those given, which it must match.
+std::optional<std::string> CountMismatch(const Options& options, const DataTable& table) {
+    const auto check = [](const std::optional<std::int32_t>& given, int found, const char* option,
+                          const char* what) -> std::optional<std::string> {
+        if (!given || *given == found) return std::nullopt;
+        return std::string(option) + " " + std::to_string(*given) +
+               " does not match the file, which holds " + std::to_string(found) + " " + what;
+    };
+    if (auto problem = check(options.lobbies, table.lobbyCount, "--lobbies", "lobbies")) {
+        return problem;
+    }
+    return check(options.proposals, table.proposalCount, "--proposals", "proposals");
 }
 
 } // namespace
 
-int RunCommandLine(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    Messages messages(err);
     ParsedArguments parsed = ParseArguments(args);
     if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-        err << ProgramName << ": " << *problem << '\n' << UsageLine;
-        return ExitBadUsage;
+        return messages.usageError(*problem);
     }
     Options& options = std::get<Options>(parsed);
     if (options.help) {
+        errno = 0;
         out << HelpText;
-        return ExitSuccess;
+        return FinishOutput(out, messages);
     }
-    const auto negative = LimitCounts(options.lobbies, options.proposals,
-                                      [&err](std::string_view message) { err << message << '\n'; });
-    if (negative) {
-        err << ProgramName << ": " << NegativeCountProblem(*negative) << '\n' << UsageLine;
-        return ExitBadUsage;
-    }
-
-    const std::filesystem::path file(std::string(options.file));
-    const ReadOutcome outcome = ReadDataFile(file, options.lobbies, options.proposals);
-    if (!std::holds_alternative<DataTable>(outcome)) {
-        err << DescribeReadFailure(file, outcome) << '\n';
-        return ExitBadData;
-    }
-
-    // Three opinion matrices and two grids of 576 strings each: kept off the stack.
-    const auto result = std::make_unique<RunResult>();
-    Simulate(*result, options, std::get<DataTable>(outcome));
-    if (options.csvFolder) {
-        const SaveResult exported =
-            WriteCsvExport(std::filesystem::path(std::string(*options.csvFolder)), result->before,
-                           result->after, result->state.Log);
-        if (!exported.ok) {
-            err << ProgramName << ": " << exported.error << '\n';
-            return ExitBadData;
+    // Proposals first, as the main window converts them first.
+    for (const auto& [count, kind] : {std::pair{options.proposals, CountKind::Proposals},
+                                      std::pair{options.lobbies, CountKind::Lobbies}}) {
+        if (count && *count < 0) {
+            return messages.usageError(CountOption(kind) + " needs a count of 0 or more, not " +
+                                       std::to_string(*count));
         }
     }
+
+    const bool fromInput = options.file == StandardInputName;
+    const fs::path file(fromInput ? std::string("standard input") : std::string(options.file));
+    std::string bytes;
+    if (fromInput) {
+        BytesOrFailure read = ReadWholeStream(in);
+        if (std::holds_alternative<FileNotOpened>(read)) {
+            messages.say(DescribeReadFailure(file, std::get<FileNotOpened>(read)));
+            return ExitFailure;
+        }
+        bytes = std::move(std::get<std::string>(read));
+    }
+    const DataFormat format = fromInput ? FormatOfBytes(bytes) : FormatOfName(file);
+
+    const auto result = std::make_unique<RunResult>();
+    std::int32_t lobbies = options.lobbies.value_or(0);
+    std::int32_t proposals = options.proposals.value_or(0);
+    if (format == DataFormat::Classic) {
+        if (!options.lobbies) return messages.usageError("--lobbies is missing");
+        if (!options.proposals) return messages.usageError("--proposals is missing");
+        LimitCounts(lobbies, proposals, [&](std::string_view cut) {
+            messages.warn(result->warnings, std::string(cut));
+        });
+    }
+
+    const ReadOutcome outcome = fromInput ? ParseData(bytes, format, lobbies, proposals)
+                                          : ReadDataFile(file, lobbies, proposals);
+    const auto* read = std::get_if<FileTable>(&outcome);
+    if (read == nullptr) {
+        messages.say(DescribeReadFailure(file, outcome));
+        return ExitFailure;
+    }
+    if (format == DataFormat::Named) {
+        if (auto mismatch = CountMismatch(options, read->table)) {
+            return messages.usageError(*mismatch);
+        }
+    }
+    for (const std::string& warning : read->warnings) messages.warn(result->warnings, warning);
+    for (const NarrowedValue& narrowed : FindNarrowedValues(read->table)) {
+        messages.warn(result->warnings, narrowed);
+    }
+
+    Simulate(*result, read->table);
+    if (options.csvFolder) {
+        const SaveResult exported =
+            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state);
+        if (!exported.ok) {
+            messages.say(exported.error);
+            return ExitFailure;
+        }
+    }
+    errno = 0;
     if (options.json) {
         WriteJson(out, *result);
     } else {
         WriteText(out, *result);
     }
-    return ExitSuccess;
+    return FinishOutput(out, messages);
 }
 
 } // namespace concordix

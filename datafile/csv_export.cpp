@@ -1,63 +1,66 @@
 #include "csv_export.h"
 
-#include <string_view>
+#include "names.h"
+#include "result_table.h"
+#include "text_rules.h"
+
+#include <array>
 
 namespace concordix {
 
 namespace {
 
-std::string CsvField(std::string_view text) {
-    const bool needsQuotes = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                             (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!needsQuotes) return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
+// A spreadsheet runs a cell starting with one of these as a formula.
+std::string NameCell(const std::string& name) {
+    const bool formulaLike =
+        !name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos;
+    return CsvField(formulaLike ? "'" + name : name);
 }
 
 } // namespace
 
-std::string GridCsv(const TextGrid& grid) {
+std::string ResultTableCsv(const NegotiationState& state, const OpinionMatrix& opinions) {
+    const ResultSummary summary = SummarizeResult(state, opinions);
     std::string csv;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        for (int column = 0; column < grid.columnCount(); ++column) {
-            if (column > 0) csv += ',';
-            csv += CsvField(grid.cell(column, row));
-        }
+    for (int j = 1; j <= state.ProposalCount; ++j) csv += ',' + NameCell(ProposalName(state, j));
+    csv += ",Satisfaction\r\n";
+    for (int i = 1; i <= state.LobbyCount; ++i) {
+        csv += NameCell(LobbyName(state, i));
+        for (int j = 1; j <= state.ProposalCount; ++j) csv += ',' + std::to_string(opinions[i][j]);
+        csv += ',' + std::to_string(summary.satisfaction[i]) + "\r\n";
+    }
+    csv += "Accepted";
+    for (int j = 1; j <= state.ProposalCount; ++j) csv += summary.accepted(j) ? ",YES" : ",NO";
+    csv += ',' + std::to_string(summary.total) + "\r\n";
+    return csv;
+}
+
+std::string ExchangeLogCsv(const NegotiationState& state) {
+    std::string csv = "exchange,round,first_lobby,first_gives_way_on,second_lobby,"
+                      "second_gives_way_on,total_after,kept_as_after\r\n";
+    for (int k = 0; k < state.Log.count(); ++k) {
+        const ExchangeRecord& exchange = state.Log[k];
+        const std::array<std::string, 8> cells = {std::to_string(k + 1),
+                                                  std::to_string(exchange.round),
+                                                  NameCell(LobbyName(state, exchange.a)),
+                                                  NameCell(ProposalName(state, exchange.q)),
+                                                  NameCell(LobbyName(state, exchange.b)),
+                                                  NameCell(ProposalName(state, exchange.p)),
+                                                  std::to_string(exchange.score),
+                                                  k + 1 == state.Log.bestExchange ? "yes" : "no"};
+        for (std::size_t c = 0; c < cells.size(); ++c) csv += (c > 0 ? "," : "") + cells[c];
         csv += "\r\n";
     }
     return csv;
 }
 
-std::string ExchangeLogCsv(const ExchangeLog& log) {
-    std::string csv =
-        "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
-    for (int k = 0; k < log.count(); ++k) {
-        const ExchangeRecord& exchange = log[k];
-        for (const int value : {k + 1, int{exchange.round}, int{exchange.a}, int{exchange.p},
-                                int{exchange.b}, int{exchange.q}, int{exchange.score}}) {
-            csv += std::to_string(value);
-            csv += ',';
-        }
-        csv += k + 1 == log.bestExchange ? "yes" : "no";
-        csv += "\r\n";
-    }
-    return csv;
-}
-
-SaveResult WriteCsvExport(const std::filesystem::path& folder, const TextGrid& before,
-                          const TextGrid& after, const ExchangeLog& log) {
-    if (folder.empty()) return {false, "No folder given; nothing was exported"};
-    for (const auto& [name, bytes] :
-         {std::pair{BeforeCsvName, GridCsv(before)}, std::pair{AfterCsvName, GridCsv(after)},
-          std::pair{LogCsvName, ExchangeLogCsv(log)}}) {
-        SaveResult saved = WriteFileReplacing(folder / name, bytes);
-        if (!saved.ok) return saved;
-    }
-    return {true, {}};
+SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state) {
+    if (folder.empty()) return FailedSave("No folder given; nothing was exported");
+    const std::array<FileToWrite, 3> files = {
+        FileToWrite{folder / BeforeCsvName, ResultTableCsv(state, state.InitialOpinion)},
+        FileToWrite{folder / AfterCsvName, ResultTableCsv(state, state.BestOpinion)},
+        FileToWrite{folder / LogCsvName, ExchangeLogCsv(state)}};
+    return ReplaceFiles(files);
 }
 
 } // namespace concordix

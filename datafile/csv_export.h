@@ -2,29 +2,36 @@
 
 #include "file_replacing.h"
 #include "negotiation_state.h"
-#include "text_grid.h"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace concordix {
 
-// A table exactly as the results window shows it: one CSV row per grid row,
-// the header row first (RFC 4180: CR LF line ends, fields quoted when they
-// hold a comma, a quote, a line end or a blank at either end).
-std::string GridCsv(const TextGrid& grid);
+// The results as a spreadsheet opens them (RFC 4180, UTF-8, CR LF). Built
+// from the state and its names, not from what a window shows, so that the
+// windows and the runner write the same files. A name that a spreadsheet
+// would run as a formula (one starting with =, +, - or @) gets a leading '.
 
-// The exchanges of a run, one row each, after a header row; the exchange whose
-// state was kept as After is marked in the last column.
-std::string ExchangeLogCsv(const ExchangeLog& log);
+// One opinion matrix's table: an empty corner cell, the proposals' names and
+// "Satisfaction" in the first row; per lobby its name, its opinions and its
+// satisfaction; last the row "Accepted", YES or NO per proposal, and the
+// total satisfaction as a number.
+std::string ResultTableCsv(const NegotiationState& state, const OpinionMatrix& opinions);
+
+// The run's exchanges, one row each after a header row, lobbies and
+// proposals by name: the first lobby (the log's a) gives way on its proposal
+// (q), the second (b) on p; total_after is the total satisfaction just after
+// the exchange, and kept_as_after says whether its state is the After table.
+std::string ExchangeLogCsv(const NegotiationState& state);
 
 inline constexpr const char* BeforeCsvName = "before.csv";
 inline constexpr const char* AfterCsvName = "after.csv";
 inline constexpr const char* LogCsvName = "log.csv";
 
-// Writes before.csv, after.csv and log.csv into folder, each replacing any
-// older file whole. Stops at the first file that cannot be written.
-SaveResult WriteCsvExport(const std::filesystem::path& folder, const TextGrid& before,
-                          const TextGrid& after, const ExchangeLog& log);
+// Writes before.csv (InitialOpinion), after.csv (BestOpinion) and log.csv into
+// folder, all or none (ReplaceFiles).
+SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state);
 
 } // namespace concordix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bounded_read.h"
 #include "data_table.h"
 #include "file_replacing.h"
 
@@ -9,34 +10,76 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace concordix {
 
 inline constexpr std::string_view CannotOpenMessage = "FileName ERROR ! Enter it again";
+inline constexpr std::string_view CrOnlyWarning =
+    "lines end with CR only; the file was read as one line";
 
-// The file could not be opened or read; reason is the system's word for why.
-struct FileNotOpened {
-    std::string reason;
+// The classic file holds values only and is read for counts given from
+// outside; the named file (a name ending in .csv) is a table with a header
+// row that gives the names and the counts.
+enum class DataFormat { Classic, Named };
+
+// Named for a name ending in ".csv", in any case.
+DataFormat FormatOfName(const std::filesystem::path& name);
+// For bytes without a name (standard input): Named when they begin, after a
+// byte order mark and blanks, with the header's first cell "lobby" (a
+// classic file cannot: its first token would not be an integer).
+DataFormat FormatOfBytes(std::string_view bytes);
+
+// A table read from a file, with what the reader noticed about the file
+// itself (values that a commit narrows: FindNarrowedValues).
+struct FileTable {
+    DataTable table;
+    std::vector<std::string> warnings;
 };
 
-// A token that is not an integer or is outside the signed 32-bit range.
+// A token of a classic file that is not an integer or is outside the signed
+// 32-bit range.
 struct BadToken {
-    int line = 0; // 1-based line where the token starts
+    std::int64_t line = 0; // 1-based line where the token starts
     std::string token;
 };
 
-using ReadOutcome = std::variant<DataTable, FileNotOpened, BadToken>;
+// A cell of a named file that cannot be read.
+struct BadCell {
+    std::int64_t line = 0;           // 1-based line of the file where the cell starts
+    std::string column;              // which column, in words: column "Tram line"
+    std::optional<std::string> text; // the cell's text, when there is one to show
+    std::string problem;             // what is wrong, said after the text
+};
 
-// Reads one line of values per lobby: its opinion on each proposal, then its
-// weight, then the rest of the line is skipped (through the next LF). Values
-// are separated by any bytes with codes up to 32 and may run over several
-// lines; a value is at most 32 characters (a longer run is split); a Ctrl-Z
-// byte ends the file; a missing value reads as 0. The whole file is read
-// before anything is returned, so a failure leaves the caller's state as it
-// was. Counts are 0..MatrixDim.
-ReadOutcome ReadDataFile(const std::filesystem::path& name, int lobbyCount, int proposalCount);
-// The same rules applied to the file's bytes.
+using ReadOutcome = std::variant<FileTable, FileNotOpened, BadToken, BadCell>;
+
+// The classic format. Reads one line of values per lobby: its opinion on each
+// proposal, then its weight, then the rest of the line is skipped (through the
+// next LF). Values are separated by any bytes with codes up to 32 and may run
+// over several lines; a value is at most 32 characters (a longer run is
+// split); a Ctrl-Z byte ends the file; a missing value reads as 0; a UTF-8
+// byte order mark at the start is skipped. A file with a CR and no LF is
+// read as one line, with CrOnlyWarning. Counts are 0..MatrixDim.
 ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCount);
+
+// The named format, RFC 4180 with a header row:
+//   lobby,<name of proposal 1>,...,<name of proposal N>,weight
+//   <lobby name>,<opinion 1>,...,<opinion N>,<weight>
+// The separator is the first ',', ';' or tab outside quotes in the header;
+// UTF-8 with or without a byte order mark; CR LF or LF line ends; blank lines
+// at the end ignored. "lobby" and "weight" are matched in any case; names
+// follow CheckName; a value is a signed 32-bit integer, blanks around it
+// allowed. At most MaxLobbies rows and MaxProposals proposals.
+ReadOutcome ParseNamedDataFile(std::string_view bytes);
+
+ReadOutcome ParseData(std::string_view bytes, DataFormat format, int lobbyCount, int proposalCount);
+
+// Reads the file in the format its name says (ReadWholeFile's limits apply).
+// The counts are those of a classic file; a named file gives its own. The
+// whole file is read before anything is returned, so a failure leaves the
+// caller's state as it was.
+ReadOutcome ReadDataFile(const std::filesystem::path& name, int lobbyCount, int proposalCount);
 
 // One sentence for the user naming what went wrong and where, for a failed
 // read of the file called name. An outcome holding a table gives "".
@@ -59,13 +102,24 @@ struct UnsavableValue {
 // lobby, each lobby's opinions before its weight.
 std::optional<UnsavableValue> FindUnsavableValue(const DataTable& table);
 
-// The bytes a save writes: each value narrowed to its low 8 bits, two blanks
-// before each, CR LF after each lobby's line.
+// The bytes a classic save writes: each value narrowed to its low 8 bits, two
+// blanks before each, CR LF after each lobby's line. Names are not kept.
 std::string FormatDataFile(const DataTable& table);
 
-// Writes the table with WriteFileReplacing: an existing file is either
-// replaced whole or left as it was. A table holding a value that the file
-// cannot keep (FindUnsavableValue) is refused and nothing is written.
+// The bytes a named save writes: the header row and one row per lobby,
+// comma-separated, CR LF after each row, every name in full (defaults too)
+// and quoted only where RFC 4180 needs it, values narrowed to their low 8 bits.
+std::string FormatNamedDataFile(const DataTable& table);
+
+inline constexpr std::string_view NamesNotKeptNote =
+    "The names were not saved: the classic format keeps none. Save under a name ending in "
+    ".csv to keep them.";
+
+// Writes the table in the format its name says, with WriteFileReplacing: an
+// existing file is either replaced whole or left as it was. A table holding a
+// value that the file cannot keep (FindUnsavableValue) is refused and nothing
+// is written. A classic save of a table with names other than the defaults
+// carries NamesNotKeptNote.
 SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table);
 
 // The values a save leaves in the state: opinions and weights at their low

@@ -1,13 +1,12 @@
 #include "data_file.h"
 
 #include "integer_text.h"
+#include "names.h"
+#include "text_rules.h"
 
+#include <array>
 #include <cassert>
-#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <optional>
-#include <system_error>
 #include <type_traits>
 
 namespace concordix {
@@ -25,8 +24,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 // A line ends at LF only, so CR LF and LF both end one and a lone CR does not.
 class TokenCursor {
   public:
-    explicit TokenCursor(std::string_view bytes)
-        : m_rest(bytes.substr(0, bytes.find(EndOfFileMark))) {}
+    explicit TokenCursor(std::string_view bytes) : m_rest(bytes) {}
 
     // The next run of non-blank bytes, cut to MaxTokenLength (the remainder
     // starts the following token); empty when only blanks remain.
@@ -56,11 +54,12 @@ class TokenCursor {
         ++m_line;
     }
 
-    int Line() const { return m_line; }
+    // 64 bits: a file of more than 2^31 line ends must not wrap the count.
+    std::int64_t Line() const { return m_line; }
 
   private:
     std::string_view m_rest;
-    int m_line = 1;
+    std::int64_t m_line = 1;
 };
 
 // Reads the next value into value; with only blanks left it reads 0. Returns
@@ -77,28 +76,45 @@ std::optional<BadToken> ReadValue(TokenCursor& cursor, std::int32_t& value) {
     return std::nullopt;
 }
 
-// A sign and digits only: such a token failed for its size, not its shape.
-bool HasIntegerShape(std::string_view token) {
-    if (!token.empty() && (token.front() == '+' || token.front() == '-')) token.remove_prefix(1);
-    if (token.empty()) return false;
+// A token as a message shows it: printable ASCII as it is, every other byte
+// as \xHH, so that an invisible or unreadable byte is seen for what it is.
+std::string ShowTokenBytes(std::string_view token) {
+    std::string shown;
     for (const char c : token) {
-        if (c < '0' || c > '9') return false;
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 32 && byte < 127) {
+            shown += c;
+            continue;
+        }
+        std::array<char, 8> escaped{};
+        std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
+        shown += escaped.data();
     }
-    return true;
+    return shown;
 }
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
+
+DataFormat FormatOfName(const std::filesystem::path& name) {
+    const std::string extension = name.extension().string();
+    return EqualIgnoringCase(extension, ".csv") ? DataFormat::Named : DataFormat::Classic;
+}
+
+DataFormat FormatOfBytes(std::string_view bytes) {
+    bytes = TrimBlanks(SkipByteOrderMark(bytes));
+    if (bytes.starts_with('"')) bytes.remove_prefix(1);
+    constexpr std::string_view FirstCell = "lobby";
+    return EqualIgnoringCase(bytes.substr(0, FirstCell.size()), FirstCell) ? DataFormat::Named
+                                                                           : DataFormat::Classic;
+}
 
 ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCount) {
     assert(lobbyCount >= 0 && lobbyCount <= MatrixDim);
     assert(proposalCount >= 0 && proposalCount <= MatrixDim);
-    DataTable table;
+    bytes = SkipByteOrderMark(bytes);
+    bytes = bytes.substr(0, bytes.find(EndOfFileMark));
+    FileTable read;
+    DataTable& table = read.table;
     table.lobbyCount = lobbyCount;
     table.proposalCount = proposalCount;
     TokenCursor cursor(bytes);
@@ -109,21 +125,23 @@ ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCo
         if (auto bad = ReadValue(cursor, table.weight[i])) return *std::move(bad);
         cursor.SkipLine();
     }
-    return table;
+    // A file from an old Mac: its lines are all one line to these rules.
+    const bool crOnly =
+        bytes.find('\r') != std::string_view::npos && bytes.find('\n') == std::string_view::npos;
+    if (crOnly) read.warnings.emplace_back(CrOnlyWarning);
+    return read;
+}
+
+ReadOutcome ParseData(std::string_view bytes, DataFormat format, int lobbyCount,
+                      int proposalCount) {
+    if (format == DataFormat::Named) return ParseNamedDataFile(bytes);
+    return ParseDataFile(bytes, lobbyCount, proposalCount);
 }
 
 ReadOutcome ReadDataFile(const std::filesystem::path& name, int lobbyCount, int proposalCount) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.string().c_str(), "rb"));
-    if (!file) return FileNotOpened{SystemReason(errno)};
-    std::string bytes;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, count);
-    }
-    // A directory opens on some systems and only fails here, with its own reason.
-    if (std::ferror(file.get())) return FileNotOpened{SystemReason(errno)};
-    return ParseDataFile(bytes, lobbyCount, proposalCount);
+    BytesOrFailure bytes = ReadWholeFile(name);
+    if (auto* failure = std::get_if<FileNotOpened>(&bytes)) return std::move(*failure);
+    return ParseData(std::get<std::string>(bytes), FormatOfName(name), lobbyCount, proposalCount);
 }
 
 std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOutcome& failure) {
@@ -136,9 +154,13 @@ std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOut
                        " could not be read: " + outcome.reason + ")";
             } else if constexpr (std::is_same_v<Outcome, BadToken>) {
                 return quotedName + ", line " + std::to_string(outcome.line) + ": \"" +
-                       outcome.token + "\" " +
-                       (HasIntegerShape(outcome.token) ? "is outside the 32-bit range"
-                                                       : "is not an integer");
+                       ShowTokenBytes(outcome.token) + "\" " +
+                       std::string(IntegerProblem(outcome.token));
+            } else if constexpr (std::is_same_v<Outcome, BadCell>) {
+                const std::string text =
+                    outcome.text ? "\"" + ShowUnprintable(*outcome.text) + "\" " : "";
+                return quotedName + ", line " + std::to_string(outcome.line) + ", " +
+                       outcome.column + ": " + text + outcome.problem;
             } else {
                 return {};
             }

@@ -1,8 +1,25 @@
 #include "data_file.h"
 
 #include "fixed_width.h"
+#include "names.h"
+#include "text_rules.h"
 
 namespace concordix {
+
+namespace {
+
+// A name equal to its slot's default is no name of the user's.
+bool HasGivenNames(const DataTable& table) {
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        if (LobbyName(table.lobbyName, i) != DefaultLobbyName(i)) return true;
+    }
+    for (int j = 1; j <= table.proposalCount; ++j) {
+        if (ProposalName(table.proposalName, j) != DefaultProposalName(j)) return true;
+    }
+    return false;
+}
+
+} // namespace
 
 std::string FormatDataFile(const DataTable& table) {
     std::string text;
@@ -14,6 +31,22 @@ std::string FormatDataFile(const DataTable& table) {
         for (int j = 1; j <= table.proposalCount; ++j) put(table.opinion[i][j]);
         put(table.weight[i]);
         text += "\r\n";
+    }
+    return text;
+}
+
+std::string FormatNamedDataFile(const DataTable& table) {
+    std::string text = "lobby";
+    for (int j = 1; j <= table.proposalCount; ++j) {
+        text += ',' + CsvField(ProposalName(table.proposalName, j));
+    }
+    text += ",weight\r\n";
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        text += CsvField(LobbyName(table.lobbyName, i));
+        for (int j = 1; j <= table.proposalCount; ++j) {
+            text += ',' + std::to_string(Low8(table.opinion[i][j]));
+        }
+        text += ',' + std::to_string(Low8(table.weight[i])) + "\r\n";
     }
     return text;
 }
@@ -37,12 +70,17 @@ SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& tab
                                       ? "the weight of lobby " + std::to_string(unsavable->lobby)
                                       : "the opinion of lobby " + std::to_string(unsavable->lobby) +
                                             " on proposal " + std::to_string(unsavable->proposal);
-        return {false, "Cannot save \"" + name.string() + "\": " + place + " is " +
-                           std::to_string(unsavable->value) + ", outside " +
-                           std::to_string(LowestSavedValue) + ".." +
-                           std::to_string(HighestSavedValue) + "; nothing was saved"};
+        return FailedSave("Cannot save \"" + name.string() + "\": " + place + " is " +
+                          std::to_string(unsavable->value) + ", outside " +
+                          std::to_string(LowestSavedValue) + ".." +
+                          std::to_string(HighestSavedValue) + "; nothing was saved");
     }
-    return WriteFileReplacing(name, FormatDataFile(table));
+    if (FormatOfName(name) == DataFormat::Named) {
+        return WriteFileReplacing(name, FormatNamedDataFile(table));
+    }
+    SaveResult saved = WriteFileReplacing(name, FormatDataFile(table));
+    if (saved.ok && HasGivenNames(table)) saved.note = NamesNotKeptNote;
+    return saved;
 }
 
 void StoreSavedData(NegotiationState& state, const DataTable& table) {

@@ -76,28 +76,33 @@ std::string ByteEscape(unsigned char byte) {
     return text.data();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+} // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
-
-} // namespace
 
 std::string DefaultLobbyName(int lobby) { return "Lobby " + std::to_string(lobby); }
 
 std::string DefaultProposalName(int proposal) { return "Proj " + std::to_string(proposal); }
 
+std::string LobbyName(const Slots<std::string>& given, int lobby) {
+    return given[lobby].empty() ? DefaultLobbyName(lobby) : given[lobby];
+}
+
+std::string ProposalName(const Slots<std::string>& given, int proposal) {
+    return given[proposal].empty() ? DefaultProposalName(proposal) : given[proposal];
+}
+
 std::string LobbyName(const NegotiationState& state, int lobby) {
-    const std::string& given = state.LobbyName[lobby];
-    return given.empty() ? DefaultLobbyName(lobby) : given;
+    return LobbyName(state.LobbyName, lobby);
 }
 
 std::string ProposalName(const NegotiationState& state, int proposal) {
-    const std::string& given = state.ProposalName[proposal];
-    return given.empty() ? DefaultProposalName(proposal) : given;
+    return ProposalName(state.ProposalName, proposal);
 }
 
 NameCheck CheckName(std::string_view text, std::string_view defaultName) {

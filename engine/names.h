@@ -15,6 +15,9 @@ std::string DefaultProposalName(int proposal); // "Proj 7"
 // The name to show: the one given, or the default when none was given.
 std::string LobbyName(const NegotiationState& state, int lobby);
 std::string ProposalName(const NegotiationState& state, int proposal);
+// The same for names kept elsewhere (a table read from a file).
+std::string LobbyName(const Slots<std::string>& given, int lobby);
+std::string ProposalName(const Slots<std::string>& given, int proposal);
 
 // Code points, not bytes: "Café" is 4 characters long.
 inline constexpr std::size_t MaxNameLength = 40;
@@ -32,6 +35,9 @@ struct NameCheck {
 // DEL, C1), surrogates, noncharacters, or line and paragraph separators. An
 // empty text, or the default name itself, gives "" (the default).
 NameCheck CheckName(std::string_view text, std::string_view defaultName);
+
+// text without the blanks (spaces and tabs) around it.
+std::string_view TrimBlanks(std::string_view text);
 
 // text as a message can show it: printable code points as they are, every
 // byte of anything else (a control character, a malformed sequence) as \xHH.

@@ -124,9 +124,13 @@ void TTabpoids::Lit() {
         FileName->clear();
         return;
     }
-    const auto* table = std::get_if<DataTable>(&outcome);
-    if (table == nullptr) throw InputError(FromUtf8(DescribeReadFailure(path, outcome)));
+    const auto* read = std::get_if<FileTable>(&outcome);
+    if (read == nullptr) throw InputError(FromUtf8(DescribeReadFailure(path, outcome)));
+    const DataTable* table = &read->table;
 
+    // A named file gives its own counts; a classic one was read for these.
+    m_state.LobbyCount = table->lobbyCount;
+    m_state.ProposalCount = table->proposalCount;
     CommitData(m_state, *table);
     PrepareDataGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
     SGNeg->clearMarks();
@@ -138,6 +142,7 @@ void TTabpoids::Lit() {
             SGNeg->setCell(j, i, FromUtf8(DisplayText(table->opinion[i][j])));
         }
     }
+    for (const std::string& warning : read->warnings) m_messages.inform(FromUtf8(warning));
 }
 
 void TTabpoids::SGNegMouseDown() {

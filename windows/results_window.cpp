@@ -122,8 +122,7 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    const SaveResult exported =
-        WriteCsvExport(LocalPath(folder), SG_Avant->contents(), SG_Apres->contents(), m_state.Log);
+    const SaveResult exported = WriteCsvExport(LocalPath(folder), m_state);
     if (!exported.ok) throw InputError(FromUtf8(exported.error));
     m_messages.inform(QStringLiteral("The results were exported to %1:\n%2, %3 and %4.")
                           .arg(folder, BeforeCsvName, AfterCsvName, LogCsvName));

@@ -139,12 +139,15 @@ void TTabType::BSaveClick() {
         throw InputError(QStringLiteral(
             "Type the File where to save your data: the file name is empty. Nothing was saved."));
     }
-    const DataTable table =
+    DataTable table =
         ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    table.lobbyName = m_state.LobbyName;
+    table.proposalName = m_state.ProposalName;
     const SaveResult saved = WriteDataFile(LocalPath(name), table);
     if (!saved.ok) throw InputError(FromUtf8(saved.error));
     StoreSavedData(m_state, table);
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));
+    if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));
 }
 
 void TTabType::BBrowseSaveClick() {

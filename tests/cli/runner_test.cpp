@@ -2,11 +2,15 @@
 
 #include "count_limits.h"
 #include "data_file.h"
+#include "options.h"
 #include "simulation.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +55,9 @@ constexpr std::string_view ThreeLobbyJson =
     "{\"round\": 4, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}, "
     "{\"round\": 5, \"a\": 1, \"p\": 1, \"b\": 2, \"q\": 2, \"score\": 14}, "
     "{\"round\": 5, \"a\": 2, \"p\": 2, \"b\": 1, \"q\": 1, \"score\": -10}], "
-    "\"best_exchange\": 1}\n";
+    "\"best_exchange\": 1, \"warnings\": [], \"lobby_names\": [\"Lobby 1\", \"Lobby 2\", \"Lobby "
+    "3\"], "
+    "\"proposal_names\": [\"Proj 1\", \"Proj 2\"]}\n";
 
 struct Outcome {
     int exitCode = -1;
@@ -59,12 +65,22 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunCli(const std::vector<std::string>& args) {
+// input is what standard input holds.
+Outcome RunCli(const std::vector<std::string>& args, const std::string& input = "") {
     const std::vector<std::string_view> views(args.begin(), args.end());
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int exitCode = RunCommandLine(views, out, err);
+    const int exitCode = RunCommandLine(views, in, out, err);
     return {exitCode, out.str(), err.str()};
+}
+
+// Every line on standard error starts with the program's name.
+void ExpectEveryLineNamesTheProgram(const std::string& err) {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("concordix-run: ", 0), 0u) << "line: " << line;
+    }
 }
 
 // Gives each test a fresh folder for its fixture files.
@@ -138,7 +154,9 @@ TEST_F(CliTest, RunWithoutPossibleExchange) {
                             ", \"after\": " + table +
                             ", \"exchanges\": 0, \"failures\": 0, \"notices\": 5, "
                             "\"progress\": 100, \"score\": null, \"log\": [], "
-                            "\"best_exchange\": null}\n");
+                            "\"best_exchange\": null, \"warnings\": [], "
+                            "\"lobby_names\": [\"Lobby 1\", \"Lobby 2\"], "
+                            "\"proposal_names\": [\"Proj 1\", \"Proj 2\"]}\n");
 
     const Outcome text = RunCli({"--lobbies", "2", "--proposals", "2", file});
     EXPECT_EQ(text.exitCode, 0);
@@ -157,24 +175,26 @@ TEST_F(CliTest, CsvFilesHoldTheTablesAndTheLog) {
         std::ifstream in(PathOf(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    // The cells as ThreeLobbyExampleAsText shows them; "Accepted " keeps its blank, so it is
-    // quoted.
+    // The values as ThreeLobbyExampleAsText shows them; the totals as numbers.
     EXPECT_EQ(read("before.csv"), ",Proj 1,Proj 2,Satisfaction\r\n"
                                   "Lobby 1,8,-1,-7\r\n"
                                   "Lobby 2,-1,8,-7\r\n"
                                   "Lobby 3,-2,-2,4\r\n"
-                                  "Accepted,NO,NO,Tot = -10\r\n");
+                                  "Accepted,NO,NO,-10\r\n");
     EXPECT_EQ(read("after.csv"), ",Proj 1,Proj 2,Satisfaction\r\n"
                                  "Lobby 1,8,1,9\r\n"
                                  "Lobby 2,1,8,9\r\n"
                                  "Lobby 3,-2,-2,-4\r\n"
-                                 "\"Accepted \",YES,YES,Tot = 14\r\n");
-    // Two exchanges a round, the first of the run kept as After.
-    std::string log =
-        "exchange,round,lobby_a,proposal_p,lobby_b,proposal_q,score,kept_as_after\r\n";
+                                 "Accepted,YES,YES,14\r\n");
+    // Two exchanges a round, the first of the run kept as After: (a 1, p 1,
+    // b 2, q 2) is lobby 1 giving way on proposal 2 and lobby 2 on proposal 1.
+    std::string log = "exchange,round,first_lobby,first_gives_way_on,second_lobby,"
+                      "second_gives_way_on,total_after,kept_as_after\r\n";
     for (int k = 1; k <= 10; ++k) {
         log += std::to_string(k) + "," + std::to_string((k + 1) / 2) +
-               (k % 2 == 1 ? ",1,1,2,2,14," : ",2,2,1,1,-10,") + (k == 1 ? "yes" : "no") + "\r\n";
+               (k % 2 == 1 ? ",Lobby 1,Proj 2,Lobby 2,Proj 1,14,"
+                           : ",Lobby 2,Proj 1,Lobby 1,Proj 2,-10,") +
+               (k == 1 ? "yes" : "no") + "\r\n";
     }
     EXPECT_EQ(read("log.csv"), log);
 }
@@ -207,26 +227,35 @@ TEST_F(CliTest, CountsAboveTheLimitsAreRectified) {
 
     const Outcome above = RunCli({"--lobbies", "9", "--proposals", "12", "--json", file});
     EXPECT_EQ(above.exitCode, 0);
-    // The main window's order: proposals first.
-    EXPECT_EQ(above.err, std::string(TooManyProposalsMessage) + "\n" +
-                             std::string(TooManyLobbiesMessage) + "\n");
+    // The main window's order: proposals first. Each cut is a warning, on
+    // standard error and in the JSON.
+    EXPECT_EQ(above.err, "concordix-run: warning: " + std::string(TooManyProposalsMessage) +
+                             "\nconcordix-run: warning: " + std::string(TooManyLobbiesMessage) +
+                             "\n");
     const std::string expectedStart =
         "{\"lobbies\": 8, \"proposals\": 10, \"before\": {\"opinions\": [" + opinions + "],";
     EXPECT_EQ(above.out.substr(0, expectedStart.size()), expectedStart);
+    const std::string warnings = "\"warnings\": [{\"message\": \"" +
+                                 std::string(TooManyProposalsMessage) + "\"}, {\"message\": \"" +
+                                 std::string(TooManyLobbiesMessage) + "\"}]";
+    EXPECT_NE(above.out.find(warnings), std::string::npos) << above.out;
 
+    // Without the cuts, the same run and no warning.
     const Outcome atLimits = RunCli({"--lobbies", "8", "--proposals", "10", "--json", file});
     EXPECT_EQ(atLimits.exitCode, 0);
     EXPECT_EQ(atLimits.err, "");
-    EXPECT_EQ(atLimits.out, above.out);
+    std::string sameRun = above.out;
+    sameRun.replace(sameRun.find(warnings), warnings.size(), "\"warnings\": []");
+    EXPECT_EQ(atLimits.out, sameRun);
 }
 
 TEST_F(CliTest, HelpGoesToStandardOutput) {
     const Outcome run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(
-        run.out.find("Usage: concordix-run --lobbies L --proposals N [--json] [--csv DIR] FILE"),
-        std::string::npos);
+    EXPECT_EQ(run.out, HelpText);
     EXPECT_EQ(run.err, "");
+    // Asked for as an option, the help wins over any mistake in the rest.
+    EXPECT_EQ(RunCli({"--lobbies", "x", "--bogus", "--help"}).out, HelpText);
 }
 
 // In args and in the expected texts, "@good" stands for a readable
@@ -238,6 +267,7 @@ struct ErrorCase {
     int exitCode = 0;
     std::vector<std::string> errMentions;
     std::string dataBytes{};
+    std::string dataName = "data.txt";
     std::optional<BadToken> badToken{}; // its description must appear too
 };
 
@@ -257,7 +287,7 @@ std::string Substitute(std::string text, const std::string& from, const std::str
 TEST_P(CliErrorTest, FailsWithAMessageAndNothingOnStandardOutput) {
     const ErrorCase& row = GetParam();
     const std::string good = Write("good.txt", ThreeLobbyFile);
-    const std::string data = Write("data.txt", row.dataBytes);
+    const std::string data = Write(row.dataName, row.dataBytes);
     const std::string missing = PathOf("missing.txt");
     const auto resolve = [&](std::string text) {
         text = Substitute(std::move(text), "@good", good);
@@ -279,8 +309,9 @@ TEST_P(CliErrorTest, FailsWithAMessageAndNothingOnStandardOutput) {
             << run.err;
     }
     if (row.exitCode == 2) {
-        EXPECT_NE(run.err.find("Usage: concordix-run"), std::string::npos);
+        EXPECT_NE(run.err.find("concordix-run: usage: concordix-run"), std::string::npos);
     }
+    ExpectEveryLineNamesTheProgram(run.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,10 +345,65 @@ INSTANTIATE_TEST_SUITE_P(
                   .args = {"--lobbies", "3", "--proposals", "2"},
                   .exitCode = 2,
                   .errMentions = {"FILE is missing"}},
+        ErrorCase{.name = "EmptyFileName",
+                  .args = {"--lobbies", "3", "--proposals", "2", ""},
+                  .exitCode = 2,
+                  .errMentions = {"FILE is empty"}},
+        // An option's value is taken as it is: this count is not a request for help.
+        ErrorCase{.name = "HelpAsACount",
+                  .args = {"--lobbies", "--help", "--proposals", "2", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--lobbies needs an integer count, not \"--help\""}},
+        ErrorCase{.name = "CsvWithoutFolder",
+                  .args = {"--lobbies", "3", "--proposals", "2", "@good", "--csv"},
+                  .exitCode = 2,
+                  .errMentions = {"--csv needs a folder"}},
+        ErrorCase{.name = "CsvIntoAnEmptyName",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--csv", "", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--csv needs a folder, not an empty name"}},
+        // After --, "-x" is FILE; an option there is one FILE too many.
+        ErrorCase{.name = "OptionAfterTheEndOfOptions",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--", "@good", "--json"},
+                  .exitCode = 2,
+                  .errMentions = {"unexpected argument \"--json\""}},
+        ErrorCase{.name = "ClassicFileWithoutCounts",
+                  .args = {"--proposals", "2", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--lobbies is missing"}},
+        ErrorCase{.name = "CountsThatDoNotMatchANamedFile",
+                  .args = {"--lobbies", "2", "@data"},
+                  .exitCode = 2,
+                  .errMentions = {"--lobbies 2 does not match the file, which holds 1 lobbies"},
+                  .dataBytes = "lobby,A,weight\r\nShops,1,2\r\n",
+                  .dataName = "data.csv"},
+        ErrorCase{.name = "ProposalsThatDoNotMatchANamedFile",
+                  .args = {"--lobbies", "1", "--proposals", "3", "@data"},
+                  .exitCode = 2,
+                  .errMentions = {"--proposals 3 does not match the file, which holds 1 proposals"},
+                  .dataBytes = "lobby,A,weight\r\nShops,1,2\r\n",
+                  .dataName = "data.csv"},
+        ErrorCase{.name = "BadCellOfANamedFile",
+                  .args = {"@data"},
+                  .exitCode = 1,
+                  .errMentions = {"@data\", line 3, column \"A\": \"x\" is not an integer"},
+                  .dataBytes = "lobby,A,weight\r\nShops,1,2\r\nHomes,x,2\r\n",
+                  .dataName = "data.csv"},
+        ErrorCase{.name = "NegativeCountWithANamedFile",
+                  .args = {"--lobbies", "-1", "@data"},
+                  .exitCode = 2,
+                  .errMentions = {"--lobbies needs a count of 0 or more, not -1"},
+                  .dataBytes = "lobby,A,weight\r\nShops,1,2\r\n",
+                  .dataName = "data.csv"},
         ErrorCase{.name = "ExtraArgument",
                   .args = {"--lobbies", "3", "--proposals", "2", "@good", "other.txt"},
                   .exitCode = 2,
                   .errMentions = {"unexpected argument \"other.txt\""}},
+        // Without --, a file called -x is taken for an option.
+        ErrorCase{.name = "FileLikeAnOption",
+                  .args = {"--lobbies", "3", "--proposals", "2", "-x"},
+                  .exitCode = 2,
+                  .errMentions = {"unknown option -x"}},
         ErrorCase{.name = "UnknownOption",
                   .args = {"--lobbies", "3", "--proposals", "2", "--verbose", "@good"},
                   .exitCode = 2,
@@ -342,6 +428,102 @@ INSTANTIATE_TEST_SUITE_P(
                   .badToken = BadToken{3, "2147483648"}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
+TEST_F(CliTest, ReadsStandardInputForADash) {
+    const Outcome classic =
+        RunCli({"--lobbies", "3", "--proposals", "2", "--json", "-"}, std::string(ThreeLobbyFile));
+    EXPECT_EQ(classic.exitCode, 0) << classic.err;
+    EXPECT_EQ(classic.out, ThreeLobbyJson);
+
+    // A named file there is told by its header and gives its own counts.
+    const Outcome named =
+        RunCli({"--json", "-"}, "lobby,A,B,weight\r\nX,8,-1,2\r\nY,-1,8,2\r\nZ,-2,-2,3\r\n");
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    std::string expected(ThreeLobbyJson);
+    expected.replace(
+        expected.find("\"lobby_names\""), std::string::npos,
+        "\"lobby_names\": [\"X\", \"Y\", \"Z\"], \"proposal_names\": [\"A\", \"B\"]}\n");
+    EXPECT_EQ(named.out, expected);
+}
+
+TEST_F(CliTest, DoubleDashLetsAFileStartWithADash) {
+    Write("-x", ThreeLobbyFile);
+    const fs::path before = fs::current_path();
+    fs::current_path(PathOf(""));
+    const Outcome run = RunCli({"--lobbies", "3", "--json", "--proposals", "2", "--", "-x"});
+    fs::current_path(before);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, ThreeLobbyJson);
+}
+
+TEST_F(CliTest, NarrowedValuesAndCrOnlyLinesAreWarnedOfOnBothOutputs) {
+    // One line (lone CRs): lobby 1 reads 70000, 1 and the weight 200; the
+    // skip then drops the rest, so lobby 2 reads zeros.
+    const std::string file = Write("old-mac.txt", "70000 1 200\r5 5 5\r");
+    const Outcome run = RunCli({"--lobbies", "2", "--proposals", "2", "--json", file});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // 70000 - 65536 = 4464; 200 - 256 = -56.
+    EXPECT_EQ(run.err,
+              "concordix-run: warning: " + std::string(CrOnlyWarning) +
+                  "\n"
+                  "concordix-run: warning: the opinion of lobby 1 on proposal 1 is 70000 "
+                  "and counts as 4464\n"
+                  "concordix-run: warning: the weight of lobby 1 is 200 and counts as -56\n");
+    EXPECT_NE(run.out.find("\"warnings\": [{\"message\": \"" + std::string(CrOnlyWarning) +
+                           "\"}, {\"lobby\": 1, \"proposal\": 1, \"value\": 70000, "
+                           "\"counts_as\": 4464}, {\"lobby\": 1, \"proposal\": null, "
+                           "\"value\": 200, \"counts_as\": -56}], "),
+              std::string::npos)
+        << run.out;
+    // The text output has no room for them: standard error only.
+    const Outcome text = RunCli({"--lobbies", "2", "--proposals", "2", file});
+    EXPECT_EQ(text.err, run.err);
+    EXPECT_EQ(text.out.find("warning"), std::string::npos);
+}
+
+TEST_F(CliTest, NamesShowInTheTablesAndInTheJson) {
+    // A name with a quote and a backslash, and one with a two-byte character.
+    const std::string file =
+        Write("named.csv", "lobby,Caf\xC3\xA9,\"Tram \"\"A\"\"\",weight\r\n"
+                           "\"Say \"\"hi\"\" \\ there\",8,-1,2\r\nY,-1,8,2\r\nZ,-2,-2,3\r\n");
+    const Outcome json = RunCli({"--json", file});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("\"lobby_names\": [\"Say \\\"hi\\\" \\\\ there\", \"Y\", \"Z\"], "
+                            "\"proposal_names\": [\"Caf\xC3\xA9\", \"Tram \\\"A\\\"\"]}\n"),
+              std::string::npos)
+        << json.out;
+
+    const Outcome text = RunCli({file});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    // Columns aligned by characters: "Café" is four wide, not five.
+    EXPECT_EQ(text.out.substr(0, text.out.find("\n\nAfter")),
+              "Before\n"
+              "                  Caf\xC3\xA9  Tram \"A\"  Satisfaction\n"
+              "Say \"hi\" \\ there     8        -1            -7\n"
+              "Y                   -1         8            -7\n"
+              "Z                   -2        -2             4\n"
+              "Accepted            NO        NO     Tot = -10");
+}
+
+// Refuses every byte written to it, as a full disk does.
+class FailingOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(CliTest, AnOutputThatCannotBeWrittenFailsTheRun) {
+    const std::string file = Write("three.txt", ThreeLobbyFile);
+    const std::vector<std::string> args = {"--lobbies", "3", "--proposals", "2", "--json", file};
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::istringstream in;
+    FailingOutput refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(views, in, out, err), ExitFailure);
+    EXPECT_NE(err.str().find("concordix-run: cannot write the output"), std::string::npos)
+        << err.str();
+}
+
 // The same run through the built program, to prove main hands it the arguments
 // and the streams and returns its status.
 TEST(CliProgram, RunsTheShippedThreeLobbyExample) {
@@ -358,6 +540,132 @@ TEST(CliProgram, RunsTheShippedThreeLobbyExample) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(out, ThreeLobbyJson);
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs the built program with standard input from inputPath and standard
+// output to outputPath, or, when outputPath is empty, into a pipe whose
+// reading end is closed before the program starts: a reader gone away.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& inputPath,
+                      const std::string& outputPath) {
+    char errPattern[] = "/tmp/concordix-run-err-XXXXXX";
+    const int errFile = ::mkstemp(errPattern);
+    if (errFile < 0) return {};
+    std::vector<std::string> argv = {CONCORDIX_RUN_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    int pipeEnds[2] = {-1, -1};
+    if (outputPath.empty()) {
+        if (::pipe(pipeEnds) != 0) return {};
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+        ::close(pipeEnds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, errFile, 2);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, CONCORDIX_RUN_PATH, &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+    if (spawned != 0) return {};
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ProgramRun run;
+    // A signal (SIGPIPE) is a silent death, not an exit status.
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream err(errPattern, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    ::close(errFile);
+    ::unlink(errPattern);
+    return run;
+}
+
+struct ProgramCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;  // standard input's path
+    std::string output; // standard output's path; empty: a pipe nobody reads
+    std::string message;
+};
+
+void PrintTo(const ProgramCase& row, std::ostream* out) { *out << row.name; }
+
+class CliProgramTest : public ::testing::TestWithParam<ProgramCase> {};
+
+// The failures only the running program can meet: a full disk, a closed pipe,
+// endless input, a FIFO. Each exits 1 with a message, and never hangs.
+TEST_P(CliProgramTest, ExitsWithOneAndSaysWhy) {
+    const ProgramCase& c = GetParam();
+    const ProgramRun run = RunProgram(c.args, c.input, c.output);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("concordix-run: ", 0), 0u) << run.err;
+}
+
+const std::string ThreeLobbies = CONCORDIX_EXAMPLES_DIR "/three-lobbies.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliProgramTest,
+    ::testing::Values(
+        ProgramCase{"DiskFull",
+                    {"--lobbies", "3", "--proposals", "2", "--json", ThreeLobbies},
+                    "/dev/null",
+                    "/dev/full",
+                    "cannot write the output: No space left on device"},
+        ProgramCase{"ReaderGone",
+                    {"--lobbies", "3", "--proposals", "2", ThreeLobbies},
+                    "/dev/null",
+                    "",
+                    "cannot write the output: Broken pipe"},
+        // Read whole, it would take all the memory.
+        ProgramCase{"EndlessStandardInput",
+                    {"--lobbies", "3", "--proposals", "2", "-"},
+                    "/dev/zero",
+                    "/dev/null",
+                    "could not be read: it holds more than the limit of 67108864 bytes"},
+        ProgramCase{
+            "HelpIntoAFullDisk", {"--help"}, "/dev/null", "/dev/full", "cannot write the output"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliProgram, TheNamedTownCouncilRunsAsTheClassicOneWithItsNames) {
+    const auto run = [](const std::vector<std::string>& args) {
+        const std::vector<std::string_view> views(args.begin(), args.end());
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(views, in, out, err), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        return out.str();
+    };
+    const std::string named =
+        run({"--json", "--lobbies", "8", CONCORDIX_EXAMPLES_DIR "/town-council.csv"});
+    const std::string classic = run({"--json", "--lobbies", "8", "--proposals", "10",
+                                     CONCORDIX_EXAMPLES_DIR "/town-council.txt"});
+    const std::size_t names = classic.find("\"lobby_names\"");
+    ASSERT_NE(names, std::string::npos);
+    EXPECT_EQ(named.substr(0, names), classic.substr(0, names));
+    EXPECT_EQ(named.substr(names),
+              "\"lobby_names\": [\"Shopkeepers' union\", \"Residents' association\", "
+              "\"Cyclists' club\", \"Motorists' league\", \"Sports clubs\", "
+              "\"Environmental group\", \"Parents' association\", \"Property developers\"], "
+              "\"proposal_names\": [\"Pedestrian street in the town centre\", "
+              "\"New sport centre\", \"Underground car park\", \"Cycle lanes\", "
+              "\"Housing estate on the old fairground\", \"Extension of the park\", "
+              "\"Bypass road\", \"Primary school extension\", "
+              "\"Weekly market on the main square\", \"Tram line\"]}\n");
 }
 
 } // namespace

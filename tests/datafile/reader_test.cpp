@@ -3,8 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <future>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,7 +23,10 @@
 namespace concordix {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_view_literals;
+using testing::MakeFifo;
+using testing::MakeSocket;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -25,6 +39,7 @@ struct ParseCase {
     int proposals;
     Rows opinions;                     // one row per lobby
     std::vector<std::int32_t> weights; // one per lobby
+    bool crOnly = false;               // the read warns that it took the file as one line
 };
 
 class ParseDataFileTest : public ::testing::TestWithParam<ParseCase> {};
@@ -48,11 +63,15 @@ void ExpectTable(const DataTable& table, const Rows& opinions,
 TEST_P(ParseDataFileTest, GivesTheValuesOfEachLobby) {
     const ParseCase& c = GetParam();
     const ReadOutcome outcome = ParseDataFile(c.bytes, c.lobbies, c.proposals);
-    const auto* table = std::get_if<DataTable>(&outcome);
-    ASSERT_NE(table, nullptr) << DescribeReadFailure("input", outcome);
-    EXPECT_EQ(table->lobbyCount, c.lobbies);
-    EXPECT_EQ(table->proposalCount, c.proposals);
-    ExpectTable(*table, c.opinions, c.weights);
+    const auto* read = std::get_if<FileTable>(&outcome);
+    ASSERT_NE(read, nullptr) << DescribeReadFailure("input", outcome);
+    EXPECT_EQ(read->table.lobbyCount, c.lobbies);
+    EXPECT_EQ(read->table.proposalCount, c.proposals);
+    ExpectTable(read->table, c.opinions, c.weights);
+    const std::vector<std::string> warnings =
+        c.crOnly ? std::vector<std::string>{std::string(CrOnlyWarning)}
+                 : std::vector<std::string>{};
+    EXPECT_EQ(read->warnings, warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The skip after 9 runs past the lone CR to the LF, dropping 3 4 5.
         ParseCase{
             "LoneCrDoesNotEndALine", "1 2 9\r3 4 5\r\n6 7 8"sv, 2, 2, {{1, 2}, {6, 7}}, {9, 8}},
+        // No LF at all: the skip after lobby 1's weight drops everything, as
+        // the rules say, and the read warns.
+        ParseCase{"CrOnlyFileIsOneLine", "1 2 9\r3 4 5\r"sv, 2, 2, {{1, 2}, {0, 0}}, {9, 0}, true},
+        // A CR after the Ctrl-Z is not in what was read.
+        ParseCase{"CrAfterCtrlZIsNotRead", "1 2 9\x1a\r"sv, 1, 2, {{1, 2}}, {9}},
+        // An editor's byte order mark is not a token.
+        ParseCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF  5  -3  2\r\n"sv, 1, 2, {{5, -3}}, {2}},
         ParseCase{"EveryControlByteSeparates",
                   "\t1\0\x0b"
                   "2\x1f\x01"
@@ -121,9 +147,11 @@ struct BadTokenCase {
     std::string_view bytes;
     int lobbies;
     int proposals;
-    int line;
+    std::int64_t line;
     std::string token;
     const char* complaint;
+    // How the message shows the token: the token itself when it is printable ASCII.
+    std::string shown = token;
 };
 
 class BadTokenTest : public ::testing::TestWithParam<BadTokenCase> {};
@@ -138,7 +166,7 @@ TEST_P(BadTokenTest, NamesTheLineAndTheToken) {
     const std::string message = DescribeReadFailure("opinions.txt", outcome);
     EXPECT_NE(message.find("opinions.txt"), std::string::npos) << message;
     EXPECT_NE(message.find("line " + std::to_string(c.line) + ":"), std::string::npos) << message;
-    EXPECT_NE(message.find("\"" + c.token + "\" " + c.complaint), std::string::npos) << message;
+    EXPECT_NE(message.find("\"" + c.shown + "\" " + c.complaint), std::string::npos) << message;
 }
 
 constexpr const char* NotAnInteger = "is not an integer";
@@ -159,15 +187,27 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(32, '1'), OutOfRange},
         // Lobby 1 ends on line 1 (lone CRs do not end lines); lines 2 and 3
         // are empty, so the bad weight of lobby 2 starts line 4.
-        BadTokenCase{"LinesCountedByLf", "\r\r1 2\r\n\n\n  7 x"sv, 2, 1, 4, "x", NotAnInteger}),
+        BadTokenCase{"LinesCountedByLf", "\r\r1 2\r\n\n\n  7 x"sv, 2, 1, 4, "x", NotAnInteger},
+        // Only a mark at the very start is skipped; elsewhere it is a token.
+        BadTokenCase{"ByteOrderMarkInside", "1 \xEF\xBB\xBF"sv, 1, 1, 1, "\xEF\xBB\xBF",
+                     NotAnInteger, "\\xEF\\xBB\\xBF"},
+        // A no-break space glued to a digit: invisible unless escaped.
+        BadTokenCase{"InvisibleByte",
+                     "\xC2\xA0"
+                     "5"sv,
+                     1, 1, 1,
+                     "\xC2\xA0"
+                     "5",
+                     NotAnInteger, "\\xC2\\xA05"},
+        BadTokenCase{"DeleteAndQuote", "7\x7f\""sv, 1, 1, 1, "7\x7f\"", NotAnInteger, "7\\x7F\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The committed state for data read from a file.
 TEST(ReadAndCommit, WrittenLineGivesItsTotalAndHalfWeight) {
     const ReadOutcome outcome = ParseDataFile("  5  -3  0  2\r\n", 1, 3);
-    ASSERT_TRUE(std::holds_alternative<DataTable>(outcome));
+    ASSERT_TRUE(std::holds_alternative<FileTable>(outcome));
     NegotiationState state;
-    CommitData(state, std::get<DataTable>(outcome));
+    CommitData(state, std::get<FileTable>(outcome).table);
     EXPECT_EQ(state.Opinion[1][1], 5);
     EXPECT_EQ(state.Opinion[1][2], -3);
     EXPECT_EQ(state.Opinion[1][3], 0);
@@ -178,8 +218,8 @@ TEST(ReadAndCommit, WrittenLineGivesItsTotalAndHalfWeight) {
 
 TEST(ReadAndCommit, NarrowsOpinionsTo16AndWeightsTo8BitsButTotalsFullWeights) {
     const ReadOutcome outcome = ParseDataFile("  70000  -123  200\r\n  -70000  5  -7\r\n", 2, 2);
-    ASSERT_TRUE(std::holds_alternative<DataTable>(outcome));
-    const DataTable& table = std::get<DataTable>(outcome);
+    ASSERT_TRUE(std::holds_alternative<FileTable>(outcome));
+    const DataTable& table = std::get<FileTable>(outcome).table;
     EXPECT_EQ(DisplayText(table.opinion[1][2]), "-123");
 
     NegotiationState state;
@@ -200,42 +240,169 @@ TEST(ReadDataFile, ReadsTheFileNamedInFull) {
     const auto name = folder / "opinions-of-the-municipal-lobbies-for-2024.txt";
     WriteBytes(name, "  5  -3  0  2\r\n  -10  4  1  3\r\n");
     const ReadOutcome outcome = ReadDataFile(name, 2, 3);
-    const auto* table = std::get_if<DataTable>(&outcome);
-    ASSERT_NE(table, nullptr) << DescribeReadFailure(name, outcome);
-    ExpectTable(*table, {{5, -3, 0}, {-10, 4, 1}}, {2, 3});
+    const auto* read = std::get_if<FileTable>(&outcome);
+    ASSERT_NE(read, nullptr) << DescribeReadFailure(name, outcome);
+    ExpectTable(read->table, {{5, -3, 0}, {-10, 4, 1}}, {2, 3});
 }
 
-struct UnopenableCase {
+struct RefusedFileCase {
     const char* name;
-    const char* entry; // created inside the temporary folder when not empty
-    std::errc reason;
+    // Makes the entry to read inside folder (or names one outside it).
+    fs::path (*prepare)(const fs::path& folder);
+    std::string reason;
 };
 
-class UnopenableFileTest : public ::testing::TestWithParam<UnopenableCase> {};
+class RefusedFileTest : public ::testing::TestWithParam<RefusedFileCase> {};
 
-TEST_P(UnopenableFileTest, GivesTheSystemReasonAndTheFixedMessage) {
+// Each read runs beside a watchdog: a reader that blocked on a FIFO or read a
+// device without end would otherwise hang the suite instead of failing it.
+TEST_P(RefusedFileTest, IsRefusedAtOnceWithTheReasonAndTheFixedMessage) {
     const TempFolder folder;
-    const UnopenableCase& c = GetParam();
-    const auto name = folder / "data";
-    if (*c.entry != '\0') std::filesystem::create_directory(folder / c.entry);
+    const RefusedFileCase& c = GetParam();
+    const fs::path name = c.prepare(folder.path());
 
-    const ReadOutcome outcome = ReadDataFile(name, 2, 2);
+    auto reading = std::async(std::launch::async, [&name] { return ReadDataFile(name, 2, 2); });
+    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Give a blocked FIFO reader its writer, so that the test can end.
+        const int writer = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "the read did not end";
+    }
+    const ReadOutcome outcome = reading.get();
     const auto* failure = std::get_if<FileNotOpened>(&outcome);
     ASSERT_NE(failure, nullptr);
-    const std::string reason = std::make_error_code(c.reason).message();
-    EXPECT_EQ(failure->reason, reason);
+    EXPECT_EQ(failure->reason, c.reason);
     const std::string message = DescribeReadFailure(name, outcome);
     EXPECT_EQ(message.rfind(CannotOpenMessage, 0), 0u) << message;
-    EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_NE(message.find(name.string()), std::string::npos) << message;
 }
 
+// A file of this size that takes no room on the disk.
+fs::path SparseFile(const fs::path& folder, std::uint64_t size) {
+    const fs::path name = folder / "data.txt";
+    WriteBytes(name, "");
+    fs::resize_file(name, size);
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnopenableFileTest,
-    ::testing::Values(UnopenableCase{"Missing", "", std::errc::no_such_file_or_directory},
-                      // Must not read as an empty file full of zeros.
-                      UnopenableCase{"Folder", "data", std::errc::is_a_directory}),
+    Cases, RefusedFileTest,
+    ::testing::Values(
+        RefusedFileCase{"Missing", [](const fs::path& folder) { return folder / "data"; },
+                        "No such file or directory"},
+        // Must not read as an empty file full of zeros.
+        RefusedFileCase{"Folder",
+                        [](const fs::path& folder) {
+                            fs::create_directory(folder / "data");
+                            return folder / "data";
+                        },
+                        "it is a folder, not a regular file"},
+        // Nobody writes to it: opening it for reading the usual way blocks.
+        RefusedFileCase{"FifoWithoutWriter",
+                        [](const fs::path& folder) { return MakeFifo(folder / "data"); },
+                        "it is a FIFO (named pipe), not a regular file"},
+        RefusedFileCase{"LinkToAFifo",
+                        [](const fs::path& folder) {
+                            MakeFifo(folder / "data");
+                            fs::create_symlink("data", folder / "link");
+                            return folder / "link";
+                        },
+                        "it is a FIFO (named pipe), not a regular file"},
+        // Endless zeros: read whole, it would fill the memory.
+        RefusedFileCase{"EndlessDevice", [](const fs::path&) { return fs::path("/dev/zero"); },
+                        "it is a device, not a regular file"},
+        RefusedFileCase{"Socket",
+                        [](const fs::path& folder) { return MakeSocket(folder / "data"); },
+                        "it is a socket, not a regular file"},
+        // One byte over 64 MiB: refused on its size, before a byte is read.
+        RefusedFileCase{"OneByteOverTheLimit",
+                        [](const fs::path& folder) { return SparseFile(folder, 67108865); },
+                        "it is 67108865 bytes, more than the limit of 67108864 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadDataFile, ReadsAFileOfExactlyTheLimit) {
+    const TempFolder folder;
+    // 64 MiB of NUL bytes: all blanks, so every value reads as 0.
+    const fs::path name = SparseFile(folder.path(), MaxDataFileBytes);
+    const ReadOutcome outcome = ReadDataFile(name, 1, 1);
+    ASSERT_TRUE(std::holds_alternative<FileTable>(outcome)) << DescribeReadFailure(name, outcome);
+}
+
+// Gives zeros without end, as /dev/zero on standard input would.
+class EndlessZeros : public std::streambuf {
+  public:
+    EndlessZeros() { setg(m_zeros.data(), m_zeros.data(), m_zeros.data() + m_zeros.size()); }
+
+  protected:
+    int_type underflow() override {
+        setg(m_zeros.data(), m_zeros.data(), m_zeros.data() + m_zeros.size());
+        return 0;
+    }
+
+  private:
+    std::array<char, 4096> m_zeros{};
+};
+
+TEST(ReadWholeStream, StopsOnceTheStreamGivesMoreThanTheLimit) {
+    EndlessZeros zeros;
+    std::istream endless(&zeros);
+    const BytesOrFailure read = ReadWholeStream(endless, 10000);
+    const auto* failure = std::get_if<FileNotOpened>(&read);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->reason, "it holds more than the limit of 10000 bytes");
+
+    std::istringstream exact(std::string(10000, '7'));
+    const BytesOrFailure whole = ReadWholeStream(exact, 10000);
+    ASSERT_TRUE(std::holds_alternative<std::string>(whole));
+    EXPECT_EQ(std::get<std::string>(whole).size(), 10000u);
+}
+
+// More line ends than a signed 32-bit count holds, then a bad token. The
+// file size limit keeps such a file away from the reader, so the bytes are
+// given straight to the parser: one MiB of line ends mapped again and again
+// into one address range, so that 2 GiB of them take 1 MiB of memory.
+TEST(ParseDataFile, CountsLinesBeyond32Bits) {
+    constexpr std::size_t Chunk = 1 << 20;
+    constexpr std::size_t Chunks = 2049; // 2049 MiB of line ends: more than 2^31
+    const int memory = ::memfd_create("line-ends", 0);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::ftruncate(memory, Chunk), 0);
+    void* page = ::mmap(nullptr, Chunk, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    std::memset(page, '\n', Chunk);
+    ::munmap(page, Chunk);
+
+    const std::size_t total = Chunks * Chunk + 1;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t reserved = (total + static_cast<std::size_t>(pageSize) - 1) /
+                                 static_cast<std::size_t>(pageSize) *
+                                 static_cast<std::size_t>(pageSize);
+    auto* base = static_cast<char*>(
+        ::mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    ASSERT_NE(base, MAP_FAILED);
+    for (std::size_t k = 0; k < Chunks; ++k) {
+        ASSERT_NE(::mmap(base + k * Chunk, Chunk, PROT_READ, MAP_SHARED | MAP_FIXED, memory, 0),
+                  MAP_FAILED);
+    }
+    // The last page, after the line ends, holds the token.
+    char* tail = base + Chunks * Chunk;
+    ASSERT_NE(::mmap(tail, static_cast<std::size_t>(pageSize), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0),
+              MAP_FAILED);
+    *tail = 'x';
+    ::close(memory);
+
+    const ReadOutcome outcome = ParseDataFile(std::string_view(base, total), 1, 1);
+    ::munmap(base, reserved);
+    const auto* bad = std::get_if<BadToken>(&outcome);
+    ASSERT_NE(bad, nullptr);
+    // 2049 * 2^20 line ends end 2049 * 2^20 lines; the token is on the next.
+    const std::int64_t line = std::int64_t{2049} * (1 << 20) + 1;
+    EXPECT_EQ(bad->line, line);
+    EXPECT_NE(DescribeReadFailure("big.txt", outcome).find("line 2148532225:"), std::string::npos)
+        << DescribeReadFailure("big.txt", outcome);
+}
 
 // The caller's pattern: commit only a whole table. Lobby 1 of the file is
 // good, so a reader that stored values as it went would show here.
@@ -245,11 +412,11 @@ TEST(ReadDataFile, FailedReadLeavesTheStateAsItWas) {
     WriteBytes(name, "  9  9  9\r\n  1  oops  3\r\n");
 
     NegotiationState state;
-    CommitData(state, std::get<DataTable>(ParseDataFile("1 2 3\n4 5 6\n", 2, 2)));
+    CommitData(state, std::get<FileTable>(ParseDataFile("1 2 3\n4 5 6\n", 2, 2)).table);
     const NegotiationState before = state;
 
     const ReadOutcome outcome = ReadDataFile(name, 2, 2);
-    if (const auto* table = std::get_if<DataTable>(&outcome)) CommitData(state, *table);
+    if (const auto* read = std::get_if<FileTable>(&outcome)) CommitData(state, read->table);
 
     ASSERT_TRUE(std::holds_alternative<BadToken>(outcome));
     EXPECT_EQ(state.Opinion, before.Opinion);

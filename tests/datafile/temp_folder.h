@@ -1,5 +1,10 @@
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,14 +54,49 @@ inline std::string ReadBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Every entry under folder with its bytes ("<folder>" for a folder), to show
-// that nothing was added, removed or changed.
+// A FIFO that nobody writes to: opened for reading the usual way, it blocks.
+inline fs::path MakeFifo(const fs::path& name) {
+    if (::mkfifo(name.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + name.string());
+    return name;
+}
+
+// A socket bound to name; the socket itself is closed, its entry stays.
+inline fs::path MakeSocket(const fs::path& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    name.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    if (bound != 0) throw std::runtime_error("cannot bind " + name.string());
+    return name;
+}
+
+// Every entry under folder with its bytes ("<folder>" for a folder, the
+// target of a link, "<special>" for a FIFO or a socket, which are not read),
+// to show that nothing was added, removed or changed. Links are not followed:
+// a link in a loop is an entry like any other.
+inline void AddSnapshot(const fs::path& folder, const fs::path& root,
+                        std::map<std::string, std::string>& entries) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status)) {
+            entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        } else if (fs::is_directory(status)) {
+            entries[name] = "<folder>";
+            AddSnapshot(entry.path(), root, entries);
+        } else if (fs::is_regular_file(status)) {
+            entries[name] = ReadBytes(entry.path());
+        } else {
+            entries[name] = "<special>";
+        }
+    }
+}
+
 inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
-    }
+    AddSnapshot(folder, folder, entries);
     return entries;
 }
 

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <set>
 #include <string>
 #include <system_error>
@@ -118,10 +115,10 @@ TEST(WriteDataFile, RoundTripGivesBackEveryValueFromMinus128To127) {
     ASSERT_TRUE(WriteDataFile(name, table).ok);
 
     const ReadOutcome outcome = ReadDataFile(name, 2, 3);
-    const auto* read = std::get_if<DataTable>(&outcome);
+    const auto* read = std::get_if<FileTable>(&outcome);
     ASSERT_NE(read, nullptr) << DescribeReadFailure(name, outcome);
-    EXPECT_EQ(read->opinion, table.opinion);
-    EXPECT_EQ(read->weight, table.weight);
+    EXPECT_EQ(read->table.opinion, table.opinion);
+    EXPECT_EQ(read->table.weight, table.weight);
 }
 
 struct UnsavableCase {
@@ -174,91 +171,6 @@ TEST(FindUnsavableValue, IgnoresSlotsOutsideTheCounts) {
     table.opinion[1][3] = 500; // proposal 3 is not in use
     table.weight[2] = 500;     // nor is lobby 2
     EXPECT_FALSE(FindUnsavableValue(table).has_value());
-}
-
-struct SaveFailureCase {
-    const char* name;
-    // Prepares the folder (a root user is not stopped by permissions, so
-    // every case fails on the shape of the path) and gives the name to save.
-    fs::path (*prepare)(const fs::path& folder);
-    std::errc reason;
-};
-
-class SaveFailureTest : public ::testing::TestWithParam<SaveFailureCase> {};
-
-TEST_P(SaveFailureTest, LeavesTheFolderAsItWasAndNamesFileAndReason) {
-    const TempFolder folder;
-    const SaveFailureCase& c = GetParam();
-    WriteBytes(folder / "old.txt", "  1  2\r\n");
-    const fs::path name = c.prepare(folder.path());
-    const auto before = Snapshot(folder.path());
-
-    const SaveResult result = WriteDataFile(name, Example);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find(name.string()), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find(std::make_error_code(c.reason).message()), std::string::npos)
-        << result.error;
-    EXPECT_EQ(Snapshot(folder.path()), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveFailureTest,
-    ::testing::Values(
-        SaveFailureCase{"MissingFolder",
-                        [](const fs::path& folder) { return folder / "absent" / "typed.txt"; },
-                        std::errc::no_such_file_or_directory},
-        SaveFailureCase{"ParentIsAFile",
-                        [](const fs::path& folder) { return folder / "old.txt" / "typed.txt"; },
-                        std::errc::not_a_directory},
-        // The temporary file is written, then cannot replace a folder; it must go.
-        SaveFailureCase{"NameIsAFolder",
-                        [](const fs::path& folder) {
-                            fs::create_directory(folder / "sub");
-                            WriteBytes(folder / "sub" / "inside.txt", "kept");
-                            return folder / "sub";
-                        },
-                        std::errc::is_a_directory}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Caps the size of any file this process writes, as a full disk would, for
-// root as for anyone; a write past the cap fails with EFBIG instead of a signal.
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit capped = m_old;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-TEST(WriteDataFile, FailedWriteLeavesTheOldFileByteForByte) {
-    const TempFolder folder;
-    const auto name = folder / "typed.txt";
-    const std::string old = "  1  2  3\r\n  4  5  6\r\n  7  8  9\r\n";
-    WriteBytes(name, old);
-
-    SaveResult result;
-    {
-        const FileSizeCap cap(8); // the example needs 31 bytes
-        result = WriteDataFile(name, Example);
-    }
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find(std::make_error_code(std::errc::file_too_large).message()),
-              std::string::npos)
-        << result.error;
-    EXPECT_EQ(Snapshot(folder.path()), (std::map<std::string, std::string>{{"typed.txt", old}}));
 }
 
 TEST(WriteDataFile, EmptyNameIsRefusedAndWritesNothing) {

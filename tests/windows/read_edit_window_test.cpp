@@ -196,5 +196,33 @@ TEST_F(ReadEditWindowTest, BrowseFillsTheFileNameUnlessCancelled) {
     checkBrowse(readEdit(), "BBrowse", "FileName");
 }
 
+// A file from an old Mac reads as one line, as the rules say, and the user is told so.
+TEST_F(ReadEditWindowTest, AFileWithCrOnlyLinesIsReadAndTheUserIsTold) {
+    openReadEdit(2, 2);
+    readFile(writeFile(QStringLiteral("old-mac.txt"), "  1  2  9\r  3  4  5\r"));
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    EXPECT_EQ(messages.informed,
+              QStringList{QStringLiteral("lines end with CR only; the file was read as one line")});
+    // Lobby 1 took the line; the skip after its weight left nothing for lobby 2.
+    EXPECT_EQ(Rows(grid(readEdit(), "SGNeg")),
+              (Table{"|Proj 1|Proj 2", "Lobby 1|1|2", "Lobby 2|0|0"}));
+}
+
+TEST_F(ReadEditWindowTest, ANamedFileGivesItsOwnCountsAndNames) {
+    openReadEdit(3, 2);
+    readFile(writeFile(QStringLiteral("two-by-three.csv"),
+                       "lobby,Tram,Park,Market,weight\r\nShops,1,2,3,4\r\nHomes,5,6,7,8\r\n"));
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    EXPECT_EQ(state.LobbyCount, 2);
+    EXPECT_EQ(state.ProposalCount, 3);
+    EXPECT_EQ(state.LobbyName[2], "Homes");
+    EXPECT_EQ(state.ProposalName[3], "Market");
+    EXPECT_EQ(state.InitialOpinion[2][3], 7);
+    EXPECT_EQ(state.TotalWeight, 12);
+    EXPECT_EQ(grid(readEdit(), "SGNeg").rowCount(), 3);
+    EXPECT_EQ(grid(readEdit(), "SGNeg").columnCount(), 4);
+    EXPECT_EQ(grid(readEdit(), "SGNeg").cell(3, 2), QStringLiteral("7"));
+}
+
 } // namespace
 } // namespace concordix::testing

@@ -92,10 +92,9 @@ TEST_F(ResultsWindowTest, ExportWritesTheThreeFilesAndSaysWhere) {
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed.front().contains(folder.path()));
     EXPECT_EQ(FileBytes(folder.filePath(BeforeCsvName)),
-              GridCsv(grid(results(), "SG_Avant").contents()));
-    EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)),
-              GridCsv(grid(results(), "SG_Apres").contents()));
-    EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(state.Log));
+              ResultTableCsv(state, state.InitialOpinion));
+    EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)), ResultTableCsv(state, state.BestOpinion));
+    EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(state));
 }
 
 TEST_F(ResultsWindowTest, ExportIntoAMissingFolderSaysWhyAndWritesNothing) {

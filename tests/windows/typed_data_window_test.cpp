@@ -65,8 +65,8 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     EXPECT_EQ(FileBytes(path), ThreeLobbyFile);
     const ReadOutcome readBack = ReadDataFile(path.toStdString(), 3, 2);
-    ASSERT_TRUE(std::holds_alternative<DataTable>(readBack));
-    const DataTable& table = std::get<DataTable>(readBack);
+    ASSERT_TRUE(std::holds_alternative<FileTable>(readBack));
+    const DataTable& table = std::get<FileTable>(readBack).table;
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 2; ++j)
             EXPECT_EQ(table.opinion[i][j], state.Opinion[i][j]) << i << "," << j;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailureCase{{"NameOfAFolder"},
                                       "taken",
                                       nullptr,
-                                      {QStringLiteral("taken"), QStringLiteral("Is a directory")}}),
+                                      {QStringLiteral("taken"), QStringLiteral("it is a folder")}}),
     CaseName<SaveFailureCase>);
 
 TEST_F(TypedDataWindowTest, BrowseFillsTheSaveNameUnlessCancelled) {

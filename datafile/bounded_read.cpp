@@ -1,0 +1,84 @@
+#include "bounded_read.h"
+
+#include "file_kind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+namespace concordix {
+
+namespace {
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+FileNotOpened MoreThanTheLimit(std::uint64_t limit) {
+    return {"it holds more than the limit of " + std::to_string(limit) + " bytes"};
+}
+
+// Closes the descriptor whatever way the read ends.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+} // namespace
+
+BytesOrFailure ReadWholeFile(const std::filesystem::path& name, std::uint64_t limit) {
+    // The kind is looked at before opening: opening a device can act on it.
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) return FileNotOpened{SystemReason(errno)};
+    if (!S_ISREG(info.st_mode)) return FileNotOpened{NotARegularFileReason(info.st_mode)};
+    // Non-blocking, so that a FIFO put in the file's place meanwhile cannot
+    // block the open; it is refused below by the same test.
+    const Descriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) return FileNotOpened{SystemReason(errno)};
+    if (::fstat(file.get(), &info) != 0) return FileNotOpened{SystemReason(errno)};
+    if (!S_ISREG(info.st_mode)) return FileNotOpened{NotARegularFileReason(info.st_mode)};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > limit) {
+        return FileNotOpened{"it is " + std::to_string(size) + " bytes, more than the limit of " +
+                             std::to_string(limit) + " bytes"};
+    }
+
+    std::string bytes;
+    bytes.reserve(size);
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return FileNotOpened{SystemReason(errno)};
+        if (count == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        // The file may have grown since its size was looked at.
+        if (bytes.size() > limit) return MoreThanTheLimit(limit);
+    }
+    return bytes;
+}
+
+BytesOrFailure ReadWholeStream(std::istream& in, std::uint64_t limit) {
+    std::string bytes;
+    std::array<char, 65536> buffer{};
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) return MoreThanTheLimit(limit);
+    }
+    if (in.bad()) return FileNotOpened{"it could not be read to its end"};
+    return bytes;
+}
+
+} // namespace concordix
