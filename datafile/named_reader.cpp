@@ -30,25 +30,28 @@ struct SplitError {
 // stops at its first bad row without being split whole.
 class RowReader {
   public:
-    RowReader(std::string_view bytes, char separator) : m_rest(bytes), m_separator(separator) {}
+    RowReader(std::string_view bytes, char separator)
+        : m_rest(bytes), m_separator(separator), m_cellEnds{separator, '\r', '\n'} {}
 
     bool atEnd() const { return m_rest.empty(); }
-    std::int64_t line() const { return m_line; }
 
-    // The next row's cells; an error for a quote never closed, text after a
-    // closing quote, or a CR that does not start a CR LF.
-    std::variant<std::vector<Cell>, SplitError> next() {
+    // The next row's cells, at most maxCells of them: a row with more is
+    // refused anyway, and a line of a million separators must not become a
+    // million cells. An error for a quote never closed, text after a closing
+    // quote, or a CR that does not start a CR LF.
+    std::variant<std::vector<Cell>, SplitError> next(std::size_t maxCells) {
         std::vector<Cell> cells;
         for (;;) {
             Cell cell{{}, m_line};
             if (m_rest.starts_with('"')) {
                 if (auto error = readQuoted(cell, cells.size())) return *std::move(error);
             } else {
-                const std::size_t end = m_rest.find_first_of(std::string{m_separator, '\r', '\n'});
+                const std::size_t end = m_rest.find_first_of(m_cellEnds);
                 cell.text = m_rest.substr(0, end);
                 m_rest.remove_prefix(end == std::string_view::npos ? m_rest.size() : end);
             }
             cells.push_back(std::move(cell));
+            if (cells.size() == maxCells) return cells;
             if (m_rest.starts_with(m_separator)) {
                 m_rest.remove_prefix(1);
                 continue;
@@ -64,7 +67,7 @@ class RowReader {
                                   "the line ends with a CR alone; rows end with CR LF or LF"};
             }
             // Only text after a closing quote stops a cell elsewhere.
-            const std::size_t end = m_rest.find_first_of(std::string{m_separator, '\r', '\n'});
+            const std::size_t end = m_rest.find_first_of(m_cellEnds);
             return SplitError{m_line, cells.size() - 1, std::string(m_rest.substr(0, end)),
                               "follows the closing quote of the cell; a quoted cell ends at its "
                               "closing quote"};
@@ -96,6 +99,7 @@ class RowReader {
 
     std::string_view m_rest;
     char m_separator;
+    std::string m_cellEnds; // what ends an unquoted cell
     std::int64_t m_line = 1;
 };
 
@@ -134,13 +138,14 @@ class NamedFileParser {
                            "the file is empty; its first line must be the header " +
                                std::string(HeaderForm)};
         }
-        auto header = m_rows.next();
+        // Room for one proposal too many, so that the error can name it.
+        auto header = m_rows.next(MaxProposals + 3);
         if (auto* error = std::get_if<SplitError>(&header)) return headerError(*error);
         if (auto bad = readHeader(std::get<std::vector<Cell>>(header))) return *std::move(bad);
 
         std::optional<std::int64_t> blankLine;
         while (!m_rows.atEnd()) {
-            auto row = m_rows.next();
+            auto row = m_rows.next(m_columnNames.size() + 1);
             if (auto* error = std::get_if<SplitError>(&row)) return cellError(*error);
             const std::vector<Cell>& cells = std::get<std::vector<Cell>>(row);
             if (IsBlankRow(cells)) {
@@ -185,6 +190,13 @@ class NamedFileParser {
             return BadCell{1, headerColumn(1), std::nullopt,
                            "the header ends after \"lobby\"; " + expected};
         }
+        const std::size_t tooMany = MaxProposals + 1; // index of a proposal beyond the limit
+        if (cells.size() > tooMany + 1) {
+            return BadCell{1, headerColumn(tooMany), cells[tooMany].text,
+                           "would be proposal " + std::to_string(tooMany) +
+                               "; a file holds at most " + std::to_string(MaxProposals) +
+                               " proposals"};
+        }
         if (!MatchesIgnoringCase(cells.back().text, "weight")) {
             return BadCell{1, headerColumn(cells.size() - 1), cells.back().text,
                            "is not \"weight\"; " + expected};
@@ -192,12 +204,6 @@ class NamedFileParser {
         m_columnNames.emplace_back("lobby");
         for (std::size_t k = 1; k + 1 < cells.size(); ++k) {
             const int j = static_cast<int>(k);
-            if (j > MaxProposals) {
-                return BadCell{1, headerColumn(k), cells[k].text,
-                               "would be proposal " + std::to_string(j) +
-                                   "; a file holds at most " + std::to_string(MaxProposals) +
-                                   " proposals"};
-            }
             NameCheck name = CheckName(cells[k].text, DefaultProposalName(j));
             if (!name.ok()) {
                 return BadCell{1, headerColumn(k), cells[k].text,
@@ -220,16 +226,16 @@ class NamedFileParser {
                                std::to_string(MaxLobbies) + " lobbies"};
         }
         const std::size_t expected = m_columnNames.size();
-        const std::string cellCounts = "the row has " + std::to_string(cells.size()) +
-                                       " cells, the header " + std::to_string(expected);
+        const std::string headerCells = "the header has " + std::to_string(expected) + " cells";
         if (cells.size() < expected) {
             return BadCell{cells.back().line, columnName(cells.size()), std::nullopt,
-                           "the row ends before this column: " + cellCounts};
+                           "the row ends before this column: it has " +
+                               std::to_string(cells.size()) + " cells, " + headerCells};
         }
         if (cells.size() > expected) {
             const Cell& extra = cells[expected];
             return BadCell{extra.line, columnName(expected), extra.text,
-                           "is a cell too many: " + cellCounts};
+                           "is a cell too many: " + headerCells};
         }
         NameCheck name = CheckName(first.text, DefaultLobbyName(i));
         if (!name.ok()) {

@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the data file parser. The first byte chooses the
-// counts; the rest is the file. Besides the sanitizers' checks, each input
-// must keep the properties below, or the run aborts with the property named.
+// Feeds arbitrary bytes to both data file parsers. For the classic parser the
+// first byte chooses the counts; the rest is the file, which the named parser
+// reads whole. Besides the sanitizers' checks, each input must keep the
+// properties below, or the run aborts with the property named.
 #include "data_file.h"
 #include "fixed_width.h"
 #include "integer_text.h"
+#include "names.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,10 +18,16 @@ namespace {
 
 using namespace concordix;
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 void Require(bool holds, const char* property) {
     if (holds) return;
     std::fprintf(stderr, "property broken: %s\n", property);
     std::abort();
+}
+
+std::int64_t LineCount(std::string_view bytes) {
+    return 1 + std::count(bytes.begin(), bytes.end(), '\n');
 }
 
 void CheckBadToken(std::string_view bytes, const ReadOutcome& outcome) {
@@ -31,9 +39,37 @@ void CheckBadToken(std::string_view bytes, const ReadOutcome& outcome) {
     Require(bad.token.find('\x1a') == std::string::npos, "a bad token lies before any Ctrl-Z");
     Require(!ParseInteger(bad.token), "a bad token is not an integer");
     Require(bytes.find(bad.token) != std::string_view::npos, "a bad token comes from the file");
-    const auto lines = 1 + std::count(bytes.begin(), bytes.end(), '\n');
-    Require(bad.line >= 1 && bad.line <= lines, "a bad token's line lies within the file");
-    Require(!DescribeReadFailure("fuzz", outcome).empty(), "a failure is described");
+    Require(bad.line >= 1 && bad.line <= LineCount(bytes),
+            "a bad token's line lies within the file");
+    const std::string message = DescribeReadFailure("fuzz", outcome);
+    Require(std::none_of(message.begin(), message.end(),
+                         [](char c) {
+                             const auto byte = static_cast<unsigned char>(c);
+                             return byte < 32 || byte >= 127;
+                         }),
+            "a bad token's message is printable ASCII");
+}
+
+// The same tables, or failures at the same place.
+bool SameOutcome(const ReadOutcome& a, const ReadOutcome& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* table = std::get_if<FileTable>(&a)) {
+        const FileTable& other = std::get<FileTable>(b);
+        return table->table.lobbyCount == other.table.lobbyCount &&
+               table->table.proposalCount == other.table.proposalCount &&
+               table->table.opinion == other.table.opinion &&
+               table->table.weight == other.table.weight &&
+               table->table.lobbyName == other.table.lobbyName &&
+               table->table.proposalName == other.table.proposalName &&
+               table->warnings == other.warnings;
+    }
+    if (const auto* bad = std::get_if<BadToken>(&a)) {
+        return bad->line == std::get<BadToken>(b).line && bad->token == std::get<BadToken>(b).token;
+    }
+    const BadCell& cell = std::get<BadCell>(a);
+    const BadCell& other = std::get<BadCell>(b);
+    return cell.line == other.line && cell.column == other.column && cell.text == other.text &&
+           cell.problem == other.problem;
 }
 
 // Reading for fewer lobbies reads the same first lobbies, or stops at the same token.
@@ -44,46 +80,107 @@ void CheckPrefix(const ReadOutcome& fewer, const ReadOutcome& more) {
                 "more lobbies fail at the same token");
         return;
     }
-    const auto* longer = std::get_if<DataTable>(&more);
+    const auto* longer = std::get_if<FileTable>(&more);
     if (longer == nullptr) return; // a later lobby may hold a bad token
-    const DataTable& table = std::get<DataTable>(fewer);
+    const DataTable& table = std::get<FileTable>(fewer).table;
     for (int i = 1; i <= table.lobbyCount; ++i) {
-        Require(table.weight[i] == longer->weight[i], "more lobbies keep the first weights");
+        Require(table.weight[i] == longer->table.weight[i], "more lobbies keep the first weights");
         for (int j = 1; j <= table.proposalCount; ++j) {
-            Require(table.opinion[i][j] == longer->opinion[i][j],
+            Require(table.opinion[i][j] == longer->table.opinion[i][j],
                     "more lobbies keep the first opinions");
         }
     }
 }
 
-// What a save writes reads back as the values' low 8 bits, and writes the same again.
-void CheckRoundTrip(const DataTable& table) {
-    const std::string text = FormatDataFile(table);
-    const ReadOutcome outcome = ParseDataFile(text, table.lobbyCount, table.proposalCount);
-    const auto* back = std::get_if<DataTable>(&outcome);
+// What a save writes reads back as the values' low 8 bits, with the same
+// names, and writes the same again.
+void CheckRoundTrip(const DataTable& table, DataFormat format) {
+    const bool named = format == DataFormat::Named;
+    const std::string text = named ? FormatNamedDataFile(table) : FormatDataFile(table);
+    const ReadOutcome outcome = ParseData(text, format, table.lobbyCount, table.proposalCount);
+    const auto* back = std::get_if<FileTable>(&outcome);
     Require(back != nullptr, "a saved table reads back");
+    Require(back->warnings.empty(), "a saved table reads back without a warning");
+    Require(back->table.lobbyCount == table.lobbyCount &&
+                back->table.proposalCount == table.proposalCount,
+            "a saved table reads back with its counts");
     for (int i = 1; i <= table.lobbyCount; ++i) {
-        Require(back->weight[i] == Low8(table.weight[i]), "a weight reads back as its low 8 bits");
+        Require(back->table.weight[i] == Low8(table.weight[i]),
+                "a weight reads back as its low 8 bits");
         for (int j = 1; j <= table.proposalCount; ++j) {
-            Require(back->opinion[i][j] == Low8(table.opinion[i][j]),
+            Require(back->table.opinion[i][j] == Low8(table.opinion[i][j]),
                     "an opinion reads back as its low 8 bits");
         }
     }
-    Require(FormatDataFile(*back) == text, "saving what was read writes the same bytes");
+    if (named) {
+        Require(back->table.lobbyName == table.lobbyName &&
+                    back->table.proposalName == table.proposalName,
+                "names read back as they were");
+    }
+    const std::string again =
+        named ? FormatNamedDataFile(back->table) : FormatDataFile(back->table);
+    Require(again == text, "saving what was read writes the same bytes");
 }
 
-void Check(std::string_view bytes, int lobbies, int proposals) {
+// A byte order mark before the file changes nothing.
+void CheckByteOrderMark(std::string_view bytes, DataFormat format, int lobbies, int proposals,
+                        const ReadOutcome& outcome) {
+    if (bytes.starts_with(ByteOrderMark)) return;
+    const std::string marked = std::string(ByteOrderMark) + std::string(bytes);
+    Require(SameOutcome(ParseData(marked, format, lobbies, proposals), outcome),
+            "a byte order mark is skipped");
+}
+
+void CheckClassic(std::string_view bytes, int lobbies, int proposals) {
     const ReadOutcome outcome = ParseDataFile(bytes, lobbies, proposals);
-    Require(!std::holds_alternative<FileNotOpened>(outcome), "parsing bytes opens no file");
+    Require(!std::holds_alternative<FileNotOpened>(outcome) &&
+                !std::holds_alternative<BadCell>(outcome),
+            "the classic parser opens no file and has no cells");
     if (std::holds_alternative<BadToken>(outcome)) {
         CheckBadToken(bytes, outcome);
     } else {
-        const DataTable& table = std::get<DataTable>(outcome);
-        Require(table.lobbyCount == lobbies && table.proposalCount == proposals,
+        const FileTable& read = std::get<FileTable>(outcome);
+        Require(read.table.lobbyCount == lobbies && read.table.proposalCount == proposals,
                 "the table has the counts asked for");
-        CheckRoundTrip(table);
+        std::string_view data =
+            bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes;
+        data = data.substr(0, data.find('\x1a'));
+        const bool crOnly =
+            data.find('\r') != std::string_view::npos && data.find('\n') == std::string_view::npos;
+        Require(read.warnings.size() == (crOnly ? 1u : 0u),
+                "a file is said to be read as one line exactly when it has a CR and no LF");
+        CheckRoundTrip(read.table, DataFormat::Classic);
     }
     CheckPrefix(outcome, ParseDataFile(bytes, MaxLobbies, proposals));
+    CheckByteOrderMark(bytes, DataFormat::Classic, lobbies, proposals, outcome);
+}
+
+void CheckNamed(std::string_view bytes) {
+    const ReadOutcome outcome = ParseNamedDataFile(bytes);
+    if (const auto* bad = std::get_if<BadCell>(&outcome)) {
+        Require(bad->line >= 1 && bad->line <= LineCount(bytes),
+                "a bad cell's line lies within the file");
+        Require(!bad->column.empty() && !bad->problem.empty(), "a bad cell says where and why");
+        Require(!DescribeReadFailure("fuzz.csv", outcome).empty(), "a bad cell is described");
+    } else {
+        const auto* read = std::get_if<FileTable>(&outcome);
+        Require(read != nullptr, "the named parser gives a table or a bad cell");
+        const DataTable& table = read->table;
+        Require(table.lobbyCount >= 0 && table.lobbyCount <= MaxLobbies &&
+                    table.proposalCount >= 0 && table.proposalCount <= MaxProposals,
+                "a named file's counts are within the limits");
+        for (int i = 1; i <= table.lobbyCount; ++i) {
+            const NameCheck again = CheckName(table.lobbyName[i], DefaultLobbyName(i));
+            Require(again.ok() && again.name == table.lobbyName[i], "a lobby's name is a name");
+        }
+        for (int j = 1; j <= table.proposalCount; ++j) {
+            const NameCheck again = CheckName(table.proposalName[j], DefaultProposalName(j));
+            Require(again.ok() && again.name == table.proposalName[j],
+                    "a proposal's name is a name");
+        }
+        CheckRoundTrip(table, DataFormat::Named);
+    }
+    CheckByteOrderMark(bytes, DataFormat::Named, 0, 0, outcome);
 }
 
 } // namespace
@@ -92,8 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int selector = data[0];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    Check(bytes, selector % (MaxLobbies + 1), (selector / (MaxLobbies + 1)) % (MaxProposals + 1));
-    Check(bytes, MaxLobbies, MaxProposals);
-    Check(bytes, 1, selector % (MaxProposals + 1));
+    CheckClassic(bytes, selector % (MaxLobbies + 1),
+                 (selector / (MaxLobbies + 1)) % (MaxProposals + 1));
+    CheckClassic(bytes, MaxLobbies, MaxProposals);
+    CheckClassic(bytes, 1, selector % (MaxProposals + 1));
+    CheckNamed(bytes);
     return 0;
 }

@@ -28,6 +28,8 @@ struct NamedCase {
     std::vector<std::int32_t> weights;
 };
 
+void PrintTo(const NamedCase& row, std::ostream* out) { *out << row.name; }
+
 class ParseNamedDataFileTest : public ::testing::TestWithParam<NamedCase> {};
 
 TEST_P(ParseNamedDataFileTest, GivesTheCountsNamesAndValues) {
@@ -141,6 +143,8 @@ struct BadCellCase {
     std::string problem; // part of it
 };
 
+void PrintTo(const BadCellCase& row, std::ostream* out) { *out << row.name; }
+
 class NamedFileErrorTest : public ::testing::TestWithParam<BadCellCase> {};
 
 // Every error names the line, the column and the text found; a failed parse
@@ -189,13 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "the header ends after \"lobby\""},
         BadCellCase{"ElevenProposals", Header(11), 1, "column 12", "P11",
                     "would be proposal 11; a file holds at most 10 proposals"},
+        // A header line of a million cells is refused at the eleventh proposal.
+        BadCellCase{"AMillionProposals", "lobby" + std::string(1000000, ',') + "weight\r\n", 1,
+                    "column 12", "", "would be proposal 11; a file holds at most 10 proposals"},
+        BadCellCase{"AMillionCellsInARow", ShortHeader + "X" + std::string(1000000, ',') + "\r\n",
+                    2, "column 4 (after \"weight\")", "", "is a cell too many"},
         BadCellCase{"NineLobbies", ShortHeader + LobbyRows(9), 10, "column \"lobby\"", "L9",
                     "would be lobby 9; a file holds at most 8 lobbies"},
         BadCellCase{"RowTooShort", "lobby,A,B,weight\r\nX,1,2\r\n", 2, "column \"weight\"",
                     std::nullopt,
-                    "the row ends before this column: the row has 3 cells, the header 4"},
+                    "the row ends before this column: it has 3 cells, the header has 4 cells"},
         BadCellCase{"RowTooLong", ShortHeader + "X,1,2,3\r\n", 2, "column 4 (after \"weight\")",
-                    "3", "is a cell too many: the row has 4 cells, the header 3"},
+                    "3", "is a cell too many: the header has 3 cells"},
         BadCellCase{"EmptyValue", ShortHeader + "X, ,2\r\n", 2, "column \"Tram\"", std::nullopt,
                     "the cell is empty"},
         BadCellCase{"EmptyWeight", ShortHeader + "X,1,\r\n", 2, "column \"weight\"", std::nullopt,
