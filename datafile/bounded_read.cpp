@@ -71,11 +71,16 @@ BytesOrFailure ReadWholeFile(const std::filesystem::path& name, std::uint64_t li
 
 BytesOrFailure ReadWholeStream(std::istream& in, std::uint64_t limit) {
     std::string bytes;
+    // Room for the most that is kept, reserved once: a stream that grew the
+    // string by doubling would briefly hold twice the limit. Pages that are
+    // never written take no memory.
+    bytes.reserve(limit);
     std::array<char, 65536> buffer{};
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit) return MoreThanTheLimit(limit);
+        const auto count = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + count > limit) return MoreThanTheLimit(limit);
+        bytes.append(buffer.data(), count);
     }
     if (in.bad()) return FileNotOpened{"it could not be read to its end"};
     return bytes;

@@ -363,6 +363,11 @@ TEST(ReadWholeStream, StopsOnceTheStreamGivesMoreThanTheLimit) {
 // given straight to the parser: one MiB of line ends mapped again and again
 // into one address range, so that 2 GiB of them take 1 MiB of memory.
 TEST(ParseDataFile, CountsLinesBeyond32Bits) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Two billion bytes read one by one take minutes unoptimized and checked;
+    // the optimized build runs the same test in seconds.
+    GTEST_SKIP() << "too slow under AddressSanitizer";
+#endif
     constexpr std::size_t Chunk = 1 << 20;
     constexpr std::size_t Chunks = 2049; // 2049 MiB of line ends: more than 2^31
     const int memory = ::memfd_create("line-ends", 0);
