@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
             "HelpIntoAFullDisk", {"--help"}, "/dev/null", "/dev/full", "cannot write the output"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CliProgram, TheNamedTownCouncilRunsAsTheClassicOneWithItsNames) {
+TEST(TownCouncil, TheNamedFileRunsAsTheClassicOneWithItsNames) {
     const auto run = [](const std::vector<std::string>& args) {
         const std::vector<std::string_view> views(args.begin(), args.end());
         std::istringstream in;
