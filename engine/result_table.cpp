@@ -27,8 +27,9 @@ ResultSummary SummarizeResult(const NegotiationCore& state, const OpinionMatrix&
     return summary;
 }
 
-void BuildResultTable(NegotiationState& state, TextGrid& grid, const OpinionMatrix& opinions,
-                      int lastColumnWidth, std::string_view acceptedLabel) {
+ResultSummary BuildResultTable(NegotiationState& state, TextGrid& grid,
+                               const OpinionMatrix& opinions, int lastColumnWidth,
+                               std::string_view acceptedLabel) {
     const int lobbies = state.LobbyCount;
     const int proposals = state.ProposalCount;
     const int lastColumn = proposals + 1;
@@ -37,6 +38,8 @@ void BuildResultTable(NegotiationState& state, TextGrid& grid, const OpinionMatr
 
     grid.setRowCount(lobbies + 2);
     grid.setColumnCount(proposals + 2);
+    // Every column is set anew, so that no width stays from a table of other counts.
+    for (int column = 1; column < lastColumn; ++column) grid.setColumnWidth(column, 0);
     grid.setColumnWidth(0, 60);
     grid.setColumnWidth(lastColumn, lastColumnWidth);
     grid.setCell(lastColumn, 0, "Satisfaction");
@@ -56,6 +59,7 @@ void BuildResultTable(NegotiationState& state, TextGrid& grid, const OpinionMatr
         grid.setCell(lastColumn, i, DisplayText(summary.satisfaction[i]));
     }
     grid.setCell(lastColumn, acceptedRow, "Tot = " + DisplayText(summary.total));
+    return summary;
 }
 
 } // namespace concordix
