@@ -59,6 +59,15 @@ UpDown::UpDown(const QString& objectName, int minimum, int maximum, QWidget* par
 
 void UpDown::setPosition(int position) { m_position = std::clamp(position, m_minimum, m_maximum); }
 
+void UpDown::setAccessibleNames(const QString& stepped) {
+    const QString up = QStringLiteral("Increase %1").arg(stepped);
+    const QString down = QStringLiteral("Decrease %1").arg(stepped);
+    m_up->setAccessibleName(up);
+    m_up->setToolTip(up);
+    m_down->setAccessibleName(down);
+    m_down->setToolTip(down);
+}
+
 void UpDown::step(int delta) {
     setPosition(m_position + delta);
     emit clicked();

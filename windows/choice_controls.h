@@ -40,7 +40,10 @@ class UpDown : public QWidget {
     UpDown(const QString& objectName, int minimum, int maximum, QWidget* parent = nullptr);
 
     int position() const { return m_position; }
+    // Kept within the range.
     void setPosition(int position);
+    // Names both arrows after what they step, for screen readers and tool tips.
+    void setAccessibleNames(const QString& stepped);
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 

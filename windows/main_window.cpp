@@ -4,18 +4,18 @@
 #include "count_limits.h"
 #include "grid_input.h"
 #include "handler_guard.h"
+#include "integer_text.h"
 #include "read_edit_window.h"
 #include "typed_data_window.h"
 #include "window_parts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <utility>
 
@@ -25,6 +25,22 @@ namespace {
 
 const QString LobbiesBox = QStringLiteral("Number of LOBBIES");
 const QString ProposalsBox = QStringLiteral("Number of PROPOSALS");
+
+// A count box and its spinner: named for screen readers after the box's
+// label, the spinner following what is typed so that its arrows step from there.
+void PairCountBox(QLabel* label, QLineEdit* box, UpDown* spinner, const QString& name) {
+    label->setBuddy(box);
+    box->setAccessibleName(name);
+    spinner->setAccessibleNames(name.toLower());
+    QObject::connect(box, &QLineEdit::textChanged, spinner, [spinner](const QString& text) {
+        if (const auto typed = ParseInteger(text.toStdString())) spinner->setPosition(*typed);
+    });
+}
+
+// Shows count in box when the rules kept another number than the one typed.
+void ShowKeptCount(QLineEdit* box, std::int32_t typed, std::int32_t kept) {
+    if (kept != typed) box->setText(QString::number(kept));
+}
 
 QFrame* TextPanel(QWidget* parent, const QString& objectName, const QList<QLabel*>& labels) {
     QFrame* panel = MakePanel(parent, objectName);
@@ -39,23 +55,24 @@ QFrame* TextPanel(QWidget* parent, const QString& objectName, const QList<QLabel
 } // namespace
 
 TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
-    : Form(messages), m_state(state) {
+    : Form(messages, Placement::Centred), m_state(state) {
     setObjectName(QStringLiteral("FPrinceps"));
     setWindowTitle(QStringLiteral("FPrinceps"));
     SetBackground(this, Colour::Silver);
+    QWidget* body = ScrollingBody(this);
 
-    QFrame* PTitre = MakePanel(this, QStringLiteral("PTitre"));
+    QFrame* PTitre = MakePanel(body, QStringLiteral("PTitre"));
     auto* titleLayout = new QVBoxLayout(PTitre);
     QLabel* LTitre = MakeLabel(PTitre, QStringLiteral("LTitre"), QStringLiteral("CONCORDIX"),
                                Colour::Navy, true, 14);
     LTitre->setAlignment(Qt::AlignCenter);
     titleLayout->addWidget(LTitre);
 
-    const auto blue = [this](const char* name, const QString& text, bool bold = false) {
-        return MakeLabel(this, QString::fromLatin1(name), text, Colour::Blue, bold);
+    const auto blue = [body](const char* name, const QString& text, bool bold = false) {
+        return MakeLabel(body, QString::fromLatin1(name), text, Colour::Blue, bold);
     };
     QFrame* PPresent = TextPanel(
-        this, QStringLiteral("PPresent"),
+        body, QStringLiteral("PPresent"),
         {blue("Label4",
               QStringLiteral(
                   "This software tries and simulates negociations between LOBBIES about PROPOSALS"),
@@ -73,14 +90,14 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
          blue("Label10",
               QStringLiteral("Values can be read from a file and edited or typed and saved"))});
     QFrame* Panel1 = TextPanel(
-        this, QStringLiteral("Panel1"),
+        body, QStringLiteral("Panel1"),
         {blue("Label11", QStringLiteral("In some cases, no Lobby may have any interest in "
                                         "negotiating and changing its choices. ")),
          blue("Label13", QStringLiteral("A message will indicate it.")),
          blue("Label14", QStringLiteral("Please note : no more than 8 Lobbies and 10 proposals"),
               true)});
 
-    QFrame* PNombre = MakePanel(this, QStringLiteral("PNombre"));
+    QFrame* PNombre = MakePanel(body, QStringLiteral("PNombre"));
     NBLobbies = MakeEdit(PNombre, QStringLiteral("NBLobbies"));
     NBProp = MakeEdit(PNombre, QStringLiteral("NBProp"));
     BIncLob = new UpDown(QStringLiteral("BIncLob"), 0, 100, PNombre);
@@ -88,13 +105,17 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     ButtOK = MakeButton(PNombre, QStringLiteral("ButtOK"), QStringLiteral("OK"));
     InGroup1 = new RadioGroup(QStringLiteral("InGroup1"), QStringLiteral(" 2 - DATA are "),
                               {QStringLiteral("TYPED "), QStringLiteral("READ")}, PNombre);
+    QLabel* Label2 = blue("Label2", QStringLiteral("LOBBIES ------>"));
+    QLabel* Label3 = blue("Label3", QStringLiteral("PROPOSALS-->"));
+    PairCountBox(Label2, NBLobbies, BIncLob, LobbiesBox);
+    PairCountBox(Label3, NBProp, BIncProp, ProposalsBox);
     auto* countLayout = new QGridLayout(PNombre);
     countLayout->addWidget(blue("Label1", QStringLiteral("1 -  Please, type numbers of")), 0, 0, 1,
                            3);
-    countLayout->addWidget(blue("Label2", QStringLiteral("LOBBIES ------>")), 1, 0);
+    countLayout->addWidget(Label2, 1, 0);
     countLayout->addWidget(NBLobbies, 1, 1);
     countLayout->addWidget(BIncLob, 1, 2);
-    countLayout->addWidget(blue("Label3", QStringLiteral("PROPOSALS-->")), 2, 0);
+    countLayout->addWidget(Label3, 2, 0);
     countLayout->addWidget(NBProp, 2, 1);
     countLayout->addWidget(BIncProp, 2, 2);
     countLayout->addWidget(ButtOK, 3, 1);
@@ -104,7 +125,7 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     countLayout->setColumnStretch(3, 1);
     countLayout->setColumnStretch(5, 1);
 
-    QFrame* PBase = MakePanel(this, QStringLiteral("PBase"));
+    QFrame* PBase = MakePanel(body, QStringLiteral("PBase"));
     ButtReset = MakeButton(PBase, QStringLiteral("ButtReset"), QStringLiteral("Reset"));
     BFermer = MakeButton(PBase, QStringLiteral("BFermer"), QStringLiteral("Close"));
     auto* baseLayout = new QHBoxLayout(PBase);
@@ -112,7 +133,7 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     baseLayout->addWidget(ButtReset);
     baseLayout->addWidget(BFermer);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(body);
     layout->addWidget(PTitre);
     layout->addWidget(PPresent);
     layout->addWidget(Panel1);
@@ -123,15 +144,28 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
     ConnectGuarded(BIncLob, &UpDown::clicked, this, m_messages, [this] { BINCLobClick(); });
     ConnectGuarded(BIncProp, &UpDown::clicked, this, m_messages, [this] { BIncPropClick(); });
     ConnectGuarded(ButtOK, &QPushButton::clicked, this, m_messages, [this] { ButtOKClick(); });
+    // Enter in a count box confirms the counts, as OK does.
+    for (QLineEdit* box : {NBLobbies, NBProp}) {
+        ConnectGuarded(box, &QLineEdit::returnPressed, this, m_messages, [this] { ButtOKClick(); });
+    }
     ConnectGuarded(ButtReset, &QPushButton::clicked, this, m_messages,
                    [this] { ButtResetClick(); });
     connect(InGroup1, &RadioGroup::selectionChanged, this,
             [this](int index) { RunGuarded(m_messages, [&] { RadioClick(index); }); });
     connect(BFermer, &QPushButton::clicked, this, &QWidget::close);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
-        if (focused != nullptr && focused != windowHandle())
-            m_leftForModalBox = focused->modality() != Qt::NonModal;
-    });
+
+    QWidget* tabOrder[] = {NBLobbies,
+                           BIncLob->upButton(),
+                           BIncLob->downButton(),
+                           NBProp,
+                           BIncProp->upButton(),
+                           BIncProp->downButton(),
+                           ButtOK,
+                           InGroup1->itemButton(0),
+                           InGroup1->itemButton(1),
+                           ButtReset,
+                           BFermer};
+    for (std::size_t k = 1; k < std::size(tabOrder); ++k) setTabOrder(tabOrder[k - 1], tabOrder[k]);
 
     resize(1064, 847);
 }
@@ -139,6 +173,10 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
 void TFPrinceps::setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow) {
     m_readEditWindow = &readEditWindow;
     m_typedDataWindow = &typedDataWindow;
+}
+
+void TFPrinceps::followWindow(Form& window) {
+    connect(&window, &Form::activated, this, [this] { m_wentToOtherWindow = true; });
 }
 
 void TFPrinceps::closeEvent(QCloseEvent* event) {
@@ -155,8 +193,7 @@ void TFPrinceps::FormShow() {
 }
 
 void TFPrinceps::FormActivate() {
-    if (std::exchange(m_leftForModalBox, false)) return;
-    InGroup1->hide();
+    if (std::exchange(m_wentToOtherWindow, false)) InGroup1->hide();
 }
 
 void TFPrinceps::BINCLobClick() { NBLobbies->setText(QString::number(BIncLob->position())); }
@@ -165,8 +202,10 @@ void TFPrinceps::BIncPropClick() { NBProp->setText(QString::number(BIncProp->pos
 
 void TFPrinceps::ButtOKClick() {
     // Both boxes are checked before either count is stored.
-    std::int32_t proposals = BoxInteger(NBProp->text(), ProposalsBox);
-    std::int32_t lobbies = BoxInteger(NBLobbies->text(), LobbiesBox);
+    const std::int32_t typedProposals = BoxInteger(NBProp->text(), ProposalsBox);
+    const std::int32_t typedLobbies = BoxInteger(NBLobbies->text(), LobbiesBox);
+    std::int32_t proposals = typedProposals;
+    std::int32_t lobbies = typedLobbies;
     const auto negative = LimitCounts(lobbies, proposals, [this](std::string_view message) {
         m_messages.inform(FromUtf8(message));
     });
@@ -175,6 +214,8 @@ void TFPrinceps::ButtOKClick() {
                              .arg(negative->kind == CountKind::Lobbies ? LobbiesBox : ProposalsBox)
                              .arg(negative->value));
     }
+    ShowKeptCount(NBProp, typedProposals, proposals);
+    ShowKeptCount(NBLobbies, typedLobbies, lobbies);
     m_state.ProposalCount = proposals;
     m_state.LobbyCount = lobbies;
     InGroup1->show();

@@ -22,6 +22,10 @@ class TFPrinceps : public Form {
   public:
     TFPrinceps(NegotiationState& state, Messages& messages);
     void setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow);
+    // Coming back from window, one of the program's own, hides the data choice
+    // again. Message boxes and dialogs are not followed: closing one of them,
+    // like switching to another program and back, leaves the choice offered.
+    void followWindow(Form& window);
 
     void FormShow() override;
     void FormActivate() override;
@@ -41,9 +45,8 @@ class TFPrinceps : public Form {
     NegotiationState& m_state;
     TTabpoids* m_readEditWindow = nullptr;
     TTabType* m_typedDataWindow = nullptr;
-    // Closing a message box gives the focus back to this window; that is not
-    // the user coming back from another window.
-    bool m_leftForModalBox = false;
+    // Another window of the program was active since this one last was.
+    bool m_wentToOtherWindow = false;
 
     QLineEdit* NBLobbies;
     QLineEdit* NBProp;

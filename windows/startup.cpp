@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include <QScreen>
+#include "window_parts.h"
 
 namespace concordix {
 
@@ -8,17 +8,12 @@ ConcordixWindows::ConcordixWindows(NegotiationState& state, Messages& messages)
     : mainWindow(state, messages), readEditWindow(state, messages),
       typedDataWindow(state, messages, readEditWindow), resultsWindow(state, messages) {
     mainWindow.setDataWindows(readEditWindow, typedDataWindow);
+    for (Form* window : {static_cast<Form*>(&readEditWindow), static_cast<Form*>(&typedDataWindow),
+                         static_cast<Form*>(&resultsWindow)})
+        mainWindow.followWindow(*window);
     readEditWindow.setResultsWindow(resultsWindow);
-    CentreOnScreen(mainWindow);
-    CentreOnScreen(resultsWindow);
-}
-
-void CentreOnScreen(QWidget& window) {
-    if (const QScreen* screen = window.screen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    QObject::connect(&typedDataWindow, &Form::resultsRequested, &resultsWindow,
+                     [this] { BringToFront(resultsWindow); });
 }
 
 } // namespace concordix

@@ -22,7 +22,4 @@ class ConcordixWindows {
     TResult_2 resultsWindow;
 };
 
-// Centres a window on the screen it is on.
-void CentreOnScreen(QWidget& window);
-
 } // namespace concordix

@@ -160,6 +160,7 @@ void TTabType::BBrowseSaveClick() {
 void TTabType::ButtResultsClick() {
     close();
     RunNegotiation(m_state, m_runReporter);
+    emit resultsRequested();
 }
 
 } // namespace concordix

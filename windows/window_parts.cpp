@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QPalette>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace concordix {
 
@@ -48,7 +52,39 @@ void SetBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
+QWidget* ScrollingBody(QWidget* window) {
+    auto* area = new QScrollArea(window);
+    area->setObjectName(window->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    // The controls take the focus; the area scrolls to whichever has it.
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* body = new QWidget(area);
+    body->setObjectName(window->objectName() + QStringLiteral("Body"));
+    SetBackground(body, window->palette().color(QPalette::Window));
+    area->setWidget(body);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    return body;
+}
+
+QRect FittedFrame(const QRect& area, const QMargins& frame, const QSize& clientSize,
+                  const QPoint& frameTopLeft, bool centre) {
+    const QSize room = area.size().shrunkBy(frame);
+    QRect outer(frameTopLeft, clientSize.boundedTo(room).grownBy(frame));
+    if (centre) {
+        outer.moveCenter(area.center());
+        return outer;
+    }
+    outer.moveLeft(
+        std::clamp(outer.left(), area.left(), area.left() + area.width() - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.top() + area.height() - outer.height()));
+    return outer;
+}
+
 void BringToFront(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();

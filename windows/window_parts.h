@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 
 #include <filesystem>
@@ -36,7 +38,16 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, const QString& t
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& text);
 QFrame* MakePanel(QWidget* parent, const QString& objectName);
 void SetBackground(QWidget* widget, const QColor& colour);
-// Shows a window, or brings it back if it is already open, and makes it active.
+// The window's own area inside a frameless scroll area, so that every control
+// stays reachable on a screen smaller than the window's given size. The
+// controls are laid out on the widget returned.
+QWidget* ScrollingBody(QWidget* window);
+// Where a window's frame goes in area: the frame around a client of clientSize,
+// shrunk where needed to the largest that fits, then centred or moved from
+// frameTopLeft just far enough to lie inside.
+QRect FittedFrame(const QRect& area, const QMargins& frame, const QSize& clientSize,
+                  const QPoint& frameTopLeft, bool centre);
+// Shows a window, or brings it back if it is hidden or minimised, and makes it active.
 void BringToFront(QWidget& window);
 // A file name typed or chosen by the user, whole, as the file code takes it.
 std::filesystem::path LocalPath(const QString& name);

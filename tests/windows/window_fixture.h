@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "string_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,28 @@
 #include <string>
 #include <vector>
 
+// Failures show texts, not bytes.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace concordix::testing {
 
 // The three-lobby example: weights 2, 2, 3 (HalfWeight 3); lobby 1 is opposed
 // on proposal 1, lobby 2 on proposal 2, and every round exchanges twice.
 inline const char* const ThreeLobbyFile = "  8  -1  2\r\n  -1  8  2\r\n  -2  -2  3\r\n";
+// Two lobbies of weights 1 and 1 with opinions (5, -1) and (-1, 5): nobody is
+// opposed, so no round makes an exchange and each raises the notice.
+inline const char* const NoExchangeFile = "5 -1 1\n-1 5 1\n";
+// The town council: 8 lobbies and 10 proposals, the largest table.
+inline const char* const TownCouncilFile = "4 2 9 -3 5 1 -6 0 -4 6 10\n"
+                                           "7 4 -5 3 -8 9 6 7 5 -2 10\n"
+                                           "8 3 -9 10 -1 6 -5 2 3 4 2\n"
+                                           "-8 1 10 -7 2 -1 9 0 -2 -5 2\n"
+                                           "1 10 3 2 -2 5 0 4 0 2 2\n"
+                                           "7 -3 -8 9 -9 10 -10 2 4 8 3\n"
+                                           "5 6 -2 4 1 6 3 10 2 1 6\n"
+                                           "-3 2 6 -1 10 -6 8 3 -1 5 4\n";
 // The same data as typed texts, [lobby - 1][proposal - 1].
 inline const char* const ExampleOpinions[3][2] = {{"8", "-1"}, {"-1", "8"}, {"-2", "-2"}};
 inline const char* const ExampleWeights[3] = {"2", "2", "3"};
@@ -70,6 +88,31 @@ inline ::testing::AssertionResult SameData(const NegotiationState& before,
     if (changed.isEmpty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "changed: " << changed.join(QStringLiteral(", ")).toStdString();
+}
+
+// What a screen reader says a control is called.
+inline QString AccessibleName(QWidget& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The names of the controls that Tab reaches, from first round to first again.
+inline QStringList TabStops(QWidget& first) {
+    QWidget* window = first.window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) throw std::runtime_error("window not active");
+    first.setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (QWidget* focused = &first; names.size() < 100;) {
+        const QString name = AccessibleName(*focused);
+        names << (name.isEmpty()
+                      ? QStringLiteral("<no name: %1>").arg(focused->metaObject()->className())
+                      : name);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        if (focused == nullptr || focused == &first) break;
+    }
+    return names;
 }
 
 inline std::string FileBytes(const QString& path) {
@@ -168,6 +211,17 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
     void readFile(const QString& path) {
         type(box(readEdit(), "FileName"), path);
         click(readEdit(), "Buttread");
+    }
+    // Reads data into the read-and-edit window, runs it and opens its results.
+    void runAndShowResults(int lobbies, int proposals, const QByteArray& data) {
+        activate(mainWindow());
+        click(mainWindow(), "ButtReset");
+        openReadEdit(lobbies, proposals);
+        readFile(writeFile(QStringLiteral("run.txt"), data));
+        click(readEdit(), "Button1");
+        click(readEdit(), "ButtRes");
+        if (!QTest::qWaitForWindowActive(&results()))
+            throw std::runtime_error("results window not active");
     }
     // Read-and-edit window: click a cell and type its new value in Fen1.
     void editCell(const char* gridName, int column, int row, const QString& text) {
