@@ -2,9 +2,14 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace concordix {
 
 enum class FileChoice { Open, Save, Folder };
+
+// What the user asked for in a notice box.
+enum class NoticeAnswer { Continue, HideRestOfRun };
 
 // The modal seam: every box a window raises and the user must close. The
 // program shows real message boxes and file dialogs; tests record the texts
@@ -18,6 +23,23 @@ class Messages {
     virtual void error(const QString& text) = 0;
     // A file or folder picked in the standard dialog; empty when cancelled.
     virtual QString chooseFile(FileChoice choice, const QString& title, const QString& start) = 0;
+
+    // A notice that a run raises, possibly once per round. Once the user asks
+    // for no more, the rest of the run shows none: a run ends with the event
+    // handler that made it, and a run never returns to the event loop except
+    // inside its own notice boxes.
+    void notice(const QString& text);
+
+  protected:
+    // Shows one notice and says whether the user wants the rest of the run's.
+    virtual NoticeAnswer showNotice(const QString& text) {
+        inform(text);
+        return NoticeAnswer::Continue;
+    }
+
+  private:
+    // Shared with the timer that shows notices again once the run is over.
+    std::shared_ptr<bool> m_noticesHidden = std::make_shared<bool>(false);
 };
 
 class MessageBoxes : public Messages {
@@ -25,6 +47,10 @@ class MessageBoxes : public Messages {
     void inform(const QString& text) override;
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
+
+  protected:
+    // With a check box, unticked at first: "Do not show this again during this run".
+    NoticeAnswer showNotice(const QString& text) override;
 };
 
 } // namespace concordix

@@ -23,6 +23,14 @@ class RecordedMessages : public Messages {
     QStringList errors;
     QStringList fileTitles;
     QString fileAnswer;
+    // What the user asks for in each notice box; notices are recorded with the other messages.
+    NoticeAnswer noticeAnswer = NoticeAnswer::Continue;
+
+  protected:
+    NoticeAnswer showNotice(const QString& text) override {
+        inform(text);
+        return noticeAnswer;
+    }
 };
 
 } // namespace concordix::testing
