@@ -7,7 +7,7 @@
 #include "string_grid.h"
 #include "window_parts.h"
 
-#include <QGridLayout>
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,102 +17,148 @@ namespace concordix {
 
 namespace {
 
-void ShowResultTable(NegotiationState& state, StringGrid& grid, const OpinionMatrix& opinions,
-                     int lastColumnWidth, std::string_view acceptedLabel) {
+// Sizes grid to show every cell, so that where room runs short the window
+// scrolls, not the table.
+void ShowWhole(StringGrid& grid) {
+    const auto* view = qobject_cast<QAbstractScrollArea*>(grid.viewport()->parentWidget());
+    const QPoint origin = grid.cellRect(0, 0).topLeft();
+    const QPoint end = grid.cellRect(grid.columnCount() - 1, grid.rowCount() - 1).bottomRight();
+    // A table view shows no scroll bar only with a pixel to spare beyond its last cell.
+    const int border = (view != nullptr ? 2 * view->frameWidth() : 0) + 1;
+    grid.setFixedSize(end.x() - origin.x() + 1 + border, end.y() - origin.y() + 1 + border);
+}
+
+ResultSummary ShowResultTable(NegotiationState& state, StringGrid& grid,
+                              const OpinionMatrix& opinions, int lastColumnWidth,
+                              std::string_view acceptedLabel) {
     TextGrid table = grid.contents();
-    BuildResultTable(state, table, opinions, lastColumnWidth, acceptedLabel);
+    const ResultSummary summary =
+        BuildResultTable(state, table, opinions, lastColumnWidth, acceptedLabel);
     grid.setContents(table);
+    ShowWhole(grid);
     // Decisions stand out on the accepted row; the yellow text stays readable on both fills.
     grid.clearCellFills();
     const int acceptedRow = state.LobbyCount + 1;
-    for (int j = 1; j <= state.ProposalCount; ++j) {
-        grid.setCellFill(j, acceptedRow,
-                         table.cell(j, acceptedRow) == "YES" ? AcceptedFill : RejectedFill);
-    }
+    for (int j = 1; j <= state.ProposalCount; ++j)
+        grid.setCellFill(j, acceptedRow, summary.accepted(j) ? AcceptedFill : RejectedFill);
+    return summary;
 }
 
-QLineEdit* CounterBox(QWidget* parent, const QString& objectName) {
+// A read-only box named after its label, for screen readers.
+QLineEdit* CounterBox(QWidget* parent, const QString& objectName, QLabel* label) {
     QLineEdit* box = MakeEdit(parent, objectName);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
+    box->setAccessibleName(label->text());
+    label->setBuddy(box);
     return box;
 }
 
 } // namespace
 
-TResult_2::TResult_2(NegotiationState& state, Messages& messages) : Form(messages), m_state(state) {
+TResult_2::TResult_2(NegotiationState& state, Messages& messages)
+    : Form(messages, Placement::Centred), m_state(state) {
     setObjectName(QStringLiteral("Result_2"));
     setWindowTitle(QStringLiteral("Result_2"));
     SetBackground(this, Colour::Silver);
+    QWidget* body = ScrollingBody(this);
 
+    QLabel* Label2 =
+        MakeLabel(body, QStringLiteral("Label2"), QStringLiteral("Before"), Colour::Navy, true, 4);
+    QLabel* Label3 =
+        MakeLabel(body, QStringLiteral("Label3"), QStringLiteral("After"), Colour::Purple, true, 4);
     const StringGrid::Colours before{Colour::Teal, Colour::Navy, Colour::Yellow, Colour::Yellow};
     const StringGrid::Colours after{Colour::Olive, Colour::Purple, Colour::Yellow, Colour::Yellow};
-    SG_Avant = new StringGrid(QStringLiteral("SG_Avant"), before, this);
-    SG_Apres = new StringGrid(QStringLiteral("SG_Apres"), after, this);
+    SG_Avant = new StringGrid(QStringLiteral("SG_Avant"), before, body);
+    SG_Apres = new StringGrid(QStringLiteral("SG_Apres"), after, body);
     SG_Avant->setDefaultColumnWidth(45);
     SG_Apres->setDefaultColumnWidth(45);
-    EdNbNeg = CounterBox(this, QStringLiteral("EdNbNeg"));
-    EdEchecs = CounterBox(this, QStringLiteral("EdEchecs"));
-    Button1 = MakeButton(this, QStringLiteral("Button1"), QStringLiteral("Close"));
-    BExport = MakeButton(this, QStringLiteral("BExport"), QStringLiteral("Export..."));
-    m_charts = new RunCharts(this);
-    m_log = new ExchangeLogTable(this);
+    SG_Avant->setAccessibleName(QStringLiteral("Before"));
+    SG_Apres->setAccessibleName(QStringLiteral("After"));
 
-    QLabel* Label1 = MakeLabel(this, QStringLiteral("Label1"),
+    QFrame* counterPanel = MakePanel(body, QStringLiteral("Panel1"));
+    SetBackground(counterPanel, Colour::Black);
+    QLabel* Label4 = MakeLabel(counterPanel, QStringLiteral("Label4"),
+                               QStringLiteral("Negociations Number"), Colour::Yellow, true);
+    QLabel* Label5 = MakeLabel(body, QStringLiteral("Label5"), QStringLiteral("Failure Number"),
+                               Colour::Navy, true);
+    EdNbNeg = CounterBox(counterPanel, QStringLiteral("EdNbNeg"), Label4);
+    EdEchecs = CounterBox(body, QStringLiteral("EdEchecs"), Label5);
+    Button1 = MakeButton(body, QStringLiteral("Button1"), QStringLiteral("Close"));
+    BExport = MakeButton(body, QStringLiteral("BExport"), QStringLiteral("Export..."));
+
+    QLabel* Label1 = MakeLabel(body, QStringLiteral("Label1"),
                                QStringLiteral("Negociations Results "), Colour::Navy, true, 14);
     Label1->setAlignment(Qt::AlignCenter);
 
-    auto* tables = new QGridLayout;
-    tables->addWidget(
-        MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Before"), Colour::Navy, true, 4),
-        0, 0);
-    tables->addWidget(
-        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("After"), Colour::Purple, true, 4),
-        0, 1);
-    tables->addWidget(SG_Avant, 1, 0);
-    tables->addWidget(SG_Apres, 1, 1);
-
-    QFrame* counterPanel = MakePanel(this, QStringLiteral("Panel1"));
-    SetBackground(counterPanel, Colour::Black);
     auto* counterLayout = new QHBoxLayout(counterPanel);
-    counterLayout->addWidget(MakeLabel(counterPanel, QStringLiteral("Label4"),
-                                       QStringLiteral("Negociations Number"), Colour::Yellow,
-                                       true));
+    counterLayout->addWidget(Label4);
     counterLayout->addWidget(EdNbNeg);
-
     auto* counters = new QHBoxLayout;
     counters->addWidget(counterPanel);
-    counters->addSpacing(32);
-    counters->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Failure Number"),
-                                  Colour::Navy, true));
+    counters->addSpacing(16);
+    counters->addWidget(Label5);
     counters->addWidget(EdEchecs);
     counters->addStretch();
-    counters->addWidget(BExport);
-    counters->addWidget(Button1);
 
-    auto* runViews = new QHBoxLayout;
-    runViews->addWidget(m_charts, 3);
-    runViews->addWidget(m_log, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BExport);
+    buttons->addWidget(Button1);
 
-    auto* layout = new QVBoxLayout(this);
+    // The tables one above the other, each whole, and the log under them;
+    // beside them the counters and the charts. The log and the charts take
+    // the place of the stretches once they are built.
+    m_tableColumn = new QVBoxLayout;
+    auto* tables = m_tableColumn;
+    tables->addWidget(Label2);
+    tables->addWidget(SG_Avant);
+    tables->addWidget(Label3);
+    tables->addWidget(SG_Apres);
+    tables->addStretch();
+    m_runColumn = new QVBoxLayout;
+    m_runColumn->addLayout(counters);
+    m_runColumn->addStretch(1);
+    m_runColumn->addLayout(buttons);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(tables);
+    columns->addLayout(m_runColumn, 1);
+
+    auto* layout = new QVBoxLayout(body);
     layout->addWidget(Label1);
-    layout->addLayout(tables, 1);
-    layout->addLayout(counters);
-    layout->addLayout(runViews, 1);
+    layout->addLayout(columns, 1);
+
+    setTabOrder(EdEchecs, BExport);
+    setTabOrder(BExport, Button1);
 
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { Button1Click(); });
     ConnectGuarded(BExport, &QPushButton::clicked, this, m_messages, [this] { ExportClick(); });
     resize(1245, 881);
 }
 
+void TResult_2::FormShow() {
+    if (m_charts == nullptr) buildRunViews();
+}
+
+void TResult_2::buildRunViews() {
+    QWidget* body = SG_Avant->parentWidget();
+    m_charts = new RunCharts(body);
+    m_log = new ExchangeLogTable(body);
+    delete m_runColumn->takeAt(1);
+    m_runColumn->insertWidget(1, m_charts, 1);
+    delete m_tableColumn->takeAt(m_tableColumn->count() - 1);
+    m_tableColumn->addWidget(m_log, 1);
+}
+
 void TResult_2::FormActivate() {
-    ShowResultTable(m_state, *SG_Avant, m_state.InitialOpinion, BeforeLastColumnWidth,
-                    BeforeAcceptedLabel);
-    ShowResultTable(m_state, *SG_Apres, m_state.BestOpinion, AfterLastColumnWidth,
-                    AfterAcceptedLabel);
+    const ResultSummary before = ShowResultTable(m_state, *SG_Avant, m_state.InitialOpinion,
+                                                 BeforeLastColumnWidth, BeforeAcceptedLabel);
+    const ResultSummary after = ShowResultTable(m_state, *SG_Apres, m_state.BestOpinion,
+                                                AfterLastColumnWidth, AfterAcceptedLabel);
     EdNbNeg->setText(QString::number(m_state.ExchangeCount));
     EdEchecs->setText(QString::number(m_state.FailureCount));
-    m_charts->showRun(m_state);
+    if (m_charts == nullptr) buildRunViews();
+    m_charts->showRun(m_state.LobbyCount, before, after, m_state.Log);
     m_log->showLog(m_state.Log);
 }
 

@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace concordix {
 
@@ -20,19 +21,24 @@ inline const QColor AcceptedFill(0, 110, 0);
 inline const QColor RejectedFill(165, 0, 0);
 
 // The results window: Before and After tables of the latest run side by side,
-// rebuilt from the state every time the window becomes active.
+// with charts and the log of its exchanges, all rebuilt from the state every
+// time the window becomes active. The charts and the log are built the first
+// time the window is shown, so that start-up does not pay for them.
 class TResult_2 : public Form {
     Q_OBJECT
 
   public:
     TResult_2(NegotiationState& state, Messages& messages);
 
+    void FormShow() override;
     void FormActivate() override;
     void Button1Click();
     // Writes before.csv, after.csv and log.csv into a folder the user picks.
     void ExportClick();
 
   private:
+    void buildRunViews();
+
     NegotiationState& m_state;
 
     StringGrid* SG_Avant;
@@ -41,8 +47,10 @@ class TResult_2 : public Form {
     QLineEdit* EdEchecs;
     QPushButton* Button1;
     QPushButton* BExport;
-    RunCharts* m_charts;
-    ExchangeLogTable* m_log;
+    QVBoxLayout* m_tableColumn;
+    QVBoxLayout* m_runColumn;
+    RunCharts* m_charts = nullptr;
+    ExchangeLogTable* m_log = nullptr;
 };
 
 } // namespace concordix

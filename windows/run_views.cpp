@@ -1,16 +1,17 @@
 #include "run_views.h"
 
-#include "result_table.h"
 #include "window_parts.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QScrollBar>
+#include <QStackedLayout>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -25,8 +26,10 @@ QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QStr
     auto* chart = new QChart;
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     auto* view = new QChartView(chart, parent);
     view->setObjectName(objectName);
+    view->setAccessibleName(title);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(220);
     return view;
@@ -41,11 +44,24 @@ void ClearChart(QChart* chart) {
     }
 }
 
-// A value axis of whole numbers covering low..high, widened to round ticks.
+int FloorToMultiple(int value, int step) {
+    const int quotient = value / step;
+    return (quotient * step > value ? quotient - 1 : quotient) * step;
+}
+
+int CeilToMultiple(int value, int step) {
+    const int quotient = value / step;
+    return (quotient * step < value ? quotient + 1 : quotient) * step;
+}
+
+// A value axis whose every label is a whole number.
 QValueAxis* IntegerAxis(int low, int high) {
+    const IntegerTicks ticks = WholeNumberTicks(low, high);
     auto* axis = new QValueAxis;
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    axis->setRange(ticks.first, ticks.last);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(ticks.first);
+    axis->setTickInterval(ticks.step);
     axis->setLabelFormat(QStringLiteral("%d"));
     return axis;
 }
@@ -56,27 +72,46 @@ QString GivesWay(int lobby, int proposal) {
 
 } // namespace
 
+IntegerTicks WholeNumberTicks(int low, int high, int maxTicks) {
+    high = std::max(high, low + 1);
+    for (int magnitude = 1;; magnitude *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            const int step = factor * magnitude;
+            const int first = FloorToMultiple(low, step);
+            const int last = CeilToMultiple(high, step);
+            if ((last - first) / step <= maxTicks) return {first, last, step};
+        }
+    }
+}
+
 RunCharts::RunCharts(QWidget* parent)
     : QWidget(parent), m_satisfaction(MakeChartView(this, QStringLiteral("SatisfactionChart"),
                                                     QStringLiteral("Satisfaction of each lobby"))),
       m_progress(MakeChartView(this, QStringLiteral("ProgressChart"),
-                               QStringLiteral("Total satisfaction after each exchange"))) {
-    auto* layout = new QHBoxLayout(this);
+                               QStringLiteral("Total satisfaction after each exchange"))),
+      m_noExchange(MakeLabel(this, QStringLiteral("NoExchange"),
+                             QStringLiteral("No exchange was made"), Colour::Navy, true, 2)),
+      m_progressPlace(new QStackedLayout) {
+    m_noExchange->setAlignment(Qt::AlignCenter);
+    SetBackground(m_noExchange, Qt::white);
+    m_progressPlace->addWidget(m_progress);
+    m_progressPlace->addWidget(m_noExchange);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_satisfaction);
-    layout->addWidget(m_progress);
+    layout->addWidget(m_satisfaction, 1);
+    layout->addLayout(m_progressPlace, 1);
 }
 
-void RunCharts::showRun(const NegotiationState& state) {
-    showSatisfaction(state);
-    showProgress(state);
+void RunCharts::showRun(int lobbyCount, const ResultSummary& before, const ResultSummary& after,
+                        const ExchangeLog& log) {
+    showSatisfaction(lobbyCount, before, after);
+    showProgress(log);
 }
 
-void RunCharts::showSatisfaction(const NegotiationState& state) {
+void RunCharts::showSatisfaction(int lobbyCount, const ResultSummary& before,
+                                 const ResultSummary& after) {
     QChart* chart = m_satisfaction->chart();
     ClearChart(chart);
-    const ResultSummary before = SummarizeResult(state, state.InitialOpinion);
-    const ResultSummary after = SummarizeResult(state, state.BestOpinion);
     auto* beforeSet = new QBarSet(QStringLiteral("Before"));
     auto* afterSet = new QBarSet(QStringLiteral("After"));
     beforeSet->setColor(Colour::Teal);
@@ -84,32 +119,39 @@ void RunCharts::showSatisfaction(const NegotiationState& state) {
     QStringList lobbies;
     int low = 0;
     int high = 1;
-    for (int i = 1; i <= state.LobbyCount; ++i) {
+    for (int i = 1; i <= lobbyCount; ++i) {
         lobbies << QStringLiteral("Lobby %1").arg(i);
         *beforeSet << before.satisfaction[i];
         *afterSet << after.satisfaction[i];
         low = std::min({low, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
         high = std::max({high, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
     }
-    auto* series = new QBarSeries;
+    // Bars run across, so that each lobby's label has the chart's whole width to be read in.
+    auto* series = new QHorizontalBarSeries;
     series->append(beforeSet);
     series->append(afterSet);
     chart->addSeries(series);
     auto* lobbyAxis = new QBarCategoryAxis;
     lobbyAxis->append(lobbies);
+    lobbyAxis->setReverse(true); // the first lobby on top, as in the tables
+    lobbyAxis->setTruncateLabels(false);
     QValueAxis* valueAxis = IntegerAxis(low, high);
-    chart->addAxis(lobbyAxis, Qt::AlignBottom);
-    chart->addAxis(valueAxis, Qt::AlignLeft);
+    chart->addAxis(lobbyAxis, Qt::AlignLeft);
+    chart->addAxis(valueAxis, Qt::AlignBottom);
     series->attachAxis(lobbyAxis);
     series->attachAxis(valueAxis);
 }
 
-void RunCharts::showProgress(const NegotiationState& state) {
+void RunCharts::showProgress(const ExchangeLog& log) {
     QChart* chart = m_progress->chart();
     ClearChart(chart);
-    const ExchangeLog& log = state.Log;
+    if (log.count() == 0) {
+        m_progressPlace->setCurrentWidget(m_noExchange);
+        return;
+    }
+    m_progressPlace->setCurrentWidget(m_progress);
     auto* totals = new QLineSeries;
-    totals->setName(QStringLiteral("Total satisfaction"));
+    totals->setName(QStringLiteral("Total"));
     auto* kept = new QScatterSeries;
     kept->setName(QStringLiteral("Kept as After"));
     kept->setMarkerSize(12);
@@ -125,9 +167,7 @@ void RunCharts::showProgress(const NegotiationState& state) {
     }
     chart->addSeries(totals);
     chart->addSeries(kept);
-    auto* exchangeAxis = new QValueAxis;
-    exchangeAxis->setRange(log.count() > 0 ? 1 : 0, std::max(log.count(), 1));
-    exchangeAxis->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis* exchangeAxis = IntegerAxis(1, log.count());
     exchangeAxis->setTitleText(QStringLiteral("Exchange"));
     QValueAxis* scoreAxis = IntegerAxis(low, high);
     chart->addAxis(exchangeAxis, Qt::AlignBottom);
@@ -141,12 +181,12 @@ void RunCharts::showProgress(const NegotiationState& state) {
 
 void ExchangeLogModel::showLog(const ExchangeLog& log) {
     beginResetModel();
-    m_log = &log;
+    m_log = log;
     endResetModel();
 }
 
 int ExchangeLogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || m_log == nullptr ? 0 : m_log->count();
+    return parent.isValid() ? 0 : m_log.count();
 }
 
 int ExchangeLogModel::columnCount(const QModelIndex& parent) const {
@@ -154,9 +194,9 @@ int ExchangeLogModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
-    if (m_log == nullptr || !index.isValid()) return {};
-    const ExchangeRecord& exchange = (*m_log)[index.row()];
-    const bool kept = index.row() + 1 == m_log->bestExchange;
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const ExchangeRecord& exchange = m_log[index.row()];
+    const bool kept = index.row() + 1 == m_log.bestExchange;
     if (role == Qt::FontRole) {
         QFont font;
         font.setBold(kept);
@@ -187,16 +227,27 @@ QVariant ExchangeLogModel::headerData(int section, Qt::Orientation orientation, 
 
 ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     : QWidget(parent), m_model(new ExchangeLogModel(this)), m_view(new QTableView(this)) {
+    const QString title = QStringLiteral("Exchanges of the run");
     m_view->setObjectName(QStringLiteral("ExchangeLog"));
+    m_view->setAccessibleName(title);
     m_view->setModel(m_model);
     m_view->verticalHeader()->setDefaultSectionSize(22);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"),
-                                QStringLiteral("Exchanges of the run"), Colour::Navy, true));
+    layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"), title, Colour::Navy, true));
     layout->addWidget(m_view);
+}
+
+// Every column as wide as its widest text, header included, and the table as
+// wide as its columns: where room runs short the window scrolls, not the log.
+void ExchangeLogTable::showLog(const ExchangeLog& log) {
+    m_model->showLog(log);
+    m_view->resizeColumnsToContents();
+    m_view->setMinimumWidth(
+        m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width() +
+        m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth());
 }
 
 } // namespace concordix

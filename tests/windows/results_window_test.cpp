@@ -1,15 +1,25 @@
 #include "window_fixture.h"
 
 #include "csv_export.h"
+#include "result_table.h"
 #include "results_window.h"
+#include "run_views.h"
 
-#include <QBarSeries>
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QScatterSeries>
 #include <QTableView>
+#include <QTimer>
+#include <QValueAxis>
 
 namespace concordix::testing {
 namespace {
@@ -55,7 +65,7 @@ TEST_F(ResultsWindowTest, DecisionsAreFilledGreenOrRed) {
 }
 
 TEST_F(ResultsWindowTest, ChartsShowSatisfactionsAndTheRunsTotals) {
-    QBarSeries& bars = onlySeries<QBarSeries>(chart("SatisfactionChart"));
+    QAbstractBarSeries& bars = onlySeries<QAbstractBarSeries>(chart("SatisfactionChart"));
     ASSERT_EQ(bars.count(), 2);
     EXPECT_EQ(values(*bars.barSets()[0]), (QList<qreal>{-7, -7, 4}));
     EXPECT_EQ(values(*bars.barSets()[1]), (QList<qreal>{9, 9, -4}));
@@ -112,6 +122,212 @@ TEST_F(ResultsWindowTest, ExportIntoAMissingFolderSaysWhyAndWritesNothing) {
     click(results(), "BExport");
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(messages.informed.isEmpty());
+}
+
+// A table of other counts sets every column again: "Proj 3" is not left as
+// wide as the 3 x 2 table's Satisfaction column.
+TEST_F(ResultsWindowTest, EachTableSetsEveryColumnWidthAnew) {
+    runAndShowResults(8, 10, TownCouncilFile);
+    for (const char* name : {"SG_Avant", "SG_Apres"}) {
+        const TextGrid& table = grid(results(), name).contents();
+        ASSERT_EQ(table.columnCount(), 12) << name;
+        EXPECT_EQ(table.columnWidth(0), 60) << name;
+        for (int j = 1; j <= 10; ++j)
+            EXPECT_EQ(table.columnWidth(j), 45) << name << " column " << j;
+    }
+    EXPECT_EQ(grid(results(), "SG_Avant").contents().columnWidth(11), BeforeLastColumnWidth);
+    EXPECT_EQ(grid(results(), "SG_Apres").contents().columnWidth(11), AfterLastColumnWidth);
+}
+
+TEST_F(ResultsWindowTest, ARunWithoutExchangeSaysSoInsteadOfAnEmptyChart) {
+    EXPECT_TRUE(find<QChartView>(results(), "ProgressChart").isVisible());
+    runAndShowResults(2, 2, NoExchangeFile);
+    EXPECT_FALSE(find<QChartView>(results(), "ProgressChart").isVisible());
+    QLabel& noExchange = find<QLabel>(results(), "NoExchange");
+    EXPECT_TRUE(noExchange.isVisible());
+    EXPECT_EQ(noExchange.text(), QStringLiteral("No exchange was made"));
+
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    EXPECT_TRUE(find<QChartView>(results(), "ProgressChart").isVisible());
+    EXPECT_FALSE(noExchange.isVisible());
+}
+
+// Every axis label is a whole number: the ticks fall on round whole steps.
+struct TicksCase : NamedCase {
+    int low;
+    int high;
+    IntegerTicks expected;
+};
+
+class WholeNumberTicksTest : public ::testing::TestWithParam<TicksCase> {};
+
+TEST_P(WholeNumberTicksTest, CoverTheRangeInRoundSteps) {
+    const TicksCase& row = GetParam();
+    const IntegerTicks ticks = WholeNumberTicks(row.low, row.high);
+    EXPECT_EQ(ticks.first, row.expected.first);
+    EXPECT_EQ(ticks.last, row.expected.last);
+    EXPECT_EQ(ticks.step, row.expected.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, WholeNumberTicksTest,
+    ::testing::Values(
+        // 0..1 was drawn with ticks 0, 0.2, ... labelled "0, 0, 0, 0, 0, 1".
+        TicksCase{{"ZeroToOne"}, 0, 1, {0, 1, 1}}, TicksCase{{"OneExchange"}, 1, 1, {1, 2, 1}},
+        // Steps of 1 would give 9 intervals; 2 gives 5 from 0 to 10.
+        TicksCase{{"TenExchanges"}, 1, 10, {0, 10, 2}},
+        // The three-lobby totals -10..14: steps of 2 give 12 intervals, 5 gives -10..15.
+        TicksCase{{"ThreeLobbyTotals"}, -10, 14, {-10, 15, 5}},
+        TicksCase{{"NegativeOnly"}, -7, -3, {-7, -3, 1}},
+        TicksCase{{"LongRun"}, 1, 28000, {0, 30000, 5000}}),
+    CaseName<TicksCase>);
+
+// At 8 x 10, in the window at its given size, no label of the charts and no
+// header or value of the log is cut.
+TEST_F(ResultsWindowTest, TownCouncilTextsShowWhole) {
+    runAndShowResults(8, 10, TownCouncilFile);
+    ASSERT_EQ(results().size(), QSize(1245, 881));
+    QTest::qWait(100); // the charts lay out their axes after the window's layout
+    for (QAbstractAxis* axis : chart("SatisfactionChart").axes()) {
+        EXPECT_FALSE(axis->labelsTruncated()) << "satisfaction chart axis " << axis->alignment();
+    }
+    for (QAbstractAxis* axis : chart("ProgressChart").axes())
+        EXPECT_FALSE(axis->labelsTruncated()) << "progress chart axis " << axis->alignment();
+
+    auto& log = find<QTableView>(results(), "ExchangeLog");
+    ASSERT_GT(log.model()->rowCount(), 0);
+    const QHeaderView& header = *log.horizontalHeader();
+    int width = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column))
+            << "header of column " << column;
+        EXPECT_GE(header.sectionSize(column),
+                  static_cast<const QAbstractItemView&>(log).sizeHintForColumn(column))
+            << "values of column " << column;
+        width += header.sectionSize(column);
+    }
+    EXPECT_LE(width, log.viewport()->width()) << "the log needs scrolling sideways";
+}
+
+// The log shows the run whose tables it stands beside: a run made while the
+// window is open appears in all of them at once, at the next activation.
+TEST_F(ResultsWindowTest, LogKeepsTheRunTheTablesShow) {
+    auto& log = find<QTableView>(results(), "ExchangeLog");
+    const ExchangeLog firstRun = state.Log;
+    const QString firstExchange = log.model()->index(0, 1).data().toString();
+    activate(readEdit());
+    readFile(writeFile(QStringLiteral("none.txt"), "5 -1 1\n-1 5 1\n0 0 0\n"));
+    click(readEdit(), "Button1");
+    ASSERT_EQ(state.Log.count(), 0);
+    EXPECT_EQ(log.model()->rowCount(), 10);
+    EXPECT_EQ(log.model()->index(0, 1).data().toString(), firstExchange);
+
+    // The export writes what the window shows.
+    messages.fileAnswer = folder.path();
+    click(results(), "BExport");
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(firstRun));
+
+    activate(results());
+    EXPECT_EQ(log.model()->rowCount(), 0);
+}
+
+// "See Results" runs the typed data and shows that run's results.
+TEST_F(WindowTest, SeeResultsOpensTheResultsOfItsRun) {
+    openTyped(3, 2);
+    typeExample();
+    click(typed(), "BBCompute");
+    click(typed(), "ButtResults");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&results()));
+    EXPECT_FALSE(typed().isVisible());
+    EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("10"));
+    EXPECT_EQ(grid(results(), "SG_Apres").cell(3, 4), QStringLiteral("Tot = 14"));
+}
+
+// Start-up builds no chart and no log: they come with the results window.
+TEST_F(WindowTest, ChartsAndLogAreBuiltWhenTheResultsAreFirstShown) {
+    EXPECT_EQ(results().findChild<QChartView*>(), nullptr);
+    EXPECT_EQ(results().findChild<QTableView*>(QStringLiteral("ExchangeLog")), nullptr);
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    EXPECT_EQ(results().findChildren<QChartView*>().size(), 2);
+    EXPECT_EQ(find<QTableView>(results(), "ExchangeLog").model()->rowCount(), 10);
+}
+
+TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAName) {
+    const QStringList stops = TabStops(box(results(), "EdNbNeg"));
+    for (const QString& name :
+         {QStringLiteral("Negociations Number"), QStringLiteral("Failure Number"),
+          QStringLiteral("Export..."), QStringLiteral("Close"),
+          QStringLiteral("Satisfaction of each lobby"),
+          QStringLiteral("Total satisfaction after each exchange"),
+          QStringLiteral("Exchanges of the run")}) {
+        EXPECT_TRUE(stops.contains(name)) << name.toStdString();
+    }
+    for (const QString& name : stops) EXPECT_FALSE(name.startsWith(QStringLiteral("<no name")));
+    EXPECT_EQ(AccessibleName(grid(results(), "SG_Avant")), QStringLiteral("Before"));
+    EXPECT_EQ(AccessibleName(grid(results(), "SG_Apres")), QStringLiteral("After"));
+}
+
+// A run without exchanges raises its notice each round until the user asks
+// for no more; the next run shows it again.
+TEST_F(WindowTest, NoticesStopForTheRestOfTheRunOnceTheUserAsks) {
+    const QString notice = QStringLiteral(
+        "Negociation impossible ! Sorry. No Lobby is anymore interested in negociating");
+    openReadEdit(2, 2);
+    readFile(writeFile(QStringLiteral("none.txt"), NoExchangeFile));
+    click(readEdit(), "Button1");
+    EXPECT_EQ(messages.informed, QStringList(5, notice));
+
+    messages.clear();
+    messages.noticeAnswer = NoticeAnswer::HideRestOfRun;
+    click(readEdit(), "Button1");
+    EXPECT_EQ(messages.informed, QStringList{notice});
+    EXPECT_EQ(find<QProgressBar>(readEdit(), "ProgBar1").value(), 100); // all five rounds ran
+
+    messages.clear();
+    messages.noticeAnswer = NoticeAnswer::Continue;
+    QTest::qWait(0); // back in the event loop: the run is over
+    click(readEdit(), "Button1");
+    EXPECT_EQ(messages.informed, QStringList(5, notice));
+}
+
+// The program's own notice box: a check box, unticked at first, that the
+// user ticks once to see no more notices in this run.
+class TickingNoticeBoxes : public MessageBoxes {
+  public:
+    TickingNoticeBoxes() {
+        QObject::connect(&m_watcher, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            ++shown;
+            if (auto* hideRest = box->findChild<QCheckBox*>()) {
+                checkBoxTexts << hideRest->text();
+                wasTicked << hideRest->isChecked();
+                hideRest->setChecked(true);
+            }
+            box->accept();
+        });
+        m_watcher.start(10);
+    }
+    int shown = 0;
+    QStringList checkBoxTexts;
+    QList<bool> wasTicked;
+
+  private:
+    QTimer m_watcher;
+};
+
+TEST(NoticeBoxTest, HasAnUntickedCheckBoxThatHidesTheRestOfTheRun) {
+    TickingNoticeBoxes boxes;
+    const QString notice = QStringLiteral("Negociation impossible !");
+    for (int round = 1; round <= 5; ++round) boxes.notice(notice);
+    EXPECT_EQ(boxes.shown, 1);
+    EXPECT_EQ(boxes.checkBoxTexts,
+              QStringList{QStringLiteral("Do not show this again during this run")});
+    EXPECT_EQ(boxes.wasTicked, QList<bool>{false});
+    QTest::qWait(0);
+    boxes.notice(notice);
+    EXPECT_EQ(boxes.shown, 2);
 }
 
 } // namespace
