@@ -1,26 +1,35 @@
 #include "window_fixture.h"
 
+#include "data_file.h"
+#include "grid_input.h"
+#include "window_parts.h"
+
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QToolButton>
 
 #include <cstdlib>
 #include <random>
+#include <variant>
 
 namespace concordix::testing {
 namespace {
 
 // Thousands of random clicks and keystrokes across all four windows, as an
-// impatient user would make them. Nothing may crash or escape a handler, and
-// the state must stay within its limits whatever was typed. Set
-// CONCORDIX_RANDOM_EVENTS and CONCORDIX_RANDOM_SEED for a longer or other run.
-class RandomInteractionTest : public WindowTest {
-  protected:
+// impatient user would make them. Nothing may crash or escape a handler, the
+// state must stay within its limits whatever was typed, some runs must make
+// exchanges, and every file saved must read back to the values saved. Each
+// row is a seed; set CONCORDIX_RANDOM_EVENTS for a longer run, and
+// CONCORDIX_RANDOM_SEED for another seed in place of the fixed one.
+class RandomInteractionTest : public WindowTest, public ::testing::WithParamInterface<int> {
+  public:
     static int FromEnvironment(const char* name, int fallback) {
         const char* text = std::getenv(name);
         return text != nullptr ? std::atoi(text) : fallback;
     }
 
+  protected:
     template <typename T> T* pick(const QList<T*>& candidates) {
         if (candidates.isEmpty()) return nullptr;
         return candidates[std::uniform_int_distribution<qsizetype>(0,
@@ -76,17 +85,68 @@ class RandomInteractionTest : public WindowTest {
 
     // Now and then a user who knows what they want: a file read and computed
     // from a clean start, so that runs with exchanges happen among the noise.
+    // No random text names that file, so no random save replaces it.
     void readAndCompute() {
         click(mainWindow(), "ButtReset");
-        confirmCounts(QString::number(1 + below(4)), QString::number(1 + below(3)));
+        if (below(2) == 0) {
+            confirmCounts(QStringLiteral("3"), QStringLiteral("2")); // the counts that trade
+        } else {
+            confirmCounts(QString::number(1 + below(4)), QString::number(1 + below(3)));
+        }
         chooseItem(dataChoice(), 1);
-        readFile(folder.filePath(QStringLiteral("data.txt")));
+        readFile(folder.filePath(QStringLiteral("trade.txt")));
         click(readEdit(), "Button1");
+    }
+
+    // Or one who types a table, commits it and saves it.
+    void typeComputeAndSave() {
+        typed().close();
+        click(mainWindow(), "ButtReset");
+        const int lobbies = 1 + below(4);
+        const int proposals = 1 + below(3);
+        confirmCounts(QString::number(lobbies), QString::number(proposals));
+        chooseItem(dataChoice(), 0);
+        for (int i = 1; i <= lobbies; ++i) {
+            for (int j = 1; j <= proposals; ++j) typeOpinion(j, i, QString::number(below(25) - 12));
+        }
+        for (int i = 1; i <= lobbies; ++i) typeWeight(i, QString::number(below(13)));
+        click(typed(), "BBCompute");
+        chooseItem(find<RadioGroup>(typed(), "RG1"), 0);
+        type(box(typed(), "FichSave"), QStringLiteral("saved.txt"));
+        click(typed(), "BSave");
+        checkSavedFile();
+    }
+
+    // After a click on Save: a file reported saved holds what the grids show.
+    void checkSavedFile() {
+        const QString shown = find<QLabel>(typed(), "LSaved").text();
+        const QString savedPrefix = QStringLiteral("Saved in ");
+        if (!shown.startsWith(savedPrefix)) return;
+        const int lobbies = state.LobbyCount;
+        const int proposals = state.ProposalCount;
+        const DataTable saved = ReadDataGrids(grid(typed(), "InGrid1"),
+                                              grid(typed(), "SSGPoidsType"), lobbies, proposals);
+        const ReadOutcome read =
+            ReadDataFile(LocalPath(shown.mid(savedPrefix.size())), lobbies, proposals);
+        const auto* back = std::get_if<DataTable>(&read);
+        ASSERT_NE(back, nullptr) << shown.toStdString();
+        for (int i = 1; i <= lobbies; ++i) {
+            ASSERT_EQ(back->weight[i], saved.weight[i]) << "weight of lobby " << i;
+            for (int j = 1; j <= proposals; ++j) {
+                ASSERT_EQ(back->opinion[i][j], saved.opinion[i][j])
+                    << "opinion of lobby " << i << " on proposal " << j;
+            }
+        }
+        ++savesReadBack;
     }
 
     void act() {
         if (below(60) == 0) {
             readAndCompute();
+            return;
+        }
+        if (below(120) == 0) {
+            typeComputeAndSave();
             return;
         }
         QWidget* window = pick(visibleWindows());
@@ -102,6 +162,7 @@ class RandomInteractionTest : public WindowTest {
             if (QPushButton* button = pick(buttons)) {
                 messages.fileAnswer = below(3) == 0 ? QString() : folder.path();
                 QTest::mouseClick(button, Qt::LeftButton);
+                if (button->objectName() == QStringLiteral("BSave")) checkSavedFile();
             }
             break;
         }
@@ -158,29 +219,40 @@ class RandomInteractionTest : public WindowTest {
     }
 
     int mostExchanges = 0;
+    int savesReadBack = 0;
 
-    std::mt19937 random{
-        static_cast<std::mt19937::result_type>(FromEnvironment("CONCORDIX_RANDOM_SEED", 20261215))};
+    std::mt19937 random{static_cast<std::mt19937::result_type>(GetParam())};
 };
 
-TEST_F(RandomInteractionTest, NoSequenceOfClicksAndKeystrokesBreaksTheProgram) {
+TEST_P(RandomInteractionTest, NoSequenceOfClicksAndKeystrokesBreaksTheProgram) {
     // Random texts become file names; relative ones must land in the test's own folder.
     const QString workingFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     const auto restore = qScopeGuard([&] { QDir::setCurrent(workingFolder); });
     // Read with 3 lobbies and 2 proposals this trades; other counts read it differently.
-    writeFile(QStringLiteral("data.txt"), QByteArray(ThreeLobbyFile) + "  5  -6  1  2\r\n");
+    const QByteArray data = QByteArray(ThreeLobbyFile) + "  5  -6  1  2\r\n";
+    writeFile(QStringLiteral("data.txt"), data);
+    writeFile(QStringLiteral("trade.txt"), data);
     const int events = FromEnvironment("CONCORDIX_RANDOM_EVENTS", 2500);
     for (int event = 1; event <= events; ++event) {
         act();
+        if (HasFatalFailure()) return;
         checkInvariants(event);
         if (HasFatalFailure()) return;
     }
     // The run must have reached the handlers that store, run and report, not just bounced off.
     EXPECT_FALSE(messages.errors.isEmpty());
     EXPECT_FALSE(messages.informed.isEmpty());
+    EXPECT_GT(mostExchanges, 0) << "no run made an exchange";
+    EXPECT_GT(savesReadBack, 0) << "no file was saved";
     RecordProperty("most_exchanges_in_a_run", mostExchanges);
+    RecordProperty("saves_read_back", savesReadBack);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, RandomInteractionTest,
+    ::testing::Values(RandomInteractionTest::FromEnvironment("CONCORDIX_RANDOM_SEED", 20261215), 1,
+                      2, 3));
 
 } // namespace
 } // namespace concordix::testing
