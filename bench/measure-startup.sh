@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Times the program's way to its shown main window against a bare Qt Widgets
+# program showing a window of the same size, on a private Xvfb display, as
+# whole processes: each is started by close_when_shown, which closes it once
+# its first window is mapped. Runs the two in turn, RUNS pairs (default 9),
+# and prints the medians of the elapsed time and peak memory (as
+# /usr/bin/time -v reports them) and of the ratios pair by pair.
+#   bench/measure-startup.sh [BUILD_DIR] [RUNS]
+# Needs: xvfb and time (the Debian packages); BUILD_DIR built with the
+# targets concordix, bare_window and close_when_shown.
+set -euo pipefail
+build=${1:-build/default}
+runs=${2:-9}
+closer=$build/bench/close_when_shown
+program=$build/windows/concordix
+bare=$build/bench/bare_window
+for file in "$closer" "$program" "$bare" /usr/bin/time; do
+  [ -x "$file" ] || { echo "missing $file" >&2; exit 2; }
+done
+
+display=
+for number in $(seq 50 99); do
+  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
+    display=:$number
+    break
+  fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 2; }
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+
+# Prints "seconds kilobytes" for one whole run of the program given.
+measure() {
+  /usr/bin/time -f '%e %M' -o /dev/stdout "$closer" "$1" 2>/dev/null | tail -n 1
+}
+
+measure "$program" >/dev/null # warm-up: the files are in the page cache for both
+measure "$bare" >/dev/null
+echo "pair  program s  KiB  |  bare s  KiB"
+pairs=()
+for run in $(seq "$runs"); do
+  read -r program_s program_kib < <(measure "$program")
+  read -r bare_s bare_kib < <(measure "$bare")
+  printf '%4d  %9s  %6s | %7s  %6s\n' "$run" "$program_s" "$program_kib" "$bare_s" "$bare_kib"
+  pairs+=("$program_s $program_kib $bare_s $bare_kib")
+done
+printf '%s\n' "${pairs[@]}" | awk '
+  function median(values, count,   sorted, k, j, value) {
+    for (k = 1; k <= count; ++k) {
+      value = values[k]
+      for (j = k - 1; j >= 1 && sorted[j] > value; --j) sorted[j + 1] = sorted[j]
+      sorted[j + 1] = value
+    }
+    return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
+  }
+  { ++n; ps[n] = $1; pk[n] = $2; bs[n] = $3; bk[n] = $4; ts[n] = $1 / $3; tk[n] = $2 / $4 }
+  END {
+    printf "medians: program %.3f s %d KiB, bare %.3f s %d KiB\n", median(ps, n), median(pk, n), median(bs, n), median(bk, n)
+    printf "program / bare, median of the pairs: time %.2f, peak memory %.2f\n", median(ts, n), median(tk, n)
+  }'
