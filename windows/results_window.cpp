@@ -7,6 +7,7 @@
 #include "string_grid.h"
 #include "window_parts.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -44,6 +45,12 @@ ResultSummary ShowResultTable(NegotiationState& state, StringGrid& grid,
     return summary;
 }
 
+// Screen readers are shown the grid's table itself.
+void NameGrid(StringGrid& grid, const QString& name) {
+    grid.setAccessibleName(name);
+    if (auto* table = grid.findChild<QAbstractItemView*>()) table->setAccessibleName(name);
+}
+
 // A read-only box named after its label, for screen readers.
 QLineEdit* CounterBox(QWidget* parent, const QString& objectName, QLabel* label) {
     QLineEdit* box = MakeEdit(parent, objectName);
@@ -73,8 +80,8 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     SG_Apres = new StringGrid(QStringLiteral("SG_Apres"), after, body);
     SG_Avant->setDefaultColumnWidth(45);
     SG_Apres->setDefaultColumnWidth(45);
-    SG_Avant->setAccessibleName(QStringLiteral("Before"));
-    SG_Apres->setAccessibleName(QStringLiteral("After"));
+    NameGrid(*SG_Avant, Label2->text());
+    NameGrid(*SG_Apres, Label3->text());
 
     QFrame* counterPanel = MakePanel(body, QStringLiteral("Panel1"));
     SetBackground(counterPanel, Colour::Black);

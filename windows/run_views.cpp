@@ -231,6 +231,7 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     m_view->setObjectName(QStringLiteral("ExchangeLog"));
     m_view->setAccessibleName(title);
     m_view->setModel(m_model);
+    m_view->setTabKeyNavigation(false); // Tab leaves the log; the arrows move inside it
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

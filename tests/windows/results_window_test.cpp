@@ -264,6 +264,7 @@ TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAName) {
         EXPECT_TRUE(stops.contains(name)) << name.toStdString();
     }
     for (const QString& name : stops) EXPECT_FALSE(name.startsWith(QStringLiteral("<no name")));
+    EXPECT_EQ(stops.count(QStringLiteral("Exchanges of the run")), 1) << "Tab must leave the log";
     EXPECT_EQ(AccessibleName(grid(results(), "SG_Avant")), QStringLiteral("Before"));
     EXPECT_EQ(AccessibleName(grid(results(), "SG_Apres")), QStringLiteral("After"));
 }
