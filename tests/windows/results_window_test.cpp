@@ -331,5 +331,15 @@ TEST(NoticeBoxTest, HasAnUntickedCheckBoxThatHidesTheRestOfTheRun) {
     EXPECT_EQ(boxes.shown, 2);
 }
 
+// "Results" brings the window back also when the user had minimised it.
+TEST_F(ResultsWindowTest, ResultsButtonBringsBackAMinimisedWindow) {
+    results().showMinimized();
+    ASSERT_TRUE(results().isMinimized());
+    activate(readEdit());
+    click(readEdit(), "ButtRes");
+    EXPECT_FALSE(results().isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&results()));
+}
+
 } // namespace
 } // namespace concordix::testing
