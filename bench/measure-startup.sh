@@ -6,8 +6,10 @@
 # and prints the medians of the elapsed time and peak memory (as
 # /usr/bin/time -v reports them) and of the ratios pair by pair.
 #   bench/measure-startup.sh [BUILD_DIR] [RUNS]
-# Needs: xvfb and time (the Debian packages); BUILD_DIR built with the
-# targets concordix, bare_window and close_when_shown.
+# Needs: xvfb, dbus and time (the Debian packages); BUILD_DIR built with the
+# targets concordix, bare_window and close_when_shown. A session bus is
+# started as on a desktop, where Qt finds one (without it, each program would
+# launch its own on the display and leave it running).
 set -euo pipefail
 build=${1:-build/default}
 runs=${2:-9}
@@ -28,7 +30,10 @@ done
 [ -n "$display" ] || { echo "no free X display" >&2; exit 2; }
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null' EXIT
+bus_pid=
+trap 'kill $server $bus_pid 2>/dev/null' EXIT
+{ read -r bus_address && read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
