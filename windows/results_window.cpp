@@ -117,18 +117,17 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     // beside them the counters and the charts. The log and the charts take
     // the place of the stretches once they are built.
     m_tableColumn = new QVBoxLayout;
-    auto* tables = m_tableColumn;
-    tables->addWidget(Label2);
-    tables->addWidget(SG_Avant);
-    tables->addWidget(Label3);
-    tables->addWidget(SG_Apres);
-    tables->addStretch();
+    m_tableColumn->addWidget(Label2);
+    m_tableColumn->addWidget(SG_Avant);
+    m_tableColumn->addWidget(Label3);
+    m_tableColumn->addWidget(SG_Apres);
+    m_tableColumn->addStretch();
     m_runColumn = new QVBoxLayout;
     m_runColumn->addLayout(counters);
     m_runColumn->addStretch(1);
     m_runColumn->addLayout(buttons);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(tables);
+    columns->addLayout(m_tableColumn);
     columns->addLayout(m_runColumn, 1);
 
     auto* layout = new QVBoxLayout(body);
@@ -151,6 +150,7 @@ void TResult_2::buildRunViews() {
     QWidget* body = SG_Avant->parentWidget();
     m_charts = new RunCharts(body);
     m_log = new ExchangeLogTable(body);
+    // Each in place of its column's stretch.
     delete m_runColumn->takeAt(1);
     m_runColumn->insertWidget(1, m_charts, 1);
     delete m_tableColumn->takeAt(m_tableColumn->count() - 1);
@@ -164,7 +164,6 @@ void TResult_2::FormActivate() {
                                                 AfterLastColumnWidth, AfterAcceptedLabel);
     EdNbNeg->setText(QString::number(m_state.ExchangeCount));
     EdEchecs->setText(QString::number(m_state.FailureCount));
-    if (m_charts == nullptr) buildRunViews();
     m_charts->showRun(m_state.LobbyCount, before, after, m_state.Log);
     m_log->showLog(m_state.Log);
 }
