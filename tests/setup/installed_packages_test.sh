@@ -46,7 +46,10 @@ configs=$(sed -n 's/^\([A-Za-z0-9_]*\)_DIR:PATH=\(.*\)$/\1\t\2/p' "$cmake_cache"
   while IFS=$'\t' read -r package_name folder; do
     lower=$(tr '[:upper:]' '[:lower:]' <<<"$package_name")
     for candidate in "$folder/${package_name}Config.cmake" "$folder/${lower}-config.cmake"; do
-      [ -f "$candidate" ] && printf '%s\t%s\n' "$package_name" "$candidate" && break
+      if [ -f "$candidate" ]; then
+        printf '%s\t%s\n' "$package_name" "$candidate"
+        break
+      fi
     done
   done)
 [ -n "$configs" ] || { echo "no package configuration found in $cmake_cache"; exit 1; }
