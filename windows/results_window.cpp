@@ -164,8 +164,9 @@ void TResult_2::FormActivate() {
                                                 AfterLastColumnWidth, AfterAcceptedLabel);
     EdNbNeg->setText(QString::number(m_state.ExchangeCount));
     EdEchecs->setText(QString::number(m_state.FailureCount));
-    m_charts->showRun(m_state.LobbyCount, before, after, m_state.Log);
-    m_log->showLog(m_state.Log);
+    m_shownRun = m_state;
+    m_charts->showRun(m_shownRun.LobbyCount, before, after, m_shownRun.Log);
+    m_log->showLog(m_shownRun.Log);
 }
 
 void TResult_2::Button1Click() { close(); }
@@ -174,7 +175,7 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    const SaveResult exported = WriteCsvExport(LocalPath(folder), m_state);
+    const SaveResult exported = WriteCsvExport(LocalPath(folder), m_shownRun);
     if (!exported.ok) throw InputError(FromUtf8(exported.error));
     m_messages.inform(QStringLiteral("The results were exported to %1:\n%2, %3 and %4.")
                           .arg(folder, BeforeCsvName, AfterCsvName, LogCsvName));

@@ -40,6 +40,9 @@ class TResult_2 : public Form {
     void buildRunViews();
 
     NegotiationState& m_state;
+    // The run the tables, the charts and the log show, and Export writes: a
+    // run made while the window is open waits for the next activation.
+    NegotiationState m_shownRun;
 
     StringGrid* SG_Avant;
     StringGrid* SG_Apres;

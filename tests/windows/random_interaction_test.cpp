@@ -128,8 +128,9 @@ class RandomInteractionTest : public WindowTest, public ::testing::WithParamInte
                                               grid(typed(), "SSGPoidsType"), lobbies, proposals);
         const ReadOutcome read =
             ReadDataFile(LocalPath(shown.mid(savedPrefix.size())), lobbies, proposals);
-        const auto* back = std::get_if<DataTable>(&read);
-        ASSERT_NE(back, nullptr) << shown.toStdString();
+        const auto* file = std::get_if<FileTable>(&read);
+        ASSERT_NE(file, nullptr) << shown.toStdString();
+        const DataTable* back = &file->table;
         for (int i = 1; i <= lobbies; ++i) {
             ASSERT_EQ(back->weight[i], saved.weight[i]) << "weight of lobby " << i;
             for (int j = 1; j <= proposals; ++j) {

@@ -213,7 +213,7 @@ TEST_F(ResultsWindowTest, TownCouncilTextsShowWhole) {
 // window is open appears in all of them at once, at the next activation.
 TEST_F(ResultsWindowTest, LogKeepsTheRunTheTablesShow) {
     auto& log = find<QTableView>(results(), "ExchangeLog");
-    const ExchangeLog firstRun = state.Log;
+    const NegotiationState firstRun = state;
     const QString firstExchange = log.model()->index(0, 1).data().toString();
     activate(readEdit());
     readFile(writeFile(QStringLiteral("none.txt"), "5 -1 1\n-1 5 1\n0 0 0\n"));
