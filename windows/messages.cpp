@@ -39,15 +39,22 @@ NoticeAnswer MessageBoxes::showNotice(const QString& text) {
 
 QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const QString& start) {
     QWidget* parent = QApplication::activeWindow();
+    const QString filters = QStringLiteral("Data files (*.txt);;All files (*)");
     switch (choice) {
     case FileChoice::Open:
-        return QFileDialog::getOpenFileName(parent, title, start);
+        return QFileDialog::getOpenFileName(parent, title, start, filters);
     case FileChoice::Save:
-        return QFileDialog::getSaveFileName(parent, title, start);
+        return QFileDialog::getSaveFileName(parent, title, start, filters);
     case FileChoice::Folder:
         return QFileDialog::getExistingDirectory(parent, title, start);
     }
     return {};
+}
+
+bool MessageBoxes::ask(const QString& question) {
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Concordix"),
+                                 question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 } // namespace concordix

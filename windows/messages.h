@@ -22,7 +22,10 @@ class Messages {
     // The error box for an event handler that failed.
     virtual void error(const QString& text) = 0;
     // A file or folder picked in the standard dialog; empty when cancelled.
+    // Files are offered as data files first, then as all files.
     virtual QString chooseFile(FileChoice choice, const QString& title, const QString& start) = 0;
+    // A yes/no question; true for yes. No is the default answer.
+    virtual bool ask(const QString& question) = 0;
 
     // A notice that a run raises, possibly once per round. Once the user asks
     // for no more, the rest of the run shows none: a run ends with the event
@@ -47,6 +50,7 @@ class MessageBoxes : public Messages {
     void inform(const QString& text) override;
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
+    bool ask(const QString& question) override;
 
   protected:
     // With a check box, unticked at first: "Do not show this again during this run".

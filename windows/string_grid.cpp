@@ -1,12 +1,18 @@
 #include "string_grid.h"
 
+#include "grid_editing.h"
 #include "integer_text.h"
+#include "messages.h"
 
-#include <QEvent>
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
-#include <QMouseEvent>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
@@ -14,50 +20,227 @@
 namespace concordix {
 
 namespace {
-const QColor MarkedColour(255, 120, 120);
 
-// Column widths are given in units of the classic 8-point dialog font, whose
-// average character is 5 pixels wide; a larger font or screen scale widens
-// the columns in proportion, so that "Lobby 1" still fits its header column.
+const QColor MarkedColour(255, 120, 120);
+// Not the error red: the value is kept, as another number.
+const QColor NarrowedColour(200, 170, 255);
+
 double PixelsPerWidthUnit(const QWidget& widget) {
     return std::max(1.0, widget.fontMetrics().averageCharWidth() / 5.0);
 }
+
+// Blank space on each side of a cell's text, as the item delegate leaves it.
+int TextMargin(const QWidget& widget) {
+    return widget.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &widget) + 1;
+}
+
+QFont HeaderFont(const QWidget& widget) {
+    QFont font = widget.font();
+    font.setBold(true);
+    return font;
+}
+
+// Header cells drawn flat in the grid's own colours, like the value cells.
+class HeaderCells : public QHeaderView {
+  public:
+    HeaderCells(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        const auto role = [&](int r) { return model()->headerData(section, orientation(), r); };
+        painter->save();
+        painter->fillRect(rect, role(Qt::BackgroundRole).value<QColor>());
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(role(Qt::ForegroundRole).value<QColor>());
+        painter->setFont(role(Qt::FontRole).value<QFont>());
+        const int margin = TextMargin(*this);
+        painter->drawText(rect.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          role(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
+
 } // namespace
 
+// The value cells as a model: row r and column c of the model are cell
+// (c + 1, r + 1) of the grid; row 0 and column 0 are the headers.
+class GridCells : public QAbstractTableModel {
+  public:
+    explicit GridCells(StringGrid& grid) : QAbstractTableModel(&grid), m_grid(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : std::max(0, m_grid.rowCount() - 1);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : std::max(0, m_grid.columnCount() - 1);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int column = index.column() + 1;
+        const int row = index.row() + 1;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_grid.cell(column, row);
+        case Qt::BackgroundRole:
+            return m_grid.cellFill(column, row);
+        case Qt::ForegroundRole:
+            return m_grid.m_colours.text;
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
+            return m_grid.narrowedNote(column, row);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        const int column = orientation == Qt::Horizontal ? section + 1 : 0;
+        const int row = orientation == Qt::Horizontal ? 0 : section + 1;
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_grid.cell(column, row);
+        case Qt::BackgroundRole:
+            return m_grid.cellFill(column, row);
+        case Qt::ForegroundRole:
+            return m_grid.m_colours.headerText;
+        case Qt::FontRole:
+            return HeaderFont(m_grid);
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        return m_grid.isEditable() ? flags | Qt::ItemIsEditable : flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole || !index.isValid()) return false;
+        // An edit in place is one undo step of its own.
+        m_grid.endEditStep();
+        m_grid.editCell(index.column() + 1, index.row() + 1, value.toString());
+        m_grid.endEditStep();
+        return true;
+    }
+
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void refreshAll() {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+    void cellChanged(int column, int row) {
+        if (column == 0 || row == 0) {
+            const bool columnHeader = row == 0;
+            const int section = (columnHeader ? column : row) - 1;
+            if (section >= 0)
+                emit headerDataChanged(columnHeader ? Qt::Horizontal : Qt::Vertical, section,
+                                       section);
+        } else {
+            const QModelIndex changed = index(row - 1, column - 1);
+            emit dataChanged(changed, changed);
+        }
+    }
+
+  private:
+    StringGrid& m_grid;
+};
+
+// The in-place editor: Enter commits and moves to the next cell, Tab commits
+// and leaves the grid, and every keystroke is shown as a draft.
+class CellEditor : public QStyledItemDelegate {
+  public:
+    explicit CellEditor(StringGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            connect(line, &QLineEdit::textChanged, &m_grid, &StringGrid::draftChanged);
+        }
+        return editor;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor != nullptr && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                finish(editor);
+                m_grid.moveToNextCell();
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                finish(editor);
+                m_grid.leave(key->key() == Qt::Key_Tab);
+                return true;
+            default:
+                break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+  private:
+    void finish(QWidget* editor) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    StringGrid& m_grid;
+};
+
 StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidget* parent)
-    : QWidget(parent), m_colours(colours), m_table(new QTableWidget(this)) {
+    : QTableView(parent), m_colours(colours), m_cells(new GridCells(*this)) {
     setObjectName(objectName);
-    m_table->setObjectName(objectName + QStringLiteral("Cells"));
-    m_table->horizontalHeader()->hide();
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->viewport()->installEventFilter(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_table);
-    setDefaultColumnWidth(m_contents.defaultColumnWidth());
+    setHorizontalHeader(new HeaderCells(Qt::Horizontal, this));
+    setVerticalHeader(new HeaderCells(Qt::Vertical, this));
+    setModel(m_cells);
+    setItemDelegate(new CellEditor(*this));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid scrolls only where the keyboard asks it to: a click never moves it.
+    setAutoScroll(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    refreshWidths();
 }
 
 void StringGrid::setColumnCount(int count) {
     m_contents.setColumnCount(count);
-    refresh();
+    resetCells();
 }
 
 void StringGrid::setRowCount(int count) {
     m_contents.setRowCount(count);
-    refresh();
+    resetCells();
 }
 
 void StringGrid::setDefaultColumnWidth(int width) {
     m_contents.setDefaultColumnWidth(width);
-    refresh();
+    refreshWidths();
 }
 
 void StringGrid::setColumnWidth(int column, int width) {
     m_contents.setColumnWidth(column, width);
-    refresh();
+    refreshWidths();
 }
 
 QString StringGrid::cell(int column, int row) const {
@@ -65,10 +248,37 @@ QString StringGrid::cell(int column, int row) const {
 }
 
 void StringGrid::setCell(int column, int row, const QString& text) {
+    if (cell(column, row) == text) return;
     m_contents.setCell(column, row, text.toStdString());
     if (isMarked(column, row) && ParseInteger(text.toStdString()))
         m_marked.remove(QPoint(column, row));
     refreshCell(column, row);
+    refreshWidths();
+    emit cellChanged(column, row);
+}
+
+void StringGrid::setContents(const TextGrid& contents) {
+    m_contents = contents;
+    resetCells();
+}
+
+void StringGrid::setCurrentCell(int column, int row) {
+    const QModelIndex index = indexOf(column, row);
+    if (!index.isValid()) return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void StringGrid::moveToNextCell() {
+    endEditStep();
+    const auto [column, row] = std::pair(m_currentCell.x(), m_currentCell.y());
+    if (column + 1 < columnCount()) {
+        setCurrentCell(column + 1, row);
+    } else if (row + 1 < rowCount()) {
+        setCurrentCell(1, row + 1);
+    } else {
+        setCurrentCell(column, row);
+    }
 }
 
 void StringGrid::markInvalid(int column, int row) {
@@ -79,6 +289,17 @@ void StringGrid::markInvalid(int column, int row) {
 void StringGrid::clearMarks() {
     const QSet<QPoint> marked = std::exchange(m_marked, {});
     for (const QPoint& cell : marked) refreshCell(cell.x(), cell.y());
+}
+
+void StringGrid::markNarrowed(int column, int row, const QString& note) {
+    m_narrowed.insert(QPoint(column, row), note);
+    refreshCell(column, row);
+}
+
+void StringGrid::clearNarrowedMarks() {
+    const QHash<QPoint, QString> narrowed = std::exchange(m_narrowed, {});
+    for (auto mark = narrowed.keyBegin(); mark != narrowed.keyEnd(); ++mark)
+        refreshCell(mark->x(), mark->y());
 }
 
 void StringGrid::setCellFill(int column, int row, const QColor& fill) {
@@ -92,70 +313,200 @@ void StringGrid::setCellFill(int column, int row, const QColor& fill) {
 
 QColor StringGrid::cellFill(int column, int row) const {
     if (isMarked(column, row)) return MarkedColour;
+    if (m_narrowed.contains(QPoint(column, row))) return NarrowedColour;
     const bool header = row == 0 || column == 0;
     return m_fills.value(QPoint(column, row), header ? m_colours.header : m_colours.cell);
 }
 
 void StringGrid::clearCellFills() {
     m_fills.clear();
-    refresh();
-}
-
-void StringGrid::setContents(const TextGrid& contents) {
-    m_contents = contents;
-    refresh();
+    m_cells->refreshAll();
 }
 
 QRect StringGrid::cellRect(int column, int row) const {
-    return m_table->visualRect(m_table->model()->index(row, column));
+    const QModelIndex index = indexOf(column, row);
+    return index.isValid() ? visualRect(index) : QRect();
 }
 
-QWidget* StringGrid::viewport() const { return m_table->viewport(); }
+int StringGrid::columnPixels(int column) const {
+    if (column > 0) return QTableView::columnWidth(column - 1);
+    // As the view sizes its header column.
+    return std::max(verticalHeader()->minimumWidth(), verticalHeader()->sizeHint().width());
+}
 
-bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_table->viewport() || event->type() != QEvent::MouseButtonPress) {
-        return QWidget::eventFilter(watched, event);
+void StringGrid::setEditing(QUndoStack& undoStack, Messages& messages) {
+    m_undoStack = &undoStack;
+    m_messages = &messages;
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+}
+
+void StringGrid::editCell(int column, int row, const QString& text) {
+    const QString before = cell(column, row);
+    if (text == before) return;
+    if (m_undoStack == nullptr) {
+        replaceCells(QPoint(column, row), {{text}});
+        return;
     }
-    const auto* press = static_cast<QMouseEvent*>(event);
-    const QModelIndex index = m_table->indexAt(press->position().toPoint());
-    if (press->button() == Qt::LeftButton && index.isValid() && index.row() > 0 &&
-        index.column() > 0) {
-        m_currentCell = QPoint(index.column(), index.row());
-        m_table->setCurrentCell(index.row(), index.column());
+    m_undoStack->push(new CellsEdit(*this, QPoint(column, row), {{before}}, {{text}}, m_editStep));
+}
+
+void StringGrid::paste(const QString& text) {
+    if (m_undoStack == nullptr) return;
+    const QList<QStringList> rows = SplitPastedCells(text);
+    if (rows.isEmpty()) return;
+    qsizetype width = 0;
+    for (const QStringList& cells : rows) width = std::max(width, cells.size());
+    const QPoint at = m_currentCell;
+    const int roomDown = rowCount() - at.y();
+    const int roomRight = columnCount() - at.x();
+    if (!isValueCell(at.x(), at.y()) || rows.size() > roomDown || width > roomRight) {
+        m_messages->inform(PasteRefusal(cell(0, at.y()), cell(at.x(), 0), int(rows.size()),
+                                        int(width), std::max(roomDown, 0), std::max(roomRight, 0)));
+        return;
     }
+    QList<QStringList> before;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows[r].size(); ++c) cells << cell(at.x() + c, at.y() + r);
+        before << cells;
+    }
+    endEditStep();
+    m_undoStack->push(new CellsEdit(*this, at, before, rows, CellsEdit::NoMerging));
+    endEditStep();
+}
+
+QString StringGrid::selectedText() const {
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty() && currentIndex().isValid()) selected << currentIndex();
+    if (selected.isEmpty()) return {};
+    QRect area;
+    for (const QModelIndex& index : selected)
+        area |= QRect(index.column() + 1, index.row() + 1, 1, 1);
+    QList<QStringList> rows;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        QStringList cells;
+        for (int column = area.left(); column <= area.right(); ++column) cells << cell(column, row);
+        rows << cells;
+    }
+    return JoinCopiedCells(rows);
+}
+
+void StringGrid::replaceCells(QPoint topLeft, const QList<QStringList>& texts) {
+    for (int r = 0; r < texts.size(); ++r) {
+        for (int c = 0; c < texts[r].size(); ++c)
+            setCell(topLeft.x() + c, topLeft.y() + r, texts[r][c]);
+    }
+    if (topLeft != m_currentCell) setCurrentCell(topLeft.x(), topLeft.y());
+    emit cellsEdited();
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // Only a left press on a value cell selects; any other press leaves the current cell.
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
     emit mouseDown();
-    return true; // the grid decides the current cell itself
 }
 
-void StringGrid::refresh() {
-    const int columns = m_contents.columnCount();
-    const int rows = m_contents.rowCount();
-    m_table->setColumnCount(columns);
-    m_table->setRowCount(rows);
-    const double scale = PixelsPerWidthUnit(*m_table);
-    const auto pixels = [scale](int units) { return static_cast<int>(std::lround(units * scale)); };
-    m_table->horizontalHeader()->setDefaultSectionSize(pixels(m_contents.defaultColumnWidth()));
-    for (int column = 0; column < columns; ++column) {
-        m_table->setColumnWidth(column, pixels(m_contents.columnWidth(column)));
-        for (int row = 0; row < rows; ++row) refreshCell(column, row);
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+        QTableView::mouseDoubleClickEvent(event);
+    } else {
+        event->accept();
     }
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    if (m_undoStack != nullptr && ApplyHistoryKey(*event, *m_undoStack)) return;
+    if (event->matches(QKeySequence::Paste) && isEditable()) {
+        paste(QApplication::clipboard()->text());
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        moveToNextCell();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+    if (currentIndex().isValid()) scrollTo(currentIndex());
+}
+
+void StringGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        refreshWidths();
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid()) return;
+    const QPoint cell(current.column() + 1, current.row() + 1);
+    if (cell == m_currentCell) return;
+    m_currentCell = cell;
+    endEditStep();
+    emit currentCellChanged(cell);
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    emit draftEnded();
+}
+
+bool StringGrid::isValueCell(int column, int row) const {
+    return column >= 1 && row >= 1 && column < columnCount() && row < rowCount();
+}
+
+QModelIndex StringGrid::indexOf(int column, int row) const {
+    return isValueCell(column, row) ? m_cells->index(row - 1, column - 1) : QModelIndex();
+}
+
+void StringGrid::resetCells() {
+    m_cells->reset();
+    refreshWidths();
+    // The current cell stays where it was when the grid still has it.
+    const QPoint kept(std::clamp(m_currentCell.x(), 1, std::max(1, columnCount() - 1)),
+                      std::clamp(m_currentCell.y(), 1, std::max(1, rowCount() - 1)));
+    const QModelIndex index = indexOf(kept.x(), kept.y());
+    if (index.isValid()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_currentCell = kept;
 }
 
 void StringGrid::refreshCell(int column, int row) {
-    if (column >= m_table->columnCount() || row >= m_table->rowCount()) return;
-    QTableWidgetItem* item = m_table->item(row, column);
-    if (item == nullptr) {
-        item = new QTableWidgetItem;
-        m_table->setItem(row, column, item);
-    }
-    const bool header = row == 0 || column == 0;
-    item->setText(cell(column, row));
-    item->setFlags(header ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setBackground(cellFill(column, row));
-    item->setForeground(header ? m_colours.headerText : m_colours.text);
-    QFont font = item->font();
-    font.setBold(header);
-    item->setFont(font);
+    if (column < columnCount() && row < rowCount()) m_cells->cellChanged(column, row);
 }
+
+int StringGrid::textPixels(const QString& text, bool header) const {
+    const QFontMetrics metrics(header ? HeaderFont(*this) : font());
+    // A grid line closes each cell on its right.
+    return metrics.horizontalAdvance(text) + 2 * TextMargin(*this) + 1;
+}
+
+void StringGrid::refreshWidths() {
+    const double scale = PixelsPerWidthUnit(*this);
+    for (int column = 0; column < columnCount(); ++column) {
+        int width = static_cast<int>(std::lround(m_contents.columnWidth(column) * scale));
+        for (int row = 0; row < rowCount(); ++row)
+            width = std::max(width, textPixels(cell(column, row), row == 0 || column == 0));
+        if (column == 0) {
+            verticalHeader()->setMinimumWidth(width);
+        } else {
+            QTableView::setColumnWidth(column - 1, width);
+        }
+    }
+    const int rowHeight =
+        std::max(fontMetrics().height(), QFontMetrics(HeaderFont(*this)).height());
+    verticalHeader()->setMinimumSectionSize(rowHeight + 4);
+    updateGeometry();
+}
+
+void StringGrid::leave(bool forward) { focusNextPrevChild(forward); }
 
 } // namespace concordix

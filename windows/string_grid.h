@@ -6,18 +6,32 @@
 #include <QHash>
 #include <QPoint>
 #include <QSet>
-#include <QWidget>
+#include <QStringList>
+#include <QTableView>
 
-class QTableWidget;
+class QUndoStack;
 
 namespace concordix {
 
-// A rectangle of text cells addressed (column, row), with row 0 and column 0
-// drawn as fixed header cells. The user cannot edit cells in place: windows
-// fill them from their edit boxes. A left press on a value cell makes it the
-// current cell and then emits mouseDown(); a press on a header cell, or with
-// another button, emits mouseDown() with the current cell left as it was.
-class StringGrid : public QWidget {
+class Messages;
+class GridCells;
+
+// A rectangle of text cells addressed (column, row). Row 0 and column 0 are
+// header cells, drawn as fixed headers that stay in place while the value
+// cells scroll. A column is as wide as the larger of its given width and its
+// widest text (bold headers included), so that no text is ever cut.
+//
+// Each grid keeps its own current cell, a value cell whenever the grid has
+// one. A left press on a value cell makes it current, never scrolls, and then
+// emits mouseDown(). With the keyboard, the arrow keys move the current cell
+// and bring it into view, Tab leaves the grid, and Ctrl+C copies the selected
+// cells as tab-separated text.
+//
+// Once editing is switched on, the user changes value cells in place (typing,
+// F2 or a double-click; Enter commits and moves on, Escape cancels), through a
+// ValueBox, or by pasting (Ctrl+V); each change is a command on the window's
+// undo stack and is reported by cellsEdited().
+class StringGrid : public QTableView {
     Q_OBJECT
 
   public:
@@ -34,20 +48,37 @@ class StringGrid : public QWidget {
     int rowCount() const { return m_contents.rowCount(); }
     void setColumnCount(int count);
     void setRowCount(int count);
+    // Widths are given in units of the classic 8-point dialog font, whose
+    // average character is 5 pixels wide, and grow with the font in use.
     void setDefaultColumnWidth(int width);
     void setColumnWidth(int column, int width);
 
     QString cell(int column, int row) const;
-    // Writing a marked cell with an integer clears its mark.
+    // The program's own writing: not an edit, not undoable. Writing a cell
+    // marked invalid with an integer clears its mark.
     void setCell(int column, int row, const QString& text);
+
+    const TextGrid& contents() const { return m_contents; }
+    void setContents(const TextGrid& contents);
 
     // (column, row) of the current cell.
     QPoint currentCell() const { return m_currentCell; }
+    // Makes a value cell current and brings it into view.
+    void setCurrentCell(int column, int row);
+    // The next value cell to the right, then the first of the next row; the
+    // last cell stays current.
+    void moveToNextCell();
 
-    // A cell whose text could not be taken as an integer, shown in red until corrected.
+    // A cell whose text could not be taken as an integer, or that a save
+    // refused, shown in red until corrected.
     void markInvalid(int column, int row);
     void clearMarks();
     bool isMarked(int column, int row) const { return m_marked.contains(QPoint(column, row)); }
+
+    // A value that is kept as another number, with a note saying which.
+    void markNarrowed(int column, int row, const QString& note);
+    void clearNarrowedMarks();
+    QString narrowedNote(int column, int row) const { return m_narrowed.value({column, row}); }
 
     // A fill of its own for one cell, over the grid's colours; an invalid
     // colour gives the cell back the grid's colour.
@@ -55,29 +86,73 @@ class StringGrid : public QWidget {
     QColor cellFill(int column, int row) const;
     void clearCellFills();
 
-    const TextGrid& contents() const { return m_contents; }
-    void setContents(const TextGrid& contents);
-
-    // Where a cell is drawn, in the coordinates of viewport(): for tests and tools.
+    // Where a value cell is drawn, in the coordinates of viewport(), for tests
+    // and tools; empty for header cells.
     QRect cellRect(int column, int row) const;
-    QWidget* viewport() const;
+    // The drawn width of a column in pixels, the header column included.
+    int columnPixels(int column) const;
+
+    // Lets the user change the value cells; every change goes on undoStack,
+    // and a refused paste is explained through messages.
+    void setEditing(QUndoStack& undoStack, Messages& messages);
+    bool isEditable() const { return m_undoStack != nullptr; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    // A change the user made to one cell. Successive changes of the same cell
+    // are one undo step until endEditStep() or until another cell is current.
+    void editCell(int column, int row, const QString& text);
+    void endEditStep() { ++m_editStep; }
+    // Pastes rows of tab- or comma-separated values with the current cell at
+    // their top left; a block that does not fit is refused whole.
+    void paste(const QString& text);
+    // The selected cells (or the current one) as tab-separated rows.
+    QString selectedText() const;
+
+    // Writes blocks of texts with their top left at topLeft, makes that cell
+    // current and reports cellsEdited(): what undo commands do, not itself undoable.
+    void replaceCells(QPoint topLeft, const QList<QStringList>& texts);
 
   signals:
     void mouseDown();
+    void currentCellChanged(QPoint cell);
+    // Any change of a cell's text, by the program or by the user.
+    void cellChanged(int column, int row);
+    // The user changed cells: a committed edit, a paste, an undo or a redo.
+    void cellsEdited();
+    // The text in the cell's editor while the user types in place, and its end.
+    void draftChanged(const QString& text);
+    void draftEnded();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
-    void refresh();
+    friend class GridCells;
+    friend class CellEditor;
+
+    bool isValueCell(int column, int row) const;
+    QModelIndex indexOf(int column, int row) const;
+    void resetCells();
     void refreshCell(int column, int row);
+    void refreshWidths();
+    int textPixels(const QString& text, bool header) const;
+    // Leaves the grid as Tab does, forward or back.
+    void leave(bool forward);
 
     TextGrid m_contents;
     Colours m_colours;
     QPoint m_currentCell{1, 1};
     QSet<QPoint> m_marked;
+    QHash<QPoint, QString> m_narrowed;
     QHash<QPoint, QColor> m_fills;
-    QTableWidget* m_table;
+    GridCells* m_cells;
+    QUndoStack* m_undoStack = nullptr;
+    Messages* m_messages = nullptr;
+    int m_editStep = 0;
 };
 
 } // namespace concordix

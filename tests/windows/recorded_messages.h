@@ -4,7 +4,8 @@
 
 namespace concordix::testing {
 
-// What a user would have seen in the boxes, in order; file dialogs answer fileAnswer.
+// What a user would have seen in the boxes, in order; file dialogs answer
+// fileAnswer and questions answer.
 class RecordedMessages : public Messages {
   public:
     void inform(const QString& text) override { informed.append(text); }
@@ -13,16 +14,23 @@ class RecordedMessages : public Messages {
         fileTitles.append(title);
         return fileAnswer;
     }
+    bool ask(const QString& question) override {
+        asked.append(question);
+        return answer;
+    }
     void clear() {
         informed.clear();
         errors.clear();
         fileTitles.clear();
+        asked.clear();
     }
 
     QStringList informed;
     QStringList errors;
     QStringList fileTitles;
     QString fileAnswer;
+    QStringList asked;
+    bool answer = true;
     // What the user asks for in each notice box; notices are recorded with the other messages.
     NoticeAnswer noticeAnswer = NoticeAnswer::Continue;
 
