@@ -1,10 +1,13 @@
 #include "grid_input.h"
 
+#include "data_file.h"
+#include "fixed_width.h"
+#include "grid_editing.h"
 #include "handler_guard.h"
 #include "integer_text.h"
 #include "string_grid.h"
 
-#include <QLineEdit>
+#include <QUndoStack>
 
 #include <optional>
 
@@ -16,6 +19,13 @@ QString NotAnInteger(const QString& place, const QString& text) {
     return QStringLiteral(
                "%1: \"%2\" is not an integer (a whole number from -2147483648 to 2147483647).")
         .arg(place, text);
+}
+
+// Where a value sits, as the messages name it: the opinion of a lobby on a
+// proposal, or the lobby's weight when proposal is 0.
+QString ValuePlace(int lobby, int proposal) {
+    if (proposal == 0) return QStringLiteral("Weight of %1").arg(LobbyHeader(lobby));
+    return QStringLiteral("Opinion of %1 on %2").arg(LobbyHeader(lobby), ProposalHeader(proposal));
 }
 
 std::optional<std::int32_t> CellInteger(StringGrid& grid, int column, int row) {
@@ -51,24 +61,85 @@ DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCoun
             if (const auto value = CellInteger(opinions, j, i)) {
                 table.opinion[i][j] = *value;
             } else {
-                noteProblem(
-                    QStringLiteral("Opinion of %1 on %2").arg(LobbyHeader(i), ProposalHeader(j)),
-                    opinions.cell(j, i));
+                noteProblem(ValuePlace(i, j), opinions.cell(j, i));
             }
         }
         if (const auto value = CellInteger(weights, 1, i)) {
             table.weight[i] = *value;
         } else {
-            noteProblem(QStringLiteral("Weight of %1").arg(LobbyHeader(i)), weights.cell(1, i));
+            noteProblem(ValuePlace(i, 0), weights.cell(1, i));
         }
     }
     if (firstProblem) throw InputError(*firstProblem);
     return table;
 }
 
-void TakeCurrentCell(const StringGrid& grid, QPoint& sharedCell, QLineEdit& box) {
-    sharedCell = grid.currentCell();
-    box.setText(grid.cell(sharedCell.x(), sharedCell.y()));
+DataTable ReadSavableGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                           int proposalCount) {
+    DataTable table = ReadDataGrids(opinions, weights, lobbyCount, proposalCount);
+    if (const auto unsavable = FindUnsavableValue(table)) {
+        const int lobby = unsavable->lobby;
+        const int proposal = unsavable->proposal;
+        if (proposal == 0) {
+            weights.markInvalid(1, lobby);
+        } else {
+            opinions.markInvalid(proposal, lobby);
+        }
+        throw InputError(QStringLiteral("%1: %2 is outside %3..%4, the values a data file keeps. "
+                                        "Nothing was saved.")
+                             .arg(ValuePlace(lobby, proposal))
+                             .arg(unsavable->value)
+                             .arg(LowestSavedValue)
+                             .arg(HighestSavedValue));
+    }
+    return table;
+}
+
+int MarkNarrowedValues(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                       int proposalCount) {
+    opinions.clearNarrowedMarks();
+    weights.clearNarrowedMarks();
+    int narrowed = 0;
+    for (int i = 1; i <= lobbyCount; ++i) {
+        for (int j = 1; j <= proposalCount; ++j) {
+            const auto value = ParseInteger(opinions.cell(j, i).toStdString());
+            if (value && Low16(*value) != *value) {
+                opinions.markNarrowed(
+                    j, i,
+                    QStringLiteral("Counts as %1: an opinion keeps only its low 16 bits.")
+                        .arg(Low16(*value)));
+                ++narrowed;
+            }
+        }
+        const auto weight = ParseInteger(weights.cell(1, i).toStdString());
+        if (weight && Low8(*weight) != *weight) {
+            weights.markNarrowed(
+                1, i,
+                QStringLiteral("Counts as %1 in the votes: a weight keeps only its "
+                               "low 8 bits (the total weight adds %2).")
+                    .arg(Low8(*weight))
+                    .arg(*weight));
+            ++narrowed;
+        }
+    }
+    return narrowed;
+}
+
+QString NarrowedValuesLine(int count) {
+    if (count == 0) return {};
+    return QStringLiteral("%1 narrowed to fit the data model: point at a marked cell to see what "
+                          "it counts as.")
+        .arg(count == 1 ? QStringLiteral("1 value is")
+                        : QStringLiteral("%1 values are").arg(count));
+}
+
+QUndoStack* EditDataGrids(QWidget& window, Messages& messages, StringGrid& opinions,
+                          StringGrid& weights) {
+    auto* edits = new QUndoStack(&window);
+    opinions.setEditing(*edits, messages);
+    weights.setEditing(*edits, messages);
+    InstallHistoryShortcuts(window, *edits);
+    return edits;
 }
 
 void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,

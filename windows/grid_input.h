@@ -2,15 +2,16 @@
 
 #include "data_table.h"
 
-#include <QPoint>
 #include <QString>
 
 #include <cstdint>
 
-class QLineEdit;
+class QUndoStack;
+class QWidget;
 
 namespace concordix {
 
+class Messages;
 class StringGrid;
 
 // The integer in a count box; throws InputError naming the box and its text.
@@ -23,13 +24,30 @@ std::int32_t BoxInteger(const QString& text, const QString& boxName);
 DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
                         int proposalCount);
 
+// Lets the user edit both data grids of window, in place, through value boxes
+// and by pasting, with Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y anywhere in the window.
+// Returns the window's undo stack: clean when no edit is left that no
+// Compute or save has used.
+QUndoStack* EditDataGrids(QWidget& window, Messages& messages, StringGrid& opinions,
+                          StringGrid& weights);
+
 // Sizes the opinion and weight grids for the counts and writes their headers;
 // value cells keep their texts.
 void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount, int proposalCount);
 
-// A press in grid makes its current cell the window's shared cell and shows the
-// cell's text in box; box's change handler then writes that text back.
-void TakeCurrentCell(const StringGrid& grid, QPoint& sharedCell, QLineEdit& box);
+// ReadDataGrids for a save: a value that a data file cannot keep (outside
+// LowestSavedValue..HighestSavedValue) is marked and named by an InputError,
+// and nothing is returned to write.
+DataTable ReadSavableGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                           int proposalCount);
+
+// Marks every value in use that the state keeps as another number (an opinion
+// outside 16 bits, a weight outside 8 bits), with a note saying which, and
+// returns how many there are.
+int MarkNarrowedValues(StringGrid& opinions, StringGrid& weights, int lobbyCount,
+                       int proposalCount);
+// The line under the grids for that many narrowed values; empty for none.
+QString NarrowedValuesLine(int count);
 
 QString ProposalHeader(int proposal);
 QString LobbyHeader(int lobby);

@@ -180,6 +180,14 @@ void TFPrinceps::followWindow(Form& window) {
 }
 
 void TFPrinceps::closeEvent(QCloseEvent* event) {
+    const bool unusedEdits =
+        m_readEditWindow->hasUnusedEdits() || m_typedDataWindow->hasUnusedEdits();
+    if (unusedEdits && !m_messages.ask(QStringLiteral("Some changes to your data were neither "
+                                                      "computed nor saved. Close Concordix and "
+                                                      "lose them?"))) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     emit closed();
 }

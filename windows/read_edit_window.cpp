@@ -1,6 +1,7 @@
 #include "read_edit_window.h"
 
 #include "data_file.h"
+#include "grid_editing.h"
 #include "grid_input.h"
 #include "handler_guard.h"
 #include "results_window.h"
@@ -10,9 +11,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <variant>
@@ -24,22 +27,34 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     setWindowTitle(QStringLiteral("READ and EDIT Data"));
 
     FileName = MakeEdit(this, QStringLiteral("FileName"));
+    FileName->setAccessibleName(QStringLiteral("Data on which file ?"));
     BBrowse = MakeButton(this, QStringLiteral("BBrowse"), QStringLiteral("Browse..."));
     Buttread = MakeButton(this, QStringLiteral("Buttread"), QStringLiteral("Read File"));
     SGNeg = new StringGrid(QStringLiteral("SGNeg"), {Colour::Aqua, Colour::ButtonFace}, this);
+    SGNeg->setAccessibleName(QStringLiteral("Opinions"));
     SGNeg->setDefaultColumnWidth(45);
     SGWeights =
         new StringGrid(QStringLiteral("SGWeights"), {Colour::Aqua, Colour::ButtonFace}, this);
+    SGWeights->setAccessibleName(QStringLiteral("Weights"));
     SGWeights->setColumnWidth(0, 64);
     SGWeights->setColumnWidth(1, 75);
+    m_edits = EditDataGrids(*this, m_messages, *SGNeg, *SGWeights);
+    LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
+    LSaved = MakeLabel(this, QStringLiteral("LSaved"), QString());
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"), QStringLiteral("    ?"));
+    Fen1->setAccessibleName(QStringLiteral("Click in the Table and type the new value"));
+    // The weights grid first: the box edits it until a cell of the other is chosen.
+    new ValueBox(*Fen1, {SGWeights, SGNeg});
     ProgBar1 = new QProgressBar(this);
     ProgBar1->setObjectName(QStringLiteral("ProgBar1"));
+    ProgBar1->setAccessibleName(QStringLiteral("Progress of the negotiation"));
     ProgBar1->setRange(0, 100);
     ProgBar1->setValue(0);
     EdSat = MakeEdit(this, QStringLiteral("EdSat"));
+    EdSat->setAccessibleName(QStringLiteral("Satisfaction before negotiation :"));
     EdSat->setReadOnly(true);
     Button1 = MakeButton(this, QStringLiteral("Button1"), QStringLiteral("Compute"));
+    BSaveAs = MakeButton(this, QStringLiteral("BSaveAs"), QStringLiteral("Save As..."));
     ButtRes = MakeButton(this, QStringLiteral("ButtRes"), QStringLiteral("Results"));
     Button2 = MakeButton(this, QStringLiteral("Button2"), QStringLiteral("Close"));
 
@@ -66,6 +81,7 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     editColumn->addWidget(ProgBar1);
     editColumn->addStretch();
     editColumn->addWidget(Button1);
+    editColumn->addWidget(BSaveAs);
     editColumn->addWidget(ButtRes);
     editColumn->addWidget(Button2);
 
@@ -74,22 +90,28 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     gridRow->addWidget(SGWeights, 1);
     gridRow->addLayout(editColumn);
 
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(LNarrowed, 1);
+    statusRow->addWidget(LSaved);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
     layout->addLayout(gridRow, 1);
+    layout->addLayout(statusRow);
 
-    // Enter in any edit box of the window reads the file.
-    for (QLineEdit* edit : {FileName, Fen1, EdSat}) {
-        ConnectGuarded(edit, &QLineEdit::returnPressed, this, m_messages,
-                       [this] { ButtreadClick(); });
-    }
+    SetTabOrder({FileName, BBrowse, Buttread, SGNeg, SGWeights, Fen1, EdSat, Button1, BSaveAs,
+                 ButtRes, Button2});
+
+    ConnectGuarded(FileName, &QLineEdit::returnPressed, this, m_messages,
+                   [this] { ButtreadClick(); });
     ConnectGuarded(Buttread, &QPushButton::clicked, this, m_messages, [this] { ButtreadClick(); });
     ConnectGuarded(BBrowse, &QPushButton::clicked, this, m_messages, [this] { BrowseClick(); });
-    ConnectGuarded(SGNeg, &StringGrid::mouseDown, this, m_messages, [this] { SGNegMouseDown(); });
-    ConnectGuarded(SGWeights, &StringGrid::mouseDown, this, m_messages,
-                   [this] { SGWeightsMouseDown(); });
-    ConnectGuarded(Fen1, &QLineEdit::textChanged, this, m_messages, [this] { Fen1Change(); });
+    for (StringGrid* grid : {SGNeg, SGWeights}) {
+        ConnectGuarded(grid, &StringGrid::cellsEdited, this, m_messages,
+                       [this] { showNarrowedValues(); });
+    }
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { BBOKClick(); });
+    ConnectGuarded(BSaveAs, &QPushButton::clicked, this, m_messages, [this] { BSaveAsClick(); });
     ConnectGuarded(ButtRes, &QPushButton::clicked, this, m_messages, [this] { ButtResClick(); });
     ConnectGuarded(Button2, &QPushButton::clicked, this, m_messages, [this] { Button2Click(); });
 }
@@ -105,15 +127,24 @@ void TTabpoids::setOpinionGridSize(int rows, int columns) {
 
 void TTabpoids::clearScore() { EdSat->clear(); }
 
+bool TTabpoids::hasUnusedEdits() const { return !m_edits->isClean(); }
+
 void TTabpoids::ButtreadClick() {
-    DataFileName = FileName->text();
+    const QString name = FileName->text();
+    if (hasUnusedEdits() &&
+        !m_messages.ask(QStringLiteral("Discard your changes and read %1?").arg(name))) {
+        return;
+    }
+    DataFileName = name;
     Lit();
 }
 
 void TTabpoids::BrowseClick() {
     const QString chosen = m_messages.chooseFile(
         FileChoice::Open, QStringLiteral("Data on which file ?"), FileName->text());
-    if (!chosen.isEmpty()) FileName->setText(chosen);
+    if (chosen.isEmpty()) return;
+    FileName->setText(chosen);
+    ButtreadClick();
 }
 
 void TTabpoids::Lit() {
@@ -142,29 +173,39 @@ void TTabpoids::Lit() {
             SGNeg->setCell(j, i, FromUtf8(DisplayText(table->opinion[i][j])));
         }
     }
+    // What was read replaces what was edited: there is nothing left to undo.
+    m_edits->clear();
+    LSaved->clear();
+    showNarrowedValues();
     for (const std::string& warning : read->warnings) m_messages.inform(FromUtf8(warning));
 }
 
-void TTabpoids::SGNegMouseDown() {
-    onOpinions = true;
-    TakeCurrentCell(*SGNeg, CurrentCell, *Fen1);
-}
-
-void TTabpoids::SGWeightsMouseDown() {
-    onOpinions = false;
-    TakeCurrentCell(*SGWeights, CurrentCell, *Fen1);
-}
-
-void TTabpoids::Fen1Change() {
-    StringGrid* grid = onOpinions ? SGNeg : SGWeights;
-    grid->setCell(CurrentCell.x(), CurrentCell.y(), Fen1->text());
+void TTabpoids::showNarrowedValues() {
+    LNarrowed->setText(NarrowedValuesLine(
+        MarkNarrowedValues(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount)));
 }
 
 void TTabpoids::BBOKClick() {
     const DataTable table =
         ReadDataGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
     CommitData(m_state, table);
+    m_edits->setClean();
     RunNegotiation(m_state, *this);
+}
+
+void TTabpoids::BSaveAsClick() {
+    LSaved->clear();
+    const DataTable table =
+        ReadSavableGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
+    const QString name =
+        m_messages.chooseFile(FileChoice::Save, QStringLiteral("Save As"), FileName->text());
+    if (name.isEmpty()) return;
+    const SaveResult saved = WriteDataFile(LocalPath(name), table);
+    if (!saved.ok) throw InputError(FromUtf8(saved.error));
+    m_edits->setClean();
+    FileName->setText(name);
+    DataFileName = name;
+    LSaved->setText(QStringLiteral("Saved in %1").arg(name));
 }
 
 void TTabpoids::ButtResClick() { BringToFront(*m_resultsWindow); }

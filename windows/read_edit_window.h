@@ -4,11 +4,11 @@
 #include "negotiation_state.h"
 #include "rules.h"
 
-#include <QPoint>
-
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QUndoStack;
 
 namespace concordix {
 
@@ -33,12 +33,13 @@ class TTabpoids : public Form, public RunReporter {
     void setOpinionGridSize(int rows, int columns);
     void clearScore();
 
+    // Edits in the grids that no Compute or save has used.
+    bool hasUnusedEdits() const;
+
     void FormShow() override;
     void ButtreadClick();
-    void SGNegMouseDown();
-    void SGWeightsMouseDown();
-    void Fen1Change();
     void BBOKClick();
+    void BSaveAsClick();
     void ButtResClick();
     void Button2Click();
     void BrowseClick();
@@ -48,22 +49,26 @@ class TTabpoids : public Form, public RunReporter {
     void noticeRaised(std::string_view message) override;
 
   private:
+    void showNarrowedValues();
+
     NegotiationState& m_state;
     TResult_2* m_resultsWindow = nullptr;
+    QUndoStack* m_edits;
 
     QString DataFileName;
-    QPoint CurrentCell{0, 0};
-    bool onOpinions = false;
 
     QLineEdit* FileName;
     QPushButton* BBrowse;
     QPushButton* Buttread;
     StringGrid* SGNeg;
     StringGrid* SGWeights;
+    QLabel* LNarrowed;
+    QLabel* LSaved;
     QLineEdit* Fen1;
     QProgressBar* ProgBar1;
     QLineEdit* EdSat;
     QPushButton* Button1;
+    QPushButton* BSaveAs;
     QPushButton* ButtRes;
     QPushButton* Button2;
 };

@@ -2,16 +2,19 @@
 
 #include "choice_controls.h"
 #include "data_file.h"
+#include "grid_editing.h"
 #include "grid_input.h"
 #include "handler_guard.h"
 #include "simulation.h"
 #include "string_grid.h"
 #include "window_parts.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace concordix {
@@ -22,11 +25,20 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     setWindowTitle(QStringLiteral("Type the DATA"));
 
     InGrid1 = new StringGrid(QStringLiteral("InGrid1"), {Colour::Lime, Colour::ButtonFace}, this);
+    InGrid1->setAccessibleName(QStringLiteral("Opinions"));
     SSGPoidsType =
         new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
+    SSGPoidsType->setAccessibleName(QStringLiteral("Weights"));
     SSGPoidsType->setColumnWidth(1, 75);
+    m_edits = EditDataGrids(*this, m_messages, *InGrid1, *SSGPoidsType);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
+    DatEdit->setAccessibleName(
+        QStringLiteral("please click on the right cell and enter the value in the box"));
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"));
+    Fen1->setAccessibleName(QStringLiteral("New WEIGHTS here"));
+    new ValueBox(*DatEdit, {InGrid1});
+    new ValueBox(*Fen1, {SSGPoidsType});
+    LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
     BBCompute = MakeButton(this, QStringLiteral("BBCompute"), QStringLiteral("Compute"));
     ButtResults = MakeButton(this, QStringLiteral("ButtResults"), QStringLiteral("See Results"));
     RG1 = new RadioGroup(QStringLiteral("RG1"), QStringLiteral("Save these data ?"),
@@ -34,6 +46,7 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
 
     Panel3 = MakePanel(this, QStringLiteral("Panel3"));
     FichSave = MakeEdit(Panel3, QStringLiteral("FichSave"));
+    FichSave->setAccessibleName(QStringLiteral("Type the File where to save your data"));
     BBrowseSave = MakeButton(Panel3, QStringLiteral("BBrowseSave"), QStringLiteral("Browse..."));
     BSave = MakeButton(Panel3, QStringLiteral("BSave"), QStringLiteral("Save"));
     LSaved = MakeLabel(Panel3, QStringLiteral("LSaved"), QString());
@@ -75,14 +88,16 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(entryRow);
     layout->addLayout(grids, 1);
+    layout->addWidget(LNarrowed);
     layout->addLayout(actions);
 
-    ConnectGuarded(InGrid1, &StringGrid::mouseDown, this, m_messages,
-                   [this] { InGrid1MouseDown(); });
-    ConnectGuarded(SSGPoidsType, &StringGrid::mouseDown, this, m_messages,
-                   [this] { SSGPoidsTypeMouseDown(); });
-    ConnectGuarded(DatEdit, &QLineEdit::textChanged, this, m_messages, [this] { DatEditChange(); });
-    ConnectGuarded(Fen1, &QLineEdit::textChanged, this, m_messages, [this] { Fen1Change(); });
+    SetTabOrder({DatEdit, Fen1, InGrid1, SSGPoidsType, BBCompute, RG1, FichSave, BBrowseSave, BSave,
+                 ButtResults});
+
+    ConnectGuarded(InGrid1, &StringGrid::cellsEdited, this, m_messages,
+                   [this] { InGrid1Edited(); });
+    ConnectGuarded(SSGPoidsType, &StringGrid::cellsEdited, this, m_messages,
+                   [this] { SSGPoidsTypeEdited(); });
     ConnectGuarded(BBCompute, &QPushButton::clicked, this, m_messages,
                    [this] { BBComputeClick(); });
     ConnectGuarded(BSave, &QPushButton::clicked, this, m_messages, [this] { BSaveClick(); });
@@ -96,6 +111,8 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     resize(953, 643);
 }
 
+bool TTabType::hasUnusedEdits() const { return !m_edits->isClean(); }
+
 void TTabType::FormShow() {
     dataEdited = false;
     BBCompute->setEnabled(false);
@@ -106,26 +123,29 @@ void TTabType::FormShow() {
     LSaved->clear();
     // Values typed in an earlier visit stay where they were.
     PrepareDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    showNarrowedValues();
 }
 
-void TTabType::InGrid1MouseDown() { TakeCurrentCell(*InGrid1, CurrentCell, *DatEdit); }
-
-void TTabType::DatEditChange() {
-    InGrid1->setCell(CurrentCell.x(), CurrentCell.y(), DatEdit->text());
+void TTabType::InGrid1Edited() {
     dataEdited = true;
+    showNarrowedValues();
 }
 
-void TTabType::SSGPoidsTypeMouseDown() { TakeCurrentCell(*SSGPoidsType, CurrentCell, *Fen1); }
-
-void TTabType::Fen1Change() {
-    SSGPoidsType->setCell(CurrentCell.x(), CurrentCell.y(), Fen1->text());
+void TTabType::SSGPoidsTypeEdited() {
     if (dataEdited) BBCompute->setEnabled(true);
+    showNarrowedValues();
+}
+
+void TTabType::showNarrowedValues() {
+    LNarrowed->setText(NarrowedValuesLine(
+        MarkNarrowedValues(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount)));
 }
 
 void TTabType::BBComputeClick() {
     const DataTable table =
         ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
     CommitData(m_state, table);
+    m_edits->setClean();
     ButtResults->setEnabled(true);
     RG1->show();
 }
@@ -140,12 +160,18 @@ void TTabType::BSaveClick() {
             "Type the File where to save your data: the file name is empty. Nothing was saved."));
     }
     DataTable table =
-        ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+        ReadSavableGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
     table.lobbyName = m_state.LobbyName;
     table.proposalName = m_state.ProposalName;
+    if (name != m_replaceableName && QFileInfo(name).isFile() &&
+        !m_messages.ask(QStringLiteral("%1 already exists. Replace it?").arg(name))) {
+        return;
+    }
     const SaveResult saved = WriteDataFile(LocalPath(name), table);
     if (!saved.ok) throw InputError(FromUtf8(saved.error));
     StoreSavedData(m_state, table);
+    m_edits->setClean();
+    m_replaceableName = name;
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));
     if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));
 }
@@ -154,7 +180,10 @@ void TTabType::BBrowseSaveClick() {
     const QString chosen = m_messages.chooseFile(
         FileChoice::Save, QStringLiteral("Type the File where to save your data"),
         FichSave->text());
-    if (!chosen.isEmpty()) FichSave->setText(chosen);
+    if (chosen.isEmpty()) return;
+    // The save dialog has asked before offering a file that exists.
+    m_replaceableName = chosen;
+    FichSave->setText(chosen);
 }
 
 void TTabType::ButtResultsClick() {

@@ -4,12 +4,11 @@
 #include "negotiation_state.h"
 #include "rules.h"
 
-#include <QPoint>
-
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QUndoStack;
 
 namespace concordix {
 
@@ -26,11 +25,12 @@ class TTabType : public Form {
   public:
     TTabType(NegotiationState& state, Messages& messages, RunReporter& runReporter);
 
+    // Edits in the grids that no Compute or Save has used.
+    bool hasUnusedEdits() const;
+
     void FormShow() override;
-    void InGrid1MouseDown();
-    void DatEditChange();
-    void SSGPoidsTypeMouseDown();
-    void Fen1Change();
+    void InGrid1Edited();
+    void SSGPoidsTypeEdited();
     void BBComputeClick();
     void RG1Click(int index);
     void BSaveClick();
@@ -38,16 +38,21 @@ class TTabType : public Form {
     void ButtResultsClick();
 
   private:
+    void showNarrowedValues();
+
     NegotiationState& m_state;
     RunReporter& m_runReporter;
+    QUndoStack* m_edits;
+    // A name the user has agreed to replace: chosen in the save dialog, or saved to already.
+    QString m_replaceableName;
 
-    QPoint CurrentCell{0, 0};
     bool dataEdited = false;
 
     StringGrid* InGrid1;
     StringGrid* SSGPoidsType;
     QLineEdit* DatEdit;
     QLineEdit* Fen1;
+    QLabel* LNarrowed;
     QPushButton* BBCompute;
     QPushButton* ButtResults;
     RadioGroup* RG1;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 class QWidget;
@@ -47,6 +48,8 @@ QWidget* ScrollingBody(QWidget* window);
 // frameTopLeft just far enough to lie inside.
 QRect FittedFrame(const QRect& area, const QMargins& frame, const QSize& clientSize,
                   const QPoint& frameTopLeft, bool centre);
+// Tab goes from each control to the next, in the order given.
+void SetTabOrder(std::initializer_list<QWidget*> controls);
 // Shows a window, or brings it back if it is hidden or minimised, and makes it active.
 void BringToFront(QWidget& window);
 // A file name typed or chosen by the user, whole, as the file code takes it.

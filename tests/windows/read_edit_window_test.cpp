@@ -119,13 +119,16 @@ TEST_F(ReadEditWindowTest, EnterInTheFileNameBoxReadsTheFile) {
     EXPECT_EQ(state.Weight[3], 3);
 }
 
-TEST_F(ReadEditWindowTest, TypingBeforeAnyClickWritesTheWeightsCorner) {
+// The box edits the weights grid until a cell of the opinion grid is chosen;
+// each grid keeps its own current cell, the first one until another is chosen.
+TEST_F(ReadEditWindowTest, TypingBeforeAnyClickEditsTheFirstWeight) {
     openReadEdit(3, 2);
     readFile(writeFile(QStringLiteral("three.txt"), ThreeLobbyFile));
     const Table opinionsBefore = Rows(grid(readEdit(), "SGNeg"));
+    EXPECT_EQ(box(readEdit(), "Fen1").text(), QStringLiteral("2"));
     type(box(readEdit(), "Fen1"), QStringLiteral("7"));
     EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")),
-              (Table{"7|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
+              (Table{"|WEIGHTS ", "Lobby 1|7", "Lobby 2|2", "Lobby 3|3"}));
     EXPECT_EQ(Rows(grid(readEdit(), "SGNeg")), opinionsBefore);
 }
 
@@ -191,9 +194,23 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("line 2"), QStringLiteral("\"99999999999\"")}}),
     CaseName<ReadFailureCase>);
 
-TEST_F(ReadEditWindowTest, BrowseFillsTheFileNameUnlessCancelled) {
+TEST_F(ReadEditWindowTest, BrowseReadsTheChosenFileAtOnceAndNothingWhenCancelled) {
     openReadEdit(3, 2);
-    checkBrowse(readEdit(), "BBrowse", "FileName");
+    QLineEdit& fileBox = box(readEdit(), "FileName");
+    type(fileBox, QStringLiteral("typed.txt"));
+    messages.fileAnswer.clear();
+    click(readEdit(), "BBrowse");
+    EXPECT_EQ(fileBox.text(), QStringLiteral("typed.txt"));
+    EXPECT_EQ(state.TotalWeight, 0);
+
+    messages.fileAnswer = writeFile(QStringLiteral("chosen.txt"), ThreeLobbyFile);
+    click(readEdit(), "BBrowse");
+    EXPECT_EQ(fileBox.text(), messages.fileAnswer);
+    EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")),
+              (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
+    EXPECT_EQ(state.TotalWeight, 7);
+    EXPECT_EQ(messages.fileTitles.size(), 2);
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
 // A file from an old Mac reads as one line, as the rules say, and the user is told so.

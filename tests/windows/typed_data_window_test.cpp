@@ -103,15 +103,15 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     EXPECT_EQ(Rows(weights), (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
 }
 
-// Both grids share one current cell: DatEdit writes the opinion grid at the
-// coordinates of the weight cell clicked last.
-TEST_F(TypedDataWindowTest, OpinionBoxWritesAtTheLastClickedCellOfEitherGrid) {
+// Each grid keeps its own current cell: a click in the weights grid does not
+// move the opinion grid's cell, which its box goes on editing.
+TEST_F(TypedDataWindowTest, EachGridKeepsItsOwnCurrentCell) {
     openTyped(3, 2);
     clickCell(grid(typed(), "InGrid1"), 1, 2);
     clickCell(grid(typed(), "SSGPoidsType"), 1, 3);
     type(box(typed(), "DatEdit"), QStringLiteral("5"));
     EXPECT_EQ(Rows(grid(typed(), "InGrid1")),
-              (Table{"|Proj 1|Proj 2", "Lobby 1||", "Lobby 2||", "Lobby 3|5|"}));
+              (Table{"|Proj 1|Proj 2", "Lobby 1||", "Lobby 2|5|", "Lobby 3||"}));
     EXPECT_EQ(Rows(grid(typed(), "SSGPoidsType")),
               (Table{"|WEIGHTS ", "Lobby 1|", "Lobby 2|", "Lobby 3|"}));
 }
@@ -168,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       "8x",
                                       {QStringLiteral("Lobby 2"), QStringLiteral("Proj 2"),
                                        QStringLiteral("\"8x\"")}},
+                      // A file keeps 8 bits: 200 would come back as -56.
+                      SaveFailureCase{{"ValueOutsideWhatAFileKeeps"},
+                                      "old.txt",
+                                      "200",
+                                      {QStringLiteral("Opinion of Lobby 2 on Proj 2"),
+                                       QStringLiteral("200"), QStringLiteral("-128..127")}},
                       SaveFailureCase{{"EmptyName"}, "", nullptr, {QStringLiteral("empty")}},
                       SaveFailureCase{{"MissingFolder"},
                                       "missing/new.txt",
