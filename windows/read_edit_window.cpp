@@ -38,6 +38,9 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     SGWeights->setAccessibleName(QStringLiteral("Weights"));
     SGWeights->setColumnWidth(0, 64);
     SGWeights->setColumnWidth(1, 75);
+    // As large as their cells and no larger; given less, they scroll.
+    for (StringGrid* grid : {SGNeg, SGWeights})
+        grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     m_edits = EditDataGrids(*this, m_messages, *SGNeg, *SGWeights);
     LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
     LSaved = MakeLabel(this, QStringLiteral("LSaved"), QString());
@@ -86,8 +89,9 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     editColumn->addWidget(Button2);
 
     auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(SGNeg, 3);
-    gridRow->addWidget(SGWeights, 1);
+    gridRow->addWidget(SGNeg, 0, Qt::AlignTop);
+    gridRow->addWidget(SGWeights, 0, Qt::AlignTop);
+    gridRow->addStretch();
     gridRow->addLayout(editColumn);
 
     auto* statusRow = new QHBoxLayout;

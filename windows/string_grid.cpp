@@ -219,7 +219,6 @@ StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidge
     setCornerButtonEnabled(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
-    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     refreshWidths();
 }
 
@@ -332,6 +331,14 @@ int StringGrid::columnPixels(int column) const {
     if (column > 0) return QTableView::columnWidth(column - 1);
     // As the view sizes its header column.
     return std::max(verticalHeader()->minimumWidth(), verticalHeader()->sizeHint().width());
+}
+
+QSize StringGrid::sizeHint() const {
+    int width = 2 * frameWidth() + columnPixels(0);
+    for (int column = 1; column < columnCount(); ++column) width += columnPixels(column);
+    int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height();
+    for (int row = 1; row < rowCount(); ++row) height += rowHeight(row - 1);
+    return {width, height};
 }
 
 void StringGrid::setEditing(QUndoStack& undoStack, Messages& messages) {

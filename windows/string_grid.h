@@ -92,6 +92,9 @@ class StringGrid : public QTableView {
     // The drawn width of a column in pixels, the header column included.
     int columnPixels(int column) const;
 
+    // Room for every cell without scrolling; the grid scrolls when given less.
+    QSize sizeHint() const override;
+
     // Lets the user change the value cells; every change goes on undoStack,
     // and a refused paste is explained through messages.
     void setEditing(QUndoStack& undoStack, Messages& messages);

@@ -26,10 +26,15 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
 
     InGrid1 = new StringGrid(QStringLiteral("InGrid1"), {Colour::Lime, Colour::ButtonFace}, this);
     InGrid1->setAccessibleName(QStringLiteral("Opinions"));
+    // Narrow enough for ten proposals beside the weights; a wider text widens its column.
+    InGrid1->setDefaultColumnWidth(45);
     SSGPoidsType =
         new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
     SSGPoidsType->setAccessibleName(QStringLiteral("Weights"));
     SSGPoidsType->setColumnWidth(1, 75);
+    // As large as their cells and no larger; given less, they scroll.
+    for (StringGrid* grid : {InGrid1, SSGPoidsType})
+        grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     m_edits = EditDataGrids(*this, m_messages, *InGrid1, *SSGPoidsType);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
     DatEdit->setAccessibleName(
@@ -76,8 +81,9 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     entryRow->setColumnStretch(4, 1);
 
     auto* grids = new QHBoxLayout;
-    grids->addWidget(InGrid1, 3);
-    grids->addWidget(SSGPoidsType, 1);
+    grids->addWidget(InGrid1, 0, Qt::AlignTop);
+    grids->addWidget(SSGPoidsType, 0, Qt::AlignTop);
+    grids->addStretch();
 
     auto* actions = new QHBoxLayout;
     actions->addWidget(BBCompute);

@@ -18,6 +18,11 @@ const char* const EightsFile = "  8  -1  8\r\n  -1  8  2\r\n  -2  -2  3\r\n";
 
 enum class Window { ReadEdit, Typed };
 
+// A case run in each data window.
+struct WindowCase : NamedCase {
+    Window window;
+};
+
 // Both data windows, open on the example with an 8 in (1, 1) of each grid.
 class DataWindowTest : public WindowTest {
   protected:
@@ -149,12 +154,8 @@ TEST_F(ReadEditEntryTest, ReadingOverUnusedEditsAsksFirst) {
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
-struct NarrowedCase : NamedCase {
-    Window window;
-};
-
 class NarrowedValuesTest : public DataWindowTest,
-                           public ::testing::WithParamInterface<NarrowedCase> {};
+                           public ::testing::WithParamInterface<WindowCase> {};
 
 // Values the state keeps as other numbers are marked, not as errors, and
 // counted under the grids; the marks follow the values as they are edited.
@@ -197,9 +198,9 @@ TEST_P(NarrowedValuesTest, AreMarkedWithWhatTheyCountAsAndCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataWindows, NarrowedValuesTest,
-                         ::testing::Values(NarrowedCase{{"ReadEdit"}, Window::ReadEdit},
-                                           NarrowedCase{{"Typed"}, Window::Typed}),
-                         CaseName<NarrowedCase>);
+                         ::testing::Values(WindowCase{{"ReadEdit"}, Window::ReadEdit},
+                                           WindowCase{{"Typed"}, Window::Typed}),
+                         CaseName<WindowCase>);
 
 struct SaveAsCase : NamedCase {
     const char* chosen;   // the file chosen in the dialog; "" cancels it
@@ -299,11 +300,7 @@ TEST_F(TypedSaveTest, ATypedNameThatExistsIsReplacedOnlyAfterAsking) {
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
-struct CloseCase : NamedCase {
-    Window window;
-};
-
-class CloseTest : public DataWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+class CloseTest : public DataWindowTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(CloseTest, ClosingTheProgramOverUnusedEditsAsksFirst) {
     openWithEights(GetParam().window);
@@ -326,15 +323,11 @@ TEST_P(CloseTest, ClosingTheProgramOverUnusedEditsAsksFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataWindows, CloseTest,
-                         ::testing::Values(CloseCase{{"ReadEdit"}, Window::ReadEdit},
-                                           CloseCase{{"Typed"}, Window::Typed}),
-                         CaseName<CloseCase>);
+                         ::testing::Values(WindowCase{{"ReadEdit"}, Window::ReadEdit},
+                                           WindowCase{{"Typed"}, Window::Typed}),
+                         CaseName<WindowCase>);
 
-struct HistoryCase : NamedCase {
-    Window window;
-};
-
-class HistoryTest : public DataWindowTest, public ::testing::WithParamInterface<HistoryCase> {};
+class HistoryTest : public DataWindowTest, public ::testing::WithParamInterface<WindowCase> {};
 
 // Pasting a block, typing into a cell and undoing and redoing both, with the
 // keys pressed where the focus is; the box always shows its cell.
@@ -379,9 +372,9 @@ TEST_P(HistoryTest, PasteTypeUndoAndRedo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DataWindows, HistoryTest,
-                         ::testing::Values(HistoryCase{{"ReadEdit"}, Window::ReadEdit},
-                                           HistoryCase{{"Typed"}, Window::Typed}),
-                         CaseName<HistoryCase>);
+                         ::testing::Values(WindowCase{{"ReadEdit"}, Window::ReadEdit},
+                                           WindowCase{{"Typed"}, Window::Typed}),
+                         CaseName<WindowCase>);
 
 struct TabOrderCase : NamedCase {
     Window window;

@@ -157,6 +157,8 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
     // Clicks the visible part of a cell, as a user would.
     static void clickCell(StringGrid& grid, int column, int row) {
         requireVisible(grid);
+        // A grid that grew is laid out again before a user could click in it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QRect visible = grid.cellRect(column, row).intersected(grid.viewport()->rect());
         if (visible.isEmpty()) throw std::runtime_error("cell out of sight");
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, visible.center());
