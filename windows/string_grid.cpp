@@ -5,6 +5,7 @@
 #include "messages.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace concordix {
 
@@ -63,6 +65,35 @@ class HeaderCells : public QHeaderView {
                           role(Qt::DisplayRole).toString());
         painter->restore();
     }
+};
+
+// Ends a header cell's editor once: Enter or leaving it commits, Escape drops.
+class HeaderEditorKeys : public QObject {
+  public:
+    HeaderEditorKeys(QLineEdit& editor, std::function<void(bool commit)> finish)
+        : QObject(&editor), m_finish(std::move(finish)) {
+        editor.installEventFilter(this);
+        connect(&editor, &QLineEdit::editingFinished, this, [this] { end(true); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            end(false);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    void end(bool commit) {
+        if (std::exchange(m_ended, true)) return;
+        m_finish(commit);
+    }
+
+    std::function<void(bool)> m_finish;
+    bool m_ended = false;
 };
 
 } // namespace
@@ -219,6 +250,15 @@ StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidge
     setCornerButtonEnabled(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { editHeader(section + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { editHeader(0, section + 1); });
+    auto* copy = new QAction(QStringLiteral("Copy"), this);
+    connect(copy, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(selectedText()); });
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     refreshWidths();
 }
 
@@ -346,6 +386,10 @@ void StringGrid::setEditing(QUndoStack& undoStack, Messages& messages) {
     m_messages = &messages;
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    auto* pasteHere = new QAction(QStringLiteral("Paste"), this);
+    connect(pasteHere, &QAction::triggered, this,
+            [this] { paste(QApplication::clipboard()->text()); });
+    addAction(pasteHere);
 }
 
 void StringGrid::editCell(int column, int row, const QString& text) {
@@ -356,6 +400,36 @@ void StringGrid::editCell(int column, int row, const QString& text) {
         return;
     }
     m_undoStack->push(new CellsEdit(*this, QPoint(column, row), {{before}}, {{text}}, m_editStep));
+}
+
+void StringGrid::editHeader(int column, int row) {
+    const bool columnHeader = row == 0 && column >= 1 && column < columnCount();
+    const bool rowHeader = column == 0 && row >= 1 && row < rowCount();
+    if (!isEditable() || !m_headerEditing || !(columnHeader || rowHeader)) return;
+    QHeaderView* header = columnHeader ? horizontalHeader() : verticalHeader();
+    const int section = (columnHeader ? column : row) - 1;
+    auto* editor = new QLineEdit(cell(column, row), header->viewport());
+    editor->setObjectName(objectName() + QStringLiteral("HeaderEditor"));
+    editor->setAccessibleName(cell(column, row).trimmed());
+    editor->setGeometry(columnHeader ? QRect(header->sectionViewportPosition(section), 0,
+                                             header->sectionSize(section), header->height())
+                                     : QRect(0, header->sectionViewportPosition(section),
+                                             header->width(), header->sectionSize(section)));
+    editor->selectAll();
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    new HeaderEditorKeys(*editor, [this, editor, column, row](bool commit) {
+        const QString text = editor->text();
+        // Gone at once for the user; deleted once its own key handling is over.
+        editor->hide();
+        editor->setObjectName(QString());
+        editor->deleteLater();
+        setFocus(Qt::OtherFocusReason);
+        if (!commit) return;
+        endEditStep();
+        editCell(column, row, text);
+        endEditStep();
+    });
 }
 
 void StringGrid::paste(const QString& text) {

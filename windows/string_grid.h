@@ -104,6 +104,11 @@ class StringGrid : public QTableView {
     // are one undo step until endEditStep() or until another cell is current.
     void editCell(int column, int row, const QString& text);
     void endEditStep() { ++m_editStep; }
+    // Header cells edited in place too (a double-click on one, or editHeader),
+    // through the same undo stack; off until switched on.
+    void setHeaderEditing(bool on) { m_headerEditing = on; }
+    // Opens an editor on a header cell: (column, 0) or (0, row).
+    void editHeader(int column, int row);
     // Pastes rows of tab- or comma-separated values with the current cell at
     // their top left; a block that does not fit is refused whole.
     void paste(const QString& text);
@@ -156,6 +161,7 @@ class StringGrid : public QTableView {
     QUndoStack* m_undoStack = nullptr;
     Messages* m_messages = nullptr;
     int m_editStep = 0;
+    bool m_headerEditing = false;
 };
 
 } // namespace concordix

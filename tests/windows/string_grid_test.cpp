@@ -288,6 +288,40 @@ TEST_F(GridTest, APressNeverScrollsAndTheHeadersStayInPlace) {
               QStringLiteral("Lobby 1"));
 }
 
+// Header cells are edited only once that is switched on, and then as value
+// cells are: committed by Enter, dropped by Escape, each edit one undo step.
+TEST_F(GridTest, HeaderCellsAreEditedOnlyWhenSwitchedOn) {
+    QHeaderView& columns = *grid->horizontalHeader();
+    const auto doubleClickProposal = [&](int proposal) {
+        const int x = columns.sectionViewportPosition(proposal - 1) + 4;
+        QTest::mouseDClick(columns.viewport(), Qt::LeftButton, {}, QPoint(x, columns.height() / 2));
+    };
+    doubleClickProposal(2);
+    EXPECT_EQ(grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor")), nullptr);
+
+    grid->setHeaderEditing(true);
+    QSignalSpy edited(grid, &StringGrid::cellsEdited);
+    doubleClickProposal(2);
+    auto* editor = grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Proj 2"));
+    QTest::keyClicks(editor, QStringLiteral("Car park"));
+    key(editor, Qt::Key_Return);
+    EXPECT_EQ(grid->cell(2, 0), QStringLiteral("Car park"));
+    EXPECT_EQ(edited.count(), 1);
+
+    grid->editHeader(0, 3);
+    editor = grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Shopkeepers"));
+    key(editor, Qt::Key_Escape);
+    EXPECT_EQ(grid->cell(0, 3), QStringLiteral("Lobby 3"));
+
+    history.undo();
+    EXPECT_EQ(grid->cell(2, 0), QStringLiteral("Proj 2"));
+    EXPECT_EQ(edited.count(), 2);
+}
+
 TEST(PastedCells, SplitsRowsAndFieldsAsSpreadsheetsWriteThem) {
     using Rows = QList<QStringList>;
     EXPECT_EQ(SplitPastedCells(QStringLiteral("1\t2\r\n3\t4\r\n")), (Rows{{"1", "2"}, {"3", "4"}}));
