@@ -60,7 +60,8 @@ void InstallHistoryShortcuts(QWidget& window, QUndoStack& undoStack);
 // that cell keystroke by keystroke, as one undo step per cell. A press on a
 // value cell puts the keyboard focus in the box with its text selected, so
 // that typing replaces the value. Enter moves on to the next cell; Escape
-// takes back what was typed into the cell. Without a cell to edit the box is
+// takes back what was typed into the cell; Ctrl+V with several cells on the
+// clipboard pastes them into the grid. Without a cell to edit the box is
 // disabled and shows its initial text.
 class ValueBox : public QObject {
   public:

@@ -29,8 +29,9 @@ class GridCells;
 //
 // Once editing is switched on, the user changes value cells in place (typing,
 // F2 or a double-click; Enter commits and moves on, Escape cancels), through a
-// ValueBox, or by pasting (Ctrl+V); each change is a command on the window's
-// undo stack and is reported by cellsEdited().
+// ValueBox, or by pasting (Ctrl+V or the context menu); each change is a
+// command on the window's undo stack and is reported by cellsEdited(), which
+// is where a window learns that its data changed.
 class StringGrid : public QTableView {
     Q_OBJECT
 
