@@ -276,9 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("No such file or directory")}}),
     CaseName<SaveAsCase>);
 
-using TypedSaveTest = DataWindowTest;
+using TypedEntryTest = DataWindowTest;
 
-TEST_F(TypedSaveTest, ATypedNameThatExistsIsReplacedOnlyAfterAsking) {
+TEST_F(TypedEntryTest, ATypedNameThatExistsIsReplacedOnlyAfterAsking) {
     openWithEights(Window::Typed);
     click(typed(), "BBCompute");
     chooseItem(find<RadioGroup>(typed(), "RG1"), 0);
@@ -375,6 +375,29 @@ INSTANTIATE_TEST_SUITE_P(DataWindows, HistoryTest,
                          ::testing::Values(WindowCase{{"ReadEdit"}, Window::ReadEdit},
                                            WindowCase{{"Typed"}, Window::Typed}),
                          CaseName<WindowCase>);
+
+// At its given size the typed window shows every cell of 8 x 10 whole, the
+// widest values and the bold headers included, without scrolling.
+TEST_F(TypedEntryTest, TheFullSizeTableFitsTheWindowAtItsGivenSize) {
+    openTyped(8, 10);
+    StringGrid& opinionGrid = grid(typed(), "InGrid1");
+    StringGrid& weightGrid = grid(typed(), "SSGPoidsType");
+    for (int i = 1; i <= 8; ++i) {
+        for (int j = 1; j <= 10; ++j) opinionGrid.setCell(j, i, QStringLiteral("-10"));
+        weightGrid.setCell(1, i, QStringLiteral("-128"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(typed().size(), QSize(953, 643));
+    for (StringGrid* shown : {&opinionGrid, &weightGrid}) {
+        const QRect viewport = shown->viewport()->rect();
+        for (int row = 1; row < shown->rowCount(); ++row) {
+            for (int column = 1; column < shown->columnCount(); ++column) {
+                EXPECT_TRUE(viewport.contains(shown->cellRect(column, row)))
+                    << shown->objectName().toStdString() << " (" << column << ", " << row << ")";
+            }
+        }
+    }
+}
 
 struct TabOrderCase : NamedCase {
     Window window;
