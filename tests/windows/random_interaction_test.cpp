@@ -5,11 +5,13 @@
 #include "window_parts.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QToolButton>
 
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <variant>
 
@@ -155,7 +157,7 @@ class RandomInteractionTest : public WindowTest, public ::testing::WithParamInte
             mainWindow().show();
             return;
         }
-        switch (below(6)) {
+        switch (below(7)) {
         case 0: {
             QList<QPushButton*> buttons = usable<QPushButton>(*window);
             buttons.removeIf(
@@ -201,11 +203,56 @@ class RandomInteractionTest : public WindowTest, public ::testing::WithParamInte
             if (QToolButton* arrow = pick(usable<QToolButton>(*window)))
                 QTest::mouseClick(arrow, Qt::LeftButton);
             break;
+        case 5:
+            pressEditingKey(*window);
+            break;
         default:
             window->activateWindow();
             QApplication::setActiveWindow(window);
             break;
         }
+    }
+
+    // A key of the grids' editing, undo or clipboard, pressed where the focus
+    // is, or in a grid that takes the focus first; now and then a double-click.
+    void pressEditingKey(QWidget& window) {
+        QWidget* target = window.focusWidget();
+        if (below(3) == 0 || target == nullptr || !target->isVisible()) {
+            StringGrid* grid = pick(usable<StringGrid>(window));
+            if (grid == nullptr) return;
+            grid->setFocus();
+            target = grid;
+            if (below(4) == 0) {
+                const QRect cell = grid->cellRect(1 + below(std::max(grid->columnCount() - 1, 1)),
+                                                  1 + below(std::max(grid->rowCount() - 1, 1)));
+                if (!cell.isEmpty())
+                    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                return;
+            }
+        }
+        static const QKeyCombination keys[] = {Qt::Key_Left,
+                                               Qt::Key_Right,
+                                               Qt::Key_Up,
+                                               Qt::Key_Down,
+                                               Qt::Key_Return,
+                                               Qt::Key_Escape,
+                                               Qt::Key_F2,
+                                               Qt::Key_Tab,
+                                               Qt::Key_5,
+                                               Qt::Key_Minus,
+                                               Qt::ControlModifier | Qt::Key_Z,
+                                               Qt::ControlModifier | Qt::Key_Y,
+                                               Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z,
+                                               Qt::ControlModifier | Qt::Key_C,
+                                               Qt::ControlModifier | Qt::Key_V};
+        const QKeyCombination key = keys[below(std::size(keys))];
+        if (key.key() == Qt::Key_V) {
+            static const char* const copied[] = {"1\t2\r\n3\t4\r\n", "7", "x,y,z", "\"-3\"\n\n9",
+                                                 "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11"};
+            QApplication::clipboard()->setText(
+                QString::fromLatin1(copied[below(std::size(copied))]));
+        }
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
     }
 
     void checkInvariants(int event) {
