@@ -133,22 +133,22 @@ void TTabpoids::clearScore() { EdSat->clear(); }
 
 bool TTabpoids::hasUnusedEdits() const { return !m_edits->isClean(); }
 
-void TTabpoids::ButtreadClick() {
-    const QString name = FileName->text();
-    if (hasUnusedEdits() &&
-        !m_messages.ask(QStringLiteral("Discard your changes and read %1?").arg(name))) {
-        return;
-    }
-    DataFileName = name;
-    Lit();
-}
+void TTabpoids::ButtreadClick() { readUnlessKept(FileName->text()); }
 
 void TTabpoids::BrowseClick() {
     const QString chosen = m_messages.chooseFile(
         FileChoice::Open, QStringLiteral("Data on which file ?"), FileName->text());
-    if (chosen.isEmpty()) return;
-    FileName->setText(chosen);
-    ButtreadClick();
+    if (!chosen.isEmpty()) readUnlessKept(chosen);
+}
+
+void TTabpoids::readUnlessKept(const QString& name) {
+    if (hasUnusedEdits() &&
+        !m_messages.ask(QStringLiteral("Discard your changes and read %1?").arg(name))) {
+        return;
+    }
+    FileName->setText(name);
+    DataFileName = name;
+    Lit();
 }
 
 void TTabpoids::Lit() {

@@ -49,6 +49,8 @@ class TTabpoids : public Form, public RunReporter {
     void noticeRaised(std::string_view message) override;
 
   private:
+    // Reads the file called name, unless the user keeps edits it would replace.
+    void readUnlessKept(const QString& name);
     void showNarrowedValues();
 
     NegotiationState& m_state;

@@ -138,9 +138,15 @@ TEST_F(ReadEditEntryTest, ReadingOverUnusedEditsAsksFirst) {
     EXPECT_EQ(messages.asked.size(), 2);
     EXPECT_EQ(opinions().cell(1, 1), QStringLiteral("5"));
 
+    // A file chosen to read over the edits that the user keeps is not read, nor shown.
+    messages.fileAnswer = writeFile(QStringLiteral("other.txt"), ThreeLobbyFile);
+    click(readEdit(), "BBrowse");
+    EXPECT_EQ(messages.asked.size(), 3);
+    EXPECT_EQ(box(readEdit(), "FileName").text(), path);
+
     messages.answer = true;
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked.size(), 3);
+    EXPECT_EQ(messages.asked.size(), 4);
     EXPECT_EQ(opinions().cell(1, 1), QStringLiteral("8"));
 
     // Edits that Compute has used, or that were undone, are not lost by reading.
@@ -150,7 +156,7 @@ TEST_F(ReadEditEntryTest, ReadingOverUnusedEditsAsksFirst) {
     editCell("SGWeights", 1, 1, QStringLiteral("4"));
     key(Qt::Key_Z, Qt::ControlModifier);
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked.size(), 3);
+    EXPECT_EQ(messages.asked.size(), 4);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
