@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUndoStack>
 
@@ -379,6 +380,17 @@ QSize StringGrid::sizeHint() const {
     int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height();
     for (int row = 1; row < rowCount(); ++row) height += rowHeight(row - 1);
     return {width, height};
+}
+
+QSize StringGrid::minimumSizeHint() const {
+    // A long text makes its own column wide; the grid scrolls through it.
+    const int firstCell =
+        columnCount() > 1 ? std::min(columnPixels(1), 8 * fontMetrics().averageCharWidth()) : 0;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int width = 2 * frameWidth() + columnPixels(0) + firstCell + scrollBar;
+    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                       (rowCount() > 1 ? rowHeight(0) : 0) + scrollBar;
+    return QSize(width, height).boundedTo(sizeHint());
 }
 
 void StringGrid::setEditing(QUndoStack& undoStack, Messages& messages) {

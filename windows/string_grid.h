@@ -95,6 +95,10 @@ class StringGrid : public QTableView {
 
     // Room for every cell without scrolling; the grid scrolls when given less.
     QSize sizeHint() const override;
+    // Room for the header column and row and the first cell beside scroll
+    // bars, so that a neighbour holding a long text cannot squeeze this grid
+    // out of reach.
+    QSize minimumSizeHint() const override;
 
     // Lets the user change the value cells; every change goes on undoStack,
     // and a refused paste is explained through messages.

@@ -159,7 +159,12 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
         requireVisible(grid);
         // A grid that grew is laid out again before a user could click in it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QRect visible = grid.cellRect(column, row).intersected(grid.viewport()->rect());
+        QRect visible = grid.cellRect(column, row).intersected(grid.viewport()->rect());
+        if (visible.isEmpty() && grid.cellRect(column, row).isValid()) {
+            // A user scrolls a value cell into sight before clicking it.
+            grid.scrollTo(grid.model()->index(row - 1, column - 1));
+            visible = grid.cellRect(column, row).intersected(grid.viewport()->rect());
+        }
         if (visible.isEmpty()) throw std::runtime_error("cell out of sight");
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, visible.center());
     }
