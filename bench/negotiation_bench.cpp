@@ -26,6 +26,7 @@ class SilentReporter final : public RunReporter {
     void progressChanged(int) override {}
     void scoreChanged(std::string_view) override {}
     void noticeRaised(std::string_view) override {}
+    bool wantsScoreText() const override { return false; }
 };
 
 // Runs work once, outside the timing, and reports the heap allocations it made.

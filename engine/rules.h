@@ -19,6 +19,9 @@ class RunReporter {
     virtual void scoreChanged(std::string_view scoreText) = 0;
     // Modal in the program: the run goes on once the user has read it.
     virtual void noticeRaised(std::string_view message) = 0;
+    // False for a reporter that ignores scoreChanged, such as an analysis's
+    // trial runs: the run then does not format the text at all.
+    virtual bool wantsScoreText() const { return true; }
 };
 
 // True when a and b are both non-zero and of opposite signs.
@@ -28,14 +31,43 @@ bool IsOpposed(std::int16_t a, std::int16_t b);
 void ComputeTally(NegotiationCore& state);
 // Tally, then the satisfaction flags and each lobby's partner threshold.
 void ComputeSatisfaction(NegotiationCore& state);
-// Total satisfaction against the current Tally (callers recompute it first);
-// shows the score and keeps the best state.
-void ComputeScore(NegotiationCore& state, RunReporter& reporter);
-void KeepBest(NegotiationCore& state);
 
 // Satisfaction of one lobby with the decisions in tally: the magnitude of each
 // of its opinions, negative where it is opposed to the decision. Summed at 16 bits.
 std::int16_t LobbySatisfaction(const OpinionMatrix& opinions, const Slots<std::int16_t>& tally,
                                int lobby, int proposalCount);
+
+// The score of the current opinions against the current Tally, kept up to
+// date while the exchanges of a pass reverse opinions one at a time. After
+// each reversal Tally and the score are exactly what ComputeTally and the sum
+// of the lobbies' 16-bit satisfactions would give from scratch.
+class ScoreTracker {
+  public:
+    // Starts from the state's opinions and Tally, which must agree, as
+    // ComputeSatisfaction leaves them.
+    explicit ScoreTracker(const NegotiationCore& state);
+
+    // Negates Opinion[lobby][proposal]; Tally and the score follow.
+    void reverseOpinion(NegotiationCore& state, int lobby, int proposal);
+    std::int32_t score() const { return m_score; }
+
+  private:
+    std::int32_t proposalShare(const NegotiationCore& state, int proposal) const;
+
+    // While no lobby's magnitudes add up to 2^15, no lobby's satisfaction can
+    // wrap at 16 bits, so the score is also a sum over proposals of what each
+    // decision gives the lobbies together, and a reversal changes one
+    // proposal's share. Magnitudes never change in a run. Otherwise every
+    // reversal counts the score again.
+    bool m_byProposal = true;
+    Slots<std::int32_t> m_opinionSum{};   // per proposal
+    Slots<std::int32_t> m_magnitudeSum{}; // per proposal
+    std::int32_t m_score = 0;
+};
+
+// Score from the tracker; shows it when the reporter wants the text and keeps
+// the best state.
+void ComputeScore(NegotiationCore& state, const ScoreTracker& tracker, RunReporter& reporter);
+void KeepBest(NegotiationCore& state);
 
 } // namespace concordix

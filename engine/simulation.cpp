@@ -2,8 +2,10 @@
 
 #include "fixed_width.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace concordix {
 
@@ -26,16 +28,26 @@ bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::i
     return eachCaresMoreThanTheOther && eachGivesUpWhatMattersLess;
 }
 
+// Lobbies or proposals as bits: number n is bit n - 1.
+using NumberSet = std::uint32_t;
+static_assert(MatrixDim <= 32, "every number must have a bit");
+
+int Lowest(NumberSet set) { return std::countr_zero(set) + 1; }
+NumberSet WithoutLowest(NumberSet set) { return set & (set - 1); }
+NumberSet Only(int number) { return NumberSet{1} << (number - 1); }
+
 // B gives way on P and A on Q; then the decisions and the score follow, and
-// the exchange is logged. Kept out of line: the pass's hot path is refusals.
-[[gnu::noinline]] void MakeExchange(NegotiationCore& state, RunReporter& reporter, ExchangeLog* log,
-                                    std::int16_t round, int a, int p, int b, int q) {
+// the exchange is logged. The pass's first exchange starts the tracker from
+// the round's tally. Kept out of line: the pass's hot path is refusals.
+[[gnu::noinline]] void MakeExchange(NegotiationCore& state, std::optional<ScoreTracker>& tracker,
+                                    RunReporter& reporter, ExchangeLog* log, std::int16_t round,
+                                    int a, int p, int b, int q) {
     ++state.ExchangeCount; // unsigned 16 bits: wraps by definition
-    state.Opinion[b][p] = Low16(-std::int32_t{state.Opinion[b][p]});
-    state.Opinion[a][q] = Low16(-std::int32_t{state.Opinion[a][q]});
-    ComputeTally(state);
+    if (!tracker) tracker.emplace(state);
+    tracker->reverseOpinion(state, b, p);
+    tracker->reverseOpinion(state, a, q);
     const double bestBefore = state.BestScore;
-    ComputeScore(state, reporter);
+    ComputeScore(state, *tracker, reporter);
 
     if (log == nullptr) return;
     const bool recorded = log->add(
@@ -47,16 +59,32 @@ bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::i
 
 void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t round,
                   ExchangeLog* log) {
-    bool exchanged = false;
     const int lobbies = state.LobbyCount;
     const int proposals = state.ProposalCount;
+    // The flags and thresholds hold for the whole pass, so each lobby's
+    // unhappy proposals become a set once; the sets visit numbers in
+    // increasing order, as the loops over all of them would.
+    Slots<NumberSet> opposedOn{};
+    for (int i = 1; i <= lobbies; ++i) {
+        for (int j = 1; j <= proposals; ++j) {
+            if (state.Satisfied[i][j] == 0) opposedOn[i] |= Only(j);
+        }
+    }
+    std::optional<ScoreTracker> tracker;
+    bool exchanged = false;
     for (int a = 1; a <= lobbies; ++a) {
-        for (int p = 1; p <= proposals; ++p) {
-            if (state.Satisfied[a][p] != 0) continue;
-            for (int b = 1; b <= lobbies; ++b) {
-                if (b == a || state.Weight[b] <= state.PartnerThreshold[a]) continue;
-                for (int q = 1; q <= proposals; ++q) {
-                    if (state.Satisfied[b][q] != 0) continue;
+        if (opposedOn[a] == 0) continue;
+        NumberSet partners = 0;
+        for (int b = 1; b <= lobbies; ++b) {
+            if (state.Weight[b] > state.PartnerThreshold[a]) partners |= Only(b);
+        }
+        partners &= ~Only(a);
+        for (NumberSet ps = opposedOn[a]; ps != 0; ps = WithoutLowest(ps)) {
+            const int p = Lowest(ps);
+            for (NumberSet bs = partners; bs != 0; bs = WithoutLowest(bs)) {
+                const int b = Lowest(bs);
+                for (NumberSet qs = opposedOn[b]; qs != 0; qs = WithoutLowest(qs)) {
+                    const int q = Lowest(qs);
                     const bool qualifies = ExchangeQualifies(
                         Magnitude(state.Opinion[a][p]), Magnitude(state.Opinion[a][q]),
                         Magnitude(state.Opinion[b][p]), Magnitude(state.Opinion[b][q]));
@@ -65,7 +93,7 @@ void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t ro
                         continue;
                     }
                     exchanged = true;
-                    MakeExchange(state, reporter, log, round, a, p, b, q);
+                    MakeExchange(state, tracker, reporter, log, round, a, p, b, q);
                 }
             }
         }

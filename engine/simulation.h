@@ -13,9 +13,10 @@ inline constexpr std::string_view NoExchangeNotice =
 
 // Clears the per-run counters; leaves the opinions, weights and best state alone.
 void ResetRun(NegotiationCore& state);
-// One pass over every candidate exchange of a round, with the satisfaction
-// flags and thresholds as they stood at the start of the round. Each exchange
-// made is added to log (when there is one) under the round's number.
+// One pass over every candidate exchange of a round, with the tally, the
+// satisfaction flags and the thresholds as ComputeSatisfaction left them at the
+// start of the round. Each exchange made is added to log (when there is one)
+// under the round's number.
 void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t round,
                   ExchangeLog* log = nullptr);
 // The whole bounded run on the opinions and weights in the state. A run that

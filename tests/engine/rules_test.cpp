@@ -49,8 +49,8 @@ TEST(IsOpposedTest, AgreesWithTheMagnitudeRule) {
     }
 }
 
-NegotiationState StateWith(std::initializer_list<std::initializer_list<int>> opinions,
-                           std::initializer_list<int> weights, int halfWeight = 0) {
+NegotiationState StateWith(const std::vector<std::vector<int>>& opinions,
+                           const std::vector<int>& weights, int halfWeight = 0) {
     NegotiationState state;
     state.LobbyCount = static_cast<int>(opinions.size());
     int i = 1;
@@ -108,7 +108,7 @@ TEST(ComputeScoreTest, OpposedOpinionsCountNegative) {
     state.Tally[2] = -3;
     state.BestScore = InitialBestScore;
     RecordingReporter reporter;
-    ComputeScore(state, reporter);
+    ComputeScore(state, ScoreTracker(state), reporter);
     EXPECT_EQ(state.Score, -2.0);
     EXPECT_EQ(reporter.scores, std::vector<std::string>{"-2"});
 }
@@ -118,7 +118,7 @@ TEST(ComputeScoreTest, ShowsLowSixteenBitsOfTheScore) {
     NegotiationState state = StateWith({{30000}, {30000}}, {1, 1});
     ComputeTally(state);
     RecordingReporter reporter;
-    ComputeScore(state, reporter);
+    ComputeScore(state, ScoreTracker(state), reporter);
     EXPECT_EQ(state.Score, 60000.0);
     EXPECT_EQ(reporter.scores.back(), "-5536");
 }
@@ -128,9 +128,66 @@ TEST(ComputeScoreTest, LobbySatisfactionIsSummedAtSixteenBits) {
     NegotiationState state = StateWith({{30000, 30000}}, {1});
     ComputeTally(state);
     RecordingReporter reporter;
-    ComputeScore(state, reporter);
+    ComputeScore(state, ScoreTracker(state), reporter);
     EXPECT_EQ(state.Score, -5536.0);
 }
+
+struct TrackerCase {
+    const char* name;
+    std::vector<std::vector<int>> opinions;
+    std::vector<int> weights;
+
+    friend void PrintTo(const TrackerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScoreTrackerTest : public ::testing::TestWithParam<TrackerCase> {};
+
+// What ComputeTally and the lobbies' 16-bit satisfactions give from scratch.
+std::int32_t ScoreFromScratch(NegotiationState& state) {
+    ComputeTally(state);
+    std::int32_t score = 0;
+    for (int i = 1; i <= state.LobbyCount; ++i) {
+        score += LobbySatisfaction(state.Opinion, state.Tally, i, state.ProposalCount);
+    }
+    return score;
+}
+
+TEST_P(ScoreTrackerTest, EveryReversalGivesWhatCountingAgainGives) {
+    NegotiationState state = StateWith(GetParam().opinions, GetParam().weights);
+    ComputeTally(state);
+    ScoreTracker tracker(state);
+    NegotiationState scratch = state;
+    ASSERT_EQ(tracker.score(), ScoreFromScratch(scratch));
+    // Every cell once, then every cell again: each decision moves and moves back.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 1; i <= state.LobbyCount; ++i) {
+            for (int j = 1; j <= state.ProposalCount; ++j) {
+                tracker.reverseOpinion(state, i, j);
+                scratch.Opinion[i][j] = Low16(-std::int32_t{scratch.Opinion[i][j]});
+                const std::int32_t expected = ScoreFromScratch(scratch);
+                ASSERT_EQ(state.Opinion, scratch.Opinion);
+                ASSERT_EQ(state.Tally, scratch.Tally) << "after reversing " << i << ", " << j;
+                ASSERT_EQ(tracker.score(), expected) << "after reversing " << i << ", " << j;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScoreTrackerTest,
+    ::testing::Values(
+        TrackerCase{"EverydayOpinions", {{5, -3, 0}, {-2, 7, 1}, {4, 4, -9}}, {3, 2, 4}},
+        // Lobby 1's magnitudes add up to 32767: its satisfaction can reach 32767, no further.
+        TrackerCase{"JustBelowWrap", {{16383, 16384}, {-1, -1}}, {1, 2}},
+        // 32768: when lobby 1 agrees with both decisions its satisfaction wraps to -32768.
+        TrackerCase{"ReachesWrap", {{16384, 16384}, {-1, -1}}, {2, 1}},
+        // -32768 negates to itself; its magnitude alone reaches 2^15.
+        TrackerCase{"MinimumOpinion", {{INT16_MIN, 3}, {2, -5}}, {1, 1}},
+        // A zero tally opposes nobody: every lobby counts its magnitude.
+        TrackerCase{"TiedVotes", {{4, -6}, {-4, 6}}, {5, 5}},
+        // Negative and narrowed weights move the tally the other way.
+        TrackerCase{"NegativeWeights", {{3, -2}, {-1, 8}, {6, 6}}, {-4, 200, -128}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeepBestTest, KeepsTheEarliestOfEqualScores) {
     NegotiationState state = StateWith({{1}}, {1});
