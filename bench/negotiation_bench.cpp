@@ -21,14 +21,6 @@
 namespace concordix {
 namespace {
 
-class SilentReporter final : public RunReporter {
-  public:
-    void progressChanged(int) override {}
-    void scoreChanged(std::string_view) override {}
-    void noticeRaised(std::string_view) override {}
-    bool wantsScoreText() const override { return false; }
-};
-
 // Runs work once, outside the timing, and reports the heap allocations it made.
 template <typename Work> long ReportAllocations(benchmark::State& bench, Work work) {
     const long before = HeapAllocationCount();
@@ -100,12 +92,24 @@ std::unique_ptr<NegotiationState> FullSizeState() {
     return state;
 }
 
-// What "Compute" does: commit the table, then run.
-void BM_RunNegotiation(benchmark::State& bench, DataTable (*makeTable)()) {
+// Takes every score text, as the read-and-edit window's satisfaction box does.
+class ScoreBoxReporter final : public RunReporter {
+  public:
+    void progressChanged(int) override {}
+    void scoreChanged(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+    void noticeRaised(std::string_view) override {}
+};
+
+// What "Compute" does: commit the table, then run; by default with nobody
+// watching, as an analysis runs it.
+void BM_RunNegotiation(benchmark::State& bench, DataTable (*makeTable)(),
+                       bool showingScore = false) {
     const DataTable table = makeTable();
     const auto statePointer = FullSizeState();
     NegotiationState& state = *statePointer;
-    SilentReporter reporter;
+    SilentReporter silent;
+    ScoreBoxReporter scoreBox;
+    RunReporter& reporter = showingScore ? static_cast<RunReporter&>(scoreBox) : silent;
     const long allocations = ReportAllocations(bench, [&] {
         CommitData(state, table);
         RunNegotiation(state, reporter);
@@ -122,6 +126,7 @@ void BM_RunNegotiation(benchmark::State& bench, DataTable (*makeTable)()) {
 }
 BENCHMARK_CAPTURE(BM_RunNegotiation, town_council, &TownCouncil);
 BENCHMARK_CAPTURE(BM_RunNegotiation, busy, &Busy);
+BENCHMARK_CAPTURE(BM_RunNegotiation, busy_showing_score, &Busy, true);
 BENCHMARK_CAPTURE(BM_RunNegotiation, no_exchange, &NoExchange);
 
 void BM_ParseDataFile(benchmark::State& bench) {

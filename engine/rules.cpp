@@ -117,7 +117,7 @@ std::int32_t ScoreTracker::proposalShare(const NegotiationCore& state, int propo
 void ScoreTracker::reverseOpinion(NegotiationCore& state, int lobby, int proposal) {
     std::int16_t& opinion = state.Opinion[lobby][proposal];
     const std::int16_t oldOpinion = opinion;
-    opinion = Low16(-std::int32_t{oldOpinion}); // -32768 stays itself
+    opinion = ReversedOpinion(oldOpinion);
     if (!m_byProposal) {
         ComputeTally(state);
         m_score = SumOfLobbySatisfactions(state);

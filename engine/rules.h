@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixed_width.h"
 #include "negotiation_state.h"
 
 #include <cstdint>
@@ -24,8 +25,24 @@ class RunReporter {
     virtual bool wantsScoreText() const { return true; }
 };
 
+// For runs that nobody watches, such as an analysis's trial runs: shows
+// nothing, and spares the run the score text.
+class SilentReporter final : public RunReporter {
+  public:
+    void progressChanged(int) override {}
+    void scoreChanged(std::string_view) override {}
+    void noticeRaised(std::string_view) override {}
+    bool wantsScoreText() const override { return false; }
+};
+
 // True when a and b are both non-zero and of opposite signs.
 bool IsOpposed(std::int16_t a, std::int16_t b);
+
+// The opinion of a lobby that gives way: negated at 16 bits, so -32768 stays
+// itself. Doing it twice gives back the opinion.
+constexpr std::int16_t ReversedOpinion(std::int16_t opinion) {
+    return Low16(-std::int32_t{opinion});
+}
 
 // Weighted vote of each proposal in use; a zero opinion counts against.
 void ComputeTally(NegotiationCore& state);
