@@ -1,0 +1,32 @@
+#include "decisions.h"
+
+#include "simulation.h"
+
+namespace concordix {
+
+ProposalSet AcceptedProposals(const ResultSummary& table, int proposalCount) {
+    ProposalSet accepted = 0;
+    for (int j = 1; j <= proposalCount; ++j) {
+        if (table.accepted(j)) accepted |= ProposalSet{1} << (j - 1);
+    }
+    return accepted;
+}
+
+ProposalSet AcceptedProposals(const NegotiationCore& core, const OpinionMatrix& opinions) {
+    return AcceptedProposals(SummarizeResult(core, opinions), core.ProposalCount);
+}
+
+std::vector<bool> AcceptedList(ProposalSet accepted, int proposalCount) {
+    std::vector<bool> list(static_cast<std::size_t>(proposalCount));
+    for (int j = 1; j <= proposalCount; ++j)
+        list[static_cast<std::size_t>(j - 1)] = Contains(accepted, j);
+    return list;
+}
+
+ProposalSet RunForAfterDecisions(NegotiationCore& core) {
+    SilentReporter reporter;
+    RunNegotiation(core, reporter, nullptr);
+    return AcceptedProposals(core, core.BestOpinion);
+}
+
+} // namespace concordix

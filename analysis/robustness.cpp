@@ -1,0 +1,328 @@
+#include "robustness.h"
+
+#include "decisions.h"
+#include "fixed_width.h"
+#include "result_table.h"
+#include "sample_random.h"
+#include "simulation.h"
+#include "welfare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+
+namespace concordix {
+
+namespace {
+
+// An After total is a 16-bit table total.
+inline constexpr std::int64_t LowestTotal = INT16_MIN;
+inline constexpr std::int64_t HighestTotal = INT16_MAX;
+
+// Samples handed to a thread at a time: small enough to share the work evenly
+// and to stop soon, large enough that taking one costs nothing.
+inline constexpr std::int64_t ChunkSize = 256;
+
+RobustnessSums NoSamples(int proposalCount) {
+    RobustnessSums sums;
+    sums.acceptCounts.assign(static_cast<std::size_t>(proposalCount), 0);
+    return sums;
+}
+
+// Adds the sums of other samples; both must count the same proposals.
+void AddSums(RobustnessSums& into, const RobustnessSums& more) {
+    if (more.samples == 0) return;
+    into.totalMin = into.samples == 0 ? more.totalMin : std::min(into.totalMin, more.totalMin);
+    into.totalMax = into.samples == 0 ? more.totalMax : std::max(into.totalMax, more.totalMax);
+    into.samples += more.samples;
+    for (std::size_t k = 0; k < into.acceptCounts.size(); ++k) {
+        into.acceptCounts[k] += more.acceptCounts[k];
+    }
+    into.totalSum += more.totalSum;
+    into.totalSquares += more.totalSquares;
+    into.hurtCount += more.hurtCount;
+}
+
+// Runs samples one after another in a core of its own; one per thread.
+class SampleRunner {
+  public:
+    SampleRunner(const NegotiationCore& committed, const RobustnessSettings& settings)
+        : m_committed(committed), m_core(committed), m_settings(settings) {}
+
+    void run(std::int64_t sample, RobustnessSums& sums) {
+        const int lobbies = m_core.LobbyCount;
+        const int proposals = m_core.ProposalCount;
+        SampleGenerator random(m_settings.seed, static_cast<std::uint64_t>(sample));
+        // As "Compute" commits the table with the noise added to its full
+        // values: the low 16 bits of a sum depend only on those of its terms.
+        for (int i = 1; i <= lobbies; ++i) {
+            for (int j = 1; j <= proposals; ++j) {
+                const std::int16_t opinion = Low16(std::int64_t{m_committed.Opinion[i][j]} +
+                                                   random.between(m_settings.noise));
+                m_core.Opinion[i][j] = opinion;
+                m_core.InitialOpinion[i][j] = opinion;
+            }
+        }
+        const Slots<std::int64_t> firstSums = OpinionSums(m_core, m_core.InitialOpinion);
+        const ProposalSet before = AcceptedProposals(m_core, m_core.InitialOpinion);
+
+        RunNegotiation(m_core, m_reporter, nullptr);
+        const ResultSummary after = SummarizeResult(m_core, m_core.BestOpinion);
+        const ProposalSet afterAccepted = AcceptedProposals(after, proposals);
+
+        for (int j = 1; j <= proposals; ++j) {
+            if (Contains(afterAccepted, j)) ++sums.acceptCounts[static_cast<std::size_t>(j - 1)];
+        }
+        const std::int64_t total = after.total;
+        sums.totalMin = sums.samples == 0 ? total : std::min(sums.totalMin, total);
+        sums.totalMax = sums.samples == 0 ? total : std::max(sums.totalMax, total);
+        ++sums.samples;
+        sums.totalSum += total;
+        sums.totalSquares += total * total;
+        if (TrueTotal(firstSums, proposals, afterAccepted) <
+            TrueTotal(firstSums, proposals, before)) {
+            ++sums.hurtCount;
+        }
+    }
+
+  private:
+    const NegotiationCore& m_committed;
+    NegotiationCore m_core;
+    RobustnessSettings m_settings;
+    SilentReporter m_reporter;
+};
+
+std::string Range(SampleRange range) {
+    if (range.count == 0) return "no samples at " + std::to_string(range.first);
+    return "samples " + std::to_string(range.first) + " to " + std::to_string(range.end() - 1);
+}
+
+std::string SumsProblem(const RobustnessPart& part) {
+    const RobustnessSums& sums = part.sums;
+    const std::int64_t n = sums.samples;
+    const std::string ofSamples = " of its " + std::to_string(n) + " samples";
+    if (sums.acceptCounts.size() > static_cast<std::size_t>(MatrixDim)) {
+        return "it counts " + std::to_string(sums.acceptCounts.size()) + " proposals, more than " +
+               std::to_string(MatrixDim);
+    }
+    for (std::size_t k = 0; k < sums.acceptCounts.size(); ++k) {
+        if (sums.acceptCounts[k] < 0 || sums.acceptCounts[k] > n) {
+            return "its accept count " + std::to_string(sums.acceptCounts[k]) + " for proposal " +
+                   std::to_string(k + 1) + " is not one" + ofSamples;
+        }
+    }
+    if (sums.hurtCount < 0 || sums.hurtCount > n) {
+        return "its hurt count " + std::to_string(sums.hurtCount) + " is not one" + ofSamples;
+    }
+    if (n == 0) {
+        if (sums.totalSum != 0 || sums.totalSquares != 0 || sums.totalMin != 0 ||
+            sums.totalMax != 0) {
+            return "it holds no sample but its totals are not 0";
+        }
+        return {};
+    }
+    if (sums.totalMin < LowestTotal || sums.totalMax > HighestTotal ||
+        sums.totalMin > sums.totalMax) {
+        return "its total minimum " + std::to_string(sums.totalMin) + " and maximum " +
+               std::to_string(sums.totalMax) + " are not an order of two totals from " +
+               std::to_string(LowestTotal) + " to " + std::to_string(HighestTotal);
+    }
+    // Each total lies between the minimum and the maximum, which bounds their
+    // sum and the sum of their squares; this also keeps merges inside 64 bits.
+    const std::int64_t largestSquare =
+        std::max(sums.totalMin * sums.totalMin, sums.totalMax * sums.totalMax);
+    const std::int64_t smallestSquare = sums.totalMin > 0   ? sums.totalMin * sums.totalMin
+                                        : sums.totalMax < 0 ? sums.totalMax * sums.totalMax
+                                                            : 0;
+    if (sums.totalSum < n * sums.totalMin || sums.totalSum > n * sums.totalMax ||
+        sums.totalSquares < n * smallestSquare || sums.totalSquares > n * largestSquare) {
+        return "its total sum " + std::to_string(sums.totalSum) + " or sum of squares " +
+               std::to_string(sums.totalSquares) + " cannot come from totals between " +
+               std::to_string(sums.totalMin) + " and " + std::to_string(sums.totalMax);
+    }
+    return {};
+}
+
+RobustnessSums Merged(std::span<const RobustnessPart> parts) {
+    RobustnessSums sums = NoSamples(static_cast<int>(parts.front().sums.acceptCounts.size()));
+    for (const RobustnessPart& part : parts) AddSums(sums, part.sums);
+    return sums;
+}
+
+} // namespace
+
+std::uint64_t DataFingerprint(const DataTable& table) {
+    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a 64-bit offset basis
+    const auto add = [&hash](std::int32_t value) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (bits >> shift) & 0xFFU;
+            hash *= 1099511628211ULL; // FNV-1a 64-bit prime
+        }
+    };
+    add(table.lobbyCount);
+    add(table.proposalCount);
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        for (int j = 1; j <= table.proposalCount; ++j) add(table.opinion[i][j]);
+    }
+    for (int i = 1; i <= table.lobbyCount; ++i) add(table.weight[i]);
+    return hash;
+}
+
+std::string RobustnessRequestProblem(const RobustnessSettings& settings, SampleRange range) {
+    if (settings.noise < 0 || settings.noise > MaxNoise) {
+        return "the noise must be from 0 to " + std::to_string(MaxNoise) + ", not " +
+               std::to_string(settings.noise);
+    }
+    if (range.count < 0 || range.count > MaxSamples) {
+        return "the number of samples must be from 0 to " + std::to_string(MaxSamples) + ", not " +
+               std::to_string(range.count);
+    }
+    if (range.first < 0 || range.first > INT64_MAX - range.count) {
+        return "the first sample must be from 0 to " + std::to_string(INT64_MAX - range.count) +
+               ", not " + std::to_string(range.first);
+    }
+    return {};
+}
+
+std::optional<RobustnessPart>
+ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, SampleRange range,
+                  int threads, std::stop_token stop, std::atomic<std::int64_t>* samplesDone) {
+    if (std::string problem = RobustnessRequestProblem(settings, range); !problem.empty()) {
+        throw std::invalid_argument(problem);
+    }
+    NegotiationCore committed;
+    committed.LobbyCount = table.lobbyCount;
+    committed.ProposalCount = table.proposalCount;
+    CommitData(committed, table);
+
+    const std::int64_t chunks = (range.count + ChunkSize - 1) / ChunkSize;
+    const auto workers = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(chunks, 1)));
+    std::vector<RobustnessSums> workerSums(workers, NoSamples(table.proposalCount));
+    std::atomic<std::int64_t> nextChunk{0};
+    const auto work = [&](RobustnessSums& sums) {
+        SampleRunner runner(committed, settings);
+        for (std::int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
+            if (stop.stop_requested()) return;
+            const std::int64_t first = range.first + chunk * ChunkSize;
+            const std::int64_t end = std::min(first + ChunkSize, range.end());
+            for (std::int64_t sample = first; sample < end; ++sample) runner.run(sample, sums);
+            if (samplesDone != nullptr) *samplesDone += end - first;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t w = 1; w < workers; ++w)
+            helpers.emplace_back(work, std::ref(workerSums[w]));
+        work(workerSums[0]);
+    }
+
+    RobustnessPart part;
+    part.seed = settings.seed;
+    part.noise = settings.noise;
+    part.fingerprint = DataFingerprint(table);
+    part.range = range;
+    part.sums = NoSamples(table.proposalCount);
+    for (const RobustnessSums& sums : workerSums) AddSums(part.sums, sums);
+    // Stopped before every sample was done.
+    if (part.sums.samples != range.count) return std::nullopt;
+    return part;
+}
+
+std::string PartProblem(const RobustnessPart& part) {
+    const std::string request = RobustnessRequestProblem({part.seed, part.noise}, part.range);
+    if (!request.empty()) return request;
+    if (part.sums.samples != part.range.count) {
+        return "it sums " + std::to_string(part.sums.samples) + " samples for a range of " +
+               std::to_string(part.range.count);
+    }
+    return SumsProblem(part);
+}
+
+std::variant<RobustnessPart, PartsProblem> MergeParts(std::span<const RobustnessPart> parts) {
+    if (parts.empty()) return PartsProblem{0, "there are no parts to merge"};
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (std::string problem = PartProblem(parts[k]); !problem.empty()) {
+            return PartsProblem{k, std::move(problem)};
+        }
+    }
+    const RobustnessPart& first = parts.front();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        const RobustnessPart& part = parts[k];
+        if (part.seed != first.seed) {
+            return PartsProblem{k, "its seed " + std::to_string(part.seed) +
+                                       " differs from the first part's " +
+                                       std::to_string(first.seed)};
+        }
+        if (part.noise != first.noise) {
+            return PartsProblem{k, "its noise " + std::to_string(part.noise) +
+                                       " differs from the first part's " +
+                                       std::to_string(first.noise)};
+        }
+        if (part.fingerprint != first.fingerprint ||
+            part.sums.acceptCounts.size() != first.sums.acceptCounts.size()) {
+            return PartsProblem{k, "it was computed from other data than the first part"};
+        }
+    }
+
+    // In order of their ranges, each must start where the one before ends.
+    std::vector<std::size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return parts[x].range.first < parts[y].range.first;
+    });
+    std::int64_t samples = parts[order.front()].range.count;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const RobustnessPart& previous = parts[order[k - 1]];
+        const RobustnessPart& part = parts[order[k]];
+        if (part.range.first < previous.range.end()) {
+            return PartsProblem{order[k], "its " + Range(part.range) + " overlap the " +
+                                              Range(previous.range) + " of part " +
+                                              std::to_string(order[k - 1] + 1)};
+        }
+        if (part.range.first > previous.range.end()) {
+            return PartsProblem{order[k], "no part holds samples " +
+                                              std::to_string(previous.range.end()) + " to " +
+                                              std::to_string(part.range.first - 1) +
+                                              ", before its " + Range(part.range)};
+        }
+        samples += part.range.count;
+        if (samples > MaxSamples) {
+            return PartsProblem{order[k], "the parts hold more than " + std::to_string(MaxSamples) +
+                                              " samples together"};
+        }
+    }
+
+    RobustnessPart merged = first;
+    merged.range = {parts[order.front()].range.first, samples};
+    merged.sums = Merged(parts);
+    return merged;
+}
+
+std::optional<RobustnessSummary> SummarizeRobustness(const RobustnessPart& part) {
+    const RobustnessSums& sums = part.sums;
+    if (sums.samples == 0) return std::nullopt;
+    const auto n = static_cast<double>(sums.samples);
+    RobustnessSummary summary;
+    summary.samples = sums.samples;
+    summary.noise = part.noise;
+    summary.seed = part.seed;
+    for (const std::int64_t count : sums.acceptCounts) {
+        summary.acceptedShare.push_back(static_cast<double>(count) / n);
+    }
+    summary.total.mean = static_cast<double>(sums.totalSum) / n;
+    // n times the sum of squared deviations, exactly: n sum(x^2) - (sum x)^2.
+    __extension__ typedef __int128 Wide;
+    const Wide spread =
+        Wide{sums.samples} * sums.totalSquares - Wide{sums.totalSum} * sums.totalSum;
+    summary.total.sd = std::sqrt(static_cast<double>(spread) / n / n);
+    summary.total.min = sums.totalMin;
+    summary.total.max = sums.totalMax;
+    summary.tradingHurtShare = static_cast<double>(sums.hurtCount) / n;
+    return summary;
+}
+
+} // namespace concordix
