@@ -10,8 +10,9 @@ namespace concordix {
 bool IsOpposed(std::int16_t a, std::int16_t b) {
     // The rule is |a| + |b| - |a + b| >= 0.0001. For integers the difference is
     // 0 unless a and b are non-zero with opposite signs, and then it is at
-    // least 2: the sign test gives the same answer on the hot path of a run.
-    return (a > 0 && b < 0) || (a < 0 && b > 0);
+    // least 2: a negative product (exact at 32 bits) gives the same answer
+    // without a branch on the hot path of a run.
+    return std::int32_t{a} * b < 0;
 }
 
 namespace {
@@ -54,26 +55,28 @@ std::int32_t SumOfLobbySatisfactions(const NegotiationCore& state) {
 } // namespace
 
 void ComputeTally(NegotiationCore& state) {
+    const int lobbies = state.LobbyCount;
+    const int proposals = state.ProposalCount;
     // Summed at 32 bits, which cannot overflow here, and then cut to 16: the
     // same value as wrapping at every step, since wrapping is arithmetic modulo 2^16.
     Slots<std::int32_t> sums{};
-    for (int i = 1; i <= state.LobbyCount; ++i) {
+    for (int i = 1; i <= lobbies; ++i) {
         const std::int8_t weight = state.Weight[i];
-        for (int j = 1; j <= state.ProposalCount; ++j) {
-            sums[j] += VoteOf(state.Opinion[i][j], weight);
-        }
+        for (int j = 1; j <= proposals; ++j) sums[j] += VoteOf(state.Opinion[i][j], weight);
     }
-    for (int j = 1; j <= state.ProposalCount; ++j) state.Tally[j] = Low16(sums[j]);
+    for (int j = 1; j <= proposals; ++j) state.Tally[j] = Low16(sums[j]);
 }
 
 void ComputeSatisfaction(NegotiationCore& state) {
     ComputeTally(state);
-    for (int i = 1; i <= state.LobbyCount; ++i) {
-        for (int j = 1; j <= state.ProposalCount; ++j) {
+    const int lobbies = state.LobbyCount;
+    const int proposals = state.ProposalCount;
+    for (int i = 1; i <= lobbies; ++i) {
+        for (int j = 1; j <= proposals; ++j) {
             state.Satisfied[i][j] = IsOpposed(state.Opinion[i][j], state.Tally[j]) ? 0 : 1;
         }
     }
-    for (int i = 1; i <= state.LobbyCount; ++i) {
+    for (int i = 1; i <= lobbies; ++i) {
         const std::int16_t threshold = Low16(Low16(state.HalfWeight) - state.Weight[i]);
         state.PartnerThreshold[i] = threshold < 1 ? std::int16_t{0} : threshold;
     }
@@ -92,9 +95,10 @@ std::int16_t LobbySatisfaction(const OpinionMatrix& opinions, const Slots<std::i
 }
 
 ScoreTracker::ScoreTracker(const NegotiationCore& state) {
+    const int proposals = state.ProposalCount;
     for (int i = 1; i <= state.LobbyCount; ++i) {
         std::int32_t lobbyMagnitude = 0;
-        for (int j = 1; j <= state.ProposalCount; ++j) {
+        for (int j = 1; j <= proposals; ++j) {
             const std::int16_t opinion = state.Opinion[i][j];
             m_opinionSum[j] += opinion;
             m_magnitudeSum[j] += Magnitude(opinion);
@@ -106,7 +110,7 @@ ScoreTracker::ScoreTracker(const NegotiationCore& state) {
         m_score = SumOfLobbySatisfactions(state);
         return;
     }
-    for (int j = 1; j <= state.ProposalCount; ++j) m_score += proposalShare(state, j);
+    for (int j = 1; j <= proposals; ++j) m_score += proposalShare(state, j);
 }
 
 std::int32_t ScoreTracker::proposalShare(const NegotiationCore& state, int proposal) const {
