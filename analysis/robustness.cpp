@@ -203,15 +203,19 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
         std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(chunks, 1)));
     std::vector<RobustnessSums> workerSums(workers, NoSamples(table.proposalCount));
     std::atomic<std::int64_t> nextChunk{0};
-    const auto work = [&](RobustnessSums& sums) {
+    // Each thread adds up in sums of its own, on its own stack, and hands them
+    // over at the end: sums side by side in one array would share cache lines.
+    const auto work = [&](RobustnessSums& result) {
         SampleRunner runner(committed, settings);
+        RobustnessSums sums = NoSamples(table.proposalCount);
         for (std::int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
-            if (stop.stop_requested()) return;
+            if (stop.stop_requested()) break;
             const std::int64_t first = range.first + chunk * ChunkSize;
             const std::int64_t end = std::min(first + ChunkSize, range.end());
             for (std::int64_t sample = first; sample < end; ++sample) runner.run(sample, sums);
             if (samplesDone != nullptr) *samplesDone += end - first;
         }
+        result = std::move(sums);
     };
     {
         std::vector<std::jthread> helpers;
