@@ -16,13 +16,6 @@ ProposalSet AcceptedProposals(const NegotiationCore& core, const OpinionMatrix& 
     return AcceptedProposals(SummarizeResult(core, opinions), core.ProposalCount);
 }
 
-std::vector<bool> AcceptedList(ProposalSet accepted, int proposalCount) {
-    std::vector<bool> list(static_cast<std::size_t>(proposalCount));
-    for (int j = 1; j <= proposalCount; ++j)
-        list[static_cast<std::size_t>(j - 1)] = Contains(accepted, j);
-    return list;
-}
-
 ProposalSet RunForAfterDecisions(NegotiationCore& core) {
     SilentReporter reporter;
     RunNegotiation(core, reporter, nullptr);

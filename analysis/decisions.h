@@ -5,7 +5,6 @@
 #include "rules.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace concordix {
 
@@ -19,9 +18,6 @@ constexpr bool Contains(ProposalSet set, int proposal) { return (set >> (proposa
 // of 0 accepts).
 ProposalSet AcceptedProposals(const ResultSummary& table, int proposalCount);
 ProposalSet AcceptedProposals(const NegotiationCore& core, const OpinionMatrix& opinions);
-
-// [k] for proposal k + 1.
-std::vector<bool> AcceptedList(ProposalSet accepted, int proposalCount);
 
 // Runs the negotiation on what core holds, without a log, and returns the
 // proposals that its After table accepts.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 #include <thread>
 
@@ -94,15 +93,14 @@ class SampleRunner {
     SilentReporter m_reporter;
 };
 
-std::string Range(SampleRange range) {
-    if (range.count == 0) return "no samples at " + std::to_string(range.first);
-    return "samples " + std::to_string(range.first) + " to " + std::to_string(range.end() - 1);
+std::string Samples(std::int64_t first, std::int64_t last) {
+    return "samples " + std::to_string(first) + " to " + std::to_string(last);
 }
 
 std::string SumsProblem(const RobustnessPart& part) {
     const RobustnessSums& sums = part.sums;
     const std::int64_t n = sums.samples;
-    const std::string ofSamples = " of its " + std::to_string(n) + " samples";
+    const std::string outOfSamples = " is not from 0 to its " + std::to_string(n) + " samples";
     if (sums.acceptCounts.size() > static_cast<std::size_t>(MatrixDim)) {
         return "it counts " + std::to_string(sums.acceptCounts.size()) + " proposals, more than " +
                std::to_string(MatrixDim);
@@ -110,11 +108,11 @@ std::string SumsProblem(const RobustnessPart& part) {
     for (std::size_t k = 0; k < sums.acceptCounts.size(); ++k) {
         if (sums.acceptCounts[k] < 0 || sums.acceptCounts[k] > n) {
             return "its accept count " + std::to_string(sums.acceptCounts[k]) + " for proposal " +
-                   std::to_string(k + 1) + " is not one" + ofSamples;
+                   std::to_string(k + 1) + outOfSamples;
         }
     }
     if (sums.hurtCount < 0 || sums.hurtCount > n) {
-        return "its hurt count " + std::to_string(sums.hurtCount) + " is not one" + ofSamples;
+        return "its hurt count " + std::to_string(sums.hurtCount) + outOfSamples;
     }
     if (n == 0) {
         if (sums.totalSum != 0 || sums.totalSquares != 0 || sums.totalMin != 0 ||
@@ -126,7 +124,7 @@ std::string SumsProblem(const RobustnessPart& part) {
     if (sums.totalMin < LowestTotal || sums.totalMax > HighestTotal ||
         sums.totalMin > sums.totalMax) {
         return "its total minimum " + std::to_string(sums.totalMin) + " and maximum " +
-               std::to_string(sums.totalMax) + " are not an order of two totals from " +
+               std::to_string(sums.totalMax) + " are not two totals in order from " +
                std::to_string(LowestTotal) + " to " + std::to_string(HighestTotal);
     }
     // Each total lies between the minimum and the maximum, which bounds their
@@ -143,12 +141,6 @@ std::string SumsProblem(const RobustnessPart& part) {
                std::to_string(sums.totalMin) + " and " + std::to_string(sums.totalMax);
     }
     return {};
-}
-
-RobustnessSums Merged(std::span<const RobustnessPart> parts) {
-    RobustnessSums sums = NoSamples(static_cast<int>(parts.front().sums.acceptCounts.size()));
-    for (const RobustnessPart& part : parts) AddSums(sums, part.sums);
-    return sums;
 }
 
 } // namespace
@@ -246,54 +238,64 @@ std::string PartProblem(const RobustnessPart& part) {
     return SumsProblem(part);
 }
 
-std::variant<RobustnessPart, PartsProblem> MergeParts(std::span<const RobustnessPart> parts) {
+std::string NumberedPart(std::size_t index) { return "part " + std::to_string(index + 1); }
+
+std::variant<RobustnessPart, PartsProblem>
+MergeParts(std::span<const RobustnessPart> parts,
+           const std::function<std::string(std::size_t)>& nameOf) {
     if (parts.empty()) return PartsProblem{0, "there are no parts to merge"};
     for (std::size_t k = 0; k < parts.size(); ++k) {
         if (std::string problem = PartProblem(parts[k]); !problem.empty()) {
-            return PartsProblem{k, std::move(problem)};
+            return PartsProblem{k, nameOf(k) + ": " + problem};
         }
     }
     const RobustnessPart& first = parts.front();
     for (std::size_t k = 1; k < parts.size(); ++k) {
         const RobustnessPart& part = parts[k];
+        const auto differs = [&](const char* what, const std::string& value,
+                                 const std::string& firstValue) {
+            return PartsProblem{k, nameOf(k) + " has " + what + " " + value + ", " + nameOf(0) +
+                                       " has " + what + " " + firstValue};
+        };
         if (part.seed != first.seed) {
-            return PartsProblem{k, "its seed " + std::to_string(part.seed) +
-                                       " differs from the first part's " +
-                                       std::to_string(first.seed)};
+            return differs("seed", std::to_string(part.seed), std::to_string(first.seed));
         }
         if (part.noise != first.noise) {
-            return PartsProblem{k, "its noise " + std::to_string(part.noise) +
-                                       " differs from the first part's " +
-                                       std::to_string(first.noise)};
+            return differs("noise", std::to_string(part.noise), std::to_string(first.noise));
         }
         if (part.fingerprint != first.fingerprint ||
             part.sums.acceptCounts.size() != first.sums.acceptCounts.size()) {
-            return PartsProblem{k, "it was computed from other data than the first part"};
+            return PartsProblem{k, nameOf(k) + " was computed from other data than " + nameOf(0)};
         }
     }
 
     // In order of their ranges, each must start where the one before ends.
-    std::vector<std::size_t> order(parts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    // Parts without samples take no room anywhere.
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (parts[k].range.count > 0) order.push_back(k);
+    }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         return parts[x].range.first < parts[y].range.first;
     });
-    std::int64_t samples = parts[order.front()].range.count;
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        const RobustnessPart& previous = parts[order[k - 1]];
-        const RobustnessPart& part = parts[order[k]];
-        if (part.range.first < previous.range.end()) {
-            return PartsProblem{order[k], "its " + Range(part.range) + " overlap the " +
-                                              Range(previous.range) + " of part " +
-                                              std::to_string(order[k - 1] + 1)};
+    std::int64_t samples = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const SampleRange range = parts[order[k]].range;
+        if (k > 0) {
+            const SampleRange previous = parts[order[k - 1]].range;
+            if (range.first < previous.end()) {
+                return PartsProblem{
+                    order[k], nameOf(order[k]) + " holds " + Samples(range.first, range.end() - 1) +
+                                  ", which overlap " + Samples(previous.first, previous.end() - 1) +
+                                  " of " + nameOf(order[k - 1])};
+            }
+            if (range.first > previous.end()) {
+                return PartsProblem{
+                    order[k], "no part holds " + Samples(previous.end(), range.first - 1) +
+                                  ", between " + nameOf(order[k - 1]) + " and " + nameOf(order[k])};
+            }
         }
-        if (part.range.first > previous.range.end()) {
-            return PartsProblem{order[k], "no part holds samples " +
-                                              std::to_string(previous.range.end()) + " to " +
-                                              std::to_string(part.range.first - 1) +
-                                              ", before its " + Range(part.range)};
-        }
-        samples += part.range.count;
+        samples += range.count;
         if (samples > MaxSamples) {
             return PartsProblem{order[k], "the parts hold more than " + std::to_string(MaxSamples) +
                                               " samples together"};
@@ -301,8 +303,9 @@ std::variant<RobustnessPart, PartsProblem> MergeParts(std::span<const Robustness
     }
 
     RobustnessPart merged = first;
-    merged.range = {parts[order.front()].range.first, samples};
-    merged.sums = Merged(parts);
+    merged.range = {order.empty() ? first.range.first : parts[order.front()].range.first, samples};
+    merged.sums = NoSamples(static_cast<int>(first.sums.acceptCounts.size()));
+    for (const RobustnessPart& part : parts) AddSums(merged.sums, part.sums);
     return merged;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -107,13 +108,19 @@ std::string PartProblem(const RobustnessPart& part);
 
 struct PartsProblem {
     std::size_t part = 0; // index in the list given to MergeParts
-    std::string message;
+    std::string message;  // names every part it speaks of
 };
+
+// "part 1" for index 0, and so on.
+std::string NumberedPart(std::size_t index);
 
 // One part for all the samples of parts: they must each be sound, share seed,
 // noise and data, and cover one range without overlap or gap, in any order.
 // The result is exactly the part one study of that whole range gives.
-std::variant<RobustnessPart, PartsProblem> MergeParts(std::span<const RobustnessPart> parts);
+// Messages call part k nameOf(k), such as the name of the file it came from.
+std::variant<RobustnessPart, PartsProblem>
+MergeParts(std::span<const RobustnessPart> parts,
+           const std::function<std::string(std::size_t)>& nameOf = NumberedPart);
 
 // Shares, mean and deviation of a part; absent when it holds no sample.
 std::optional<RobustnessSummary> SummarizeRobustness(const RobustnessPart& part);

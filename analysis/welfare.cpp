@@ -8,13 +8,17 @@ namespace concordix {
 
 namespace {
 
+// What a first opinion, or a sum of them, gives a decision: +o when accepted
+// and -o when rejected, which is +|o| where o agrees with the decision, -|o|
+// where it disagrees and 0 for o = 0.
+std::int64_t Judged(std::int64_t opinion, ProposalSet accepted, int proposal) {
+    return Contains(accepted, proposal) ? opinion : -opinion;
+}
+
 std::int64_t TrueSatisfaction(const OpinionMatrix& first, int lobby, int proposalCount,
                               ProposalSet accepted) {
     std::int64_t sum = 0;
-    for (int j = 1; j <= proposalCount; ++j) {
-        // +o when accepted and -o when rejected is +|o| exactly where o agrees.
-        sum += Contains(accepted, j) ? first[lobby][j] : -std::int64_t{first[lobby][j]};
-    }
+    for (int j = 1; j <= proposalCount; ++j) sum += Judged(first[lobby][j], accepted, j);
     return sum;
 }
 
@@ -46,9 +50,7 @@ Slots<std::int64_t> OpinionSums(const NegotiationCore& core, const OpinionMatrix
 std::int64_t TrueTotal(const Slots<std::int64_t>& firstOpinionSums, int proposalCount,
                        ProposalSet accepted) {
     std::int64_t total = 0;
-    for (int j = 1; j <= proposalCount; ++j) {
-        total += Contains(accepted, j) ? firstOpinionSums[j] : -firstOpinionSums[j];
-    }
+    for (int j = 1; j <= proposalCount; ++j) total += Judged(firstOpinionSums[j], accepted, j);
     return total;
 }
 

@@ -244,19 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MergeProblemTest,
     ::testing::Values(
         MergeCase{"OtherSeed", [](RobustnessPart& p) { p.seed = 2; },
-                  "its seed 2 differs from the first part's 1"},
+                  "part 2 has seed 2, part 1 has seed 1"},
         MergeCase{"OtherNoise", [](RobustnessPart& p) { p.noise = 3; },
-                  "its noise 3 differs from the first part's 1"},
+                  "part 2 has noise 3, part 1 has noise 1"},
         MergeCase{"OtherData", [](RobustnessPart& p) { p.fingerprint ^= 1; },
-                  "it was computed from other data than the first part"},
+                  "part 2 was computed from other data than part 1"},
         MergeCase{"Overlap", [](RobustnessPart& p) { p.range.first = 90; },
-                  "its samples 90 to 189 overlap the samples 0 to 99 of part 1"},
+                  "part 2 holds samples 90 to 189, which overlap samples 0 to 99 of part 1"},
         MergeCase{"Gap", [](RobustnessPart& p) { p.range.first = 150; },
-                  "no part holds samples 100 to 149, before its samples 150 to 249"},
+                  "no part holds samples 100 to 149, between part 1 and part 2"},
         MergeCase{"CountBeyondItsSamples", [](RobustnessPart& p) { p.sums.acceptCounts[1] = 101; },
-                  "its accept count 101 for proposal 2 is not one of its 100 samples"},
+                  "part 2: its accept count 101 for proposal 2 is not from 0 to its 100 samples"},
         MergeCase{"SumsOfOtherSamples", [](RobustnessPart& p) { p.sums.samples = 99; },
-                  "it sums 99 samples for a range of 100"},
+                  "part 2: it sums 99 samples for a range of 100"},
         MergeCase{"ImpossibleSquares",
                   [](RobustnessPart& p) {
                       p.sums.totalMin = 9;
@@ -264,11 +264,31 @@ INSTANTIATE_TEST_SUITE_P(
                       p.sums.totalSum = 1000;
                       p.sums.totalSquares = 8000; // 100 squares of at least 9 make 8100
                   },
-                  "its total sum 1000 or sum of squares 8000 cannot come from totals between "
-                  "9 and 11"},
+                  "part 2: its total sum 1000 or sum of squares 8000 cannot come from totals "
+                  "between 9 and 11"},
         MergeCase{"NegativeNoise", [](RobustnessPart& p) { p.noise = -1; },
-                  "the noise must be from 0 to 2147483647, not -1"}),
+                  "part 2: the noise must be from 0 to 2147483647, not -1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MergePartsTest, NamesPartsAsTheCallerCallsThem) {
+    const DataTable table = testing::ThreeLobbies();
+    const std::vector<RobustnessPart> parts = {Study(table, {}, {0, 10}),
+                                               Study(table, {}, {20, 10})};
+    const auto merged =
+        MergeParts(parts, [](std::size_t k) { return k == 0 ? "a.json" : "b.json"; });
+    ASSERT_TRUE(std::holds_alternative<PartsProblem>(merged));
+    EXPECT_EQ(std::get<PartsProblem>(merged).message,
+              "no part holds samples 10 to 19, between a.json and b.json");
+}
+
+TEST(MergePartsTest, PartsWithoutSamplesTakeNoRoom) {
+    const DataTable table = testing::ThreeLobbies();
+    const std::vector<RobustnessPart> parts = {Study(table, {}, {50, 0}), Study(table, {}, {0, 30}),
+                                               Study(table, {}, {30, 0})};
+    const auto merged = MergeParts(parts);
+    ASSERT_TRUE(std::holds_alternative<RobustnessPart>(merged));
+    EXPECT_EQ(std::get<RobustnessPart>(merged), Study(table, {}, {0, 30}));
+}
 
 TEST(MergePartsTest, NeedsAtLeastOnePart) {
     const auto merged = MergeParts({});
