@@ -20,8 +20,8 @@ class RunReporter {
     virtual void scoreChanged(std::string_view scoreText) = 0;
     // Modal in the program: the run goes on once the user has read it.
     virtual void noticeRaised(std::string_view message) = 0;
-    // False for a reporter that ignores scoreChanged, such as an analysis's
-    // trial runs: the run then does not format the text at all.
+    // False for a reporter that ignores scoreChanged: the run then does not
+    // format the text at all.
     virtual bool wantsScoreText() const { return true; }
 };
 
