@@ -42,15 +42,36 @@ void AddSums(RobustnessSums& into, const RobustnessSums& more) {
     into.totalSum += more.totalSum;
     into.totalSquares += more.totalSquares;
     into.hurtCount += more.hurtCount;
+
+    std::vector<TotalCount> merged;
+    merged.reserve(into.totalCounts.size() + more.totalCounts.size());
+    auto mine = into.totalCounts.begin();
+    auto theirs = more.totalCounts.begin();
+    while (mine != into.totalCounts.end() || theirs != more.totalCounts.end()) {
+        if (theirs == more.totalCounts.end() ||
+            (mine != into.totalCounts.end() && mine->total < theirs->total)) {
+            merged.push_back(*mine++);
+        } else if (mine == into.totalCounts.end() || theirs->total < mine->total) {
+            merged.push_back(*theirs++);
+        } else {
+            merged.push_back({mine->total, mine->samples + theirs->samples});
+            ++mine;
+            ++theirs;
+        }
+    }
+    into.totalCounts = std::move(merged);
 }
 
-// Runs samples one after another in a core of its own; one per thread.
+// Runs samples one after another in a core of its own and adds them up; one
+// per thread, so that nothing it writes is shared.
 class SampleRunner {
   public:
     SampleRunner(const NegotiationCore& committed, const RobustnessSettings& settings)
-        : m_committed(committed), m_core(committed), m_settings(settings) {}
+        : m_committed(committed), m_core(committed), m_settings(settings),
+          m_sums(NoSamples(committed.ProposalCount)),
+          m_samplesByTotal(static_cast<std::size_t>(HighestTotal - LowestTotal + 1)) {}
 
-    void run(std::int64_t sample, RobustnessSums& sums) {
+    void run(std::int64_t sample) {
         const int lobbies = m_core.LobbyCount;
         const int proposals = m_core.ProposalCount;
         SampleGenerator random(m_settings.seed, static_cast<std::uint64_t>(sample));
@@ -72,18 +93,30 @@ class SampleRunner {
         const ProposalSet afterAccepted = AcceptedProposals(after, proposals);
 
         for (int j = 1; j <= proposals; ++j) {
-            if (Contains(afterAccepted, j)) ++sums.acceptCounts[static_cast<std::size_t>(j - 1)];
+            if (Contains(afterAccepted, j)) ++m_sums.acceptCounts[static_cast<std::size_t>(j - 1)];
         }
         const std::int64_t total = after.total;
-        sums.totalMin = sums.samples == 0 ? total : std::min(sums.totalMin, total);
-        sums.totalMax = sums.samples == 0 ? total : std::max(sums.totalMax, total);
-        ++sums.samples;
-        sums.totalSum += total;
-        sums.totalSquares += total * total;
+        m_sums.totalMin = m_sums.samples == 0 ? total : std::min(m_sums.totalMin, total);
+        m_sums.totalMax = m_sums.samples == 0 ? total : std::max(m_sums.totalMax, total);
+        ++m_sums.samples;
+        m_sums.totalSum += total;
+        m_sums.totalSquares += total * total;
+        ++m_samplesByTotal[static_cast<std::size_t>(total - LowestTotal)];
         if (TrueTotal(firstSums, proposals, afterAccepted) <
             TrueTotal(firstSums, proposals, before)) {
-            ++sums.hurtCount;
+            ++m_sums.hurtCount;
         }
+    }
+
+    // The sums of every sample run so far.
+    RobustnessSums sums() const {
+        RobustnessSums sums = m_sums;
+        for (std::size_t k = 0; k < m_samplesByTotal.size(); ++k) {
+            if (m_samplesByTotal[k] == 0) continue;
+            sums.totalCounts.push_back(
+                {LowestTotal + static_cast<std::int64_t>(k), m_samplesByTotal[k]});
+        }
+        return sums;
     }
 
   private:
@@ -91,10 +124,43 @@ class SampleRunner {
     NegotiationCore m_core;
     RobustnessSettings m_settings;
     SilentReporter m_reporter;
+    RobustnessSums m_sums;
+    // Indexed by total - LowestTotal: counting costs no search and no allocation.
+    std::vector<std::int64_t> m_samplesByTotal;
 };
 
 std::string Samples(std::int64_t first, std::int64_t last) {
     return "samples " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// The distribution must hold exactly the samples that the other sums count.
+std::string DistributionProblem(const RobustnessSums& sums) {
+    std::int64_t samples = 0;
+    std::int64_t sum = 0;
+    std::int64_t squares = 0;
+    std::int64_t previous = sums.totalMin - 1;
+    for (const TotalCount& entry : sums.totalCounts) {
+        if (entry.total <= previous || entry.total > sums.totalMax) {
+            return "its distribution of totals lists " + std::to_string(entry.total) +
+                   " out of order or outside " + std::to_string(sums.totalMin) + " to " +
+                   std::to_string(sums.totalMax);
+        }
+        if (entry.samples < 1 || entry.samples > sums.samples - samples) {
+            return "its distribution of totals counts " + std::to_string(entry.samples) +
+                   " samples for " + std::to_string(entry.total) + ", more than it holds";
+        }
+        previous = entry.total;
+        samples += entry.samples;
+        sum += entry.total * entry.samples;
+        squares += entry.total * entry.total * entry.samples;
+    }
+    const bool ends = !sums.totalCounts.empty() &&
+                      sums.totalCounts.front().total == sums.totalMin &&
+                      sums.totalCounts.back().total == sums.totalMax;
+    if (samples != sums.samples || sum != sums.totalSum || squares != sums.totalSquares || !ends) {
+        return "its distribution of totals does not give its other sums";
+    }
+    return {};
 }
 
 std::string SumsProblem(const RobustnessPart& part) {
@@ -116,7 +182,7 @@ std::string SumsProblem(const RobustnessPart& part) {
     }
     if (n == 0) {
         if (sums.totalSum != 0 || sums.totalSquares != 0 || sums.totalMin != 0 ||
-            sums.totalMax != 0) {
+            sums.totalMax != 0 || !sums.totalCounts.empty()) {
             return "it holds no sample but its totals are not 0";
         }
         return {};
@@ -140,7 +206,7 @@ std::string SumsProblem(const RobustnessPart& part) {
                std::to_string(sums.totalSquares) + " cannot come from totals between " +
                std::to_string(sums.totalMin) + " and " + std::to_string(sums.totalMax);
     }
-    return {};
+    return DistributionProblem(sums);
 }
 
 } // namespace
@@ -195,19 +261,18 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
         std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(chunks, 1)));
     std::vector<RobustnessSums> workerSums(workers, NoSamples(table.proposalCount));
     std::atomic<std::int64_t> nextChunk{0};
-    // Each thread adds up in sums of its own, on its own stack, and hands them
-    // over at the end: sums side by side in one array would share cache lines.
+    // Each thread adds up in a runner of its own and hands the sums over at
+    // the end: sums side by side in one array would share cache lines.
     const auto work = [&](RobustnessSums& result) {
         SampleRunner runner(committed, settings);
-        RobustnessSums sums = NoSamples(table.proposalCount);
         for (std::int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
             if (stop.stop_requested()) break;
             const std::int64_t first = range.first + chunk * ChunkSize;
             const std::int64_t end = std::min(first + ChunkSize, range.end());
-            for (std::int64_t sample = first; sample < end; ++sample) runner.run(sample, sums);
+            for (std::int64_t sample = first; sample < end; ++sample) runner.run(sample);
             if (samplesDone != nullptr) *samplesDone += end - first;
         }
-        result = std::move(sums);
+        result = runner.sums();
     };
     {
         std::vector<std::jthread> helpers;

@@ -39,12 +39,20 @@ struct SampleRange {
     friend bool operator==(const SampleRange&, const SampleRange&) = default;
 };
 
+// How many samples gave one After total.
+struct TotalCount {
+    std::int64_t total = 0;
+    std::int64_t samples = 0;
+
+    friend bool operator==(const TotalCount&, const TotalCount&) = default;
+};
+
 // What the summary is made from; sums of disjoint sets of samples add up
 // exactly. Every field is a plain integer.
 struct RobustnessSums {
     std::int64_t samples = 0;
     // [proposal - 1]: samples whose After accepts the proposal.
-    std::vector<std::int64_t> acceptCounts;
+    std::vector<std::int64_t> acceptCounts{};
     // Of the After table's total of each sample.
     std::int64_t totalSum = 0;
     std::int64_t totalSquares = 0;
@@ -53,6 +61,9 @@ struct RobustnessSums {
     // Samples whose true total After is below their true total Before, each
     // judged against its own starting opinions.
     std::int64_t hurtCount = 0;
+    // The distribution of the After totals, by increasing total, for a
+    // histogram; only totals that occur.
+    std::vector<TotalCount> totalCounts{};
 
     friend bool operator==(const RobustnessSums&, const RobustnessSums&) = default;
 };

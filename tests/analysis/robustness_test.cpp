@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace concordix {
 namespace {
@@ -94,7 +95,7 @@ TEST(RobustnessTest, WithoutNoiseEverySampleIsTheRunItself) {
 // One sample as the program itself would see it: the noisy table committed
 // through "Compute", run with a log, and judged by the welfare analysis.
 void AddSampleByHand(const DataTable& table, RobustnessSettings settings, std::int64_t sample,
-                     RobustnessSums& sums) {
+                     RobustnessSums& sums, std::map<std::int64_t, std::int64_t>& samplesByTotal) {
     SampleGenerator random(settings.seed, static_cast<std::uint64_t>(sample));
     DataTable noisy = table;
     for (int i = 1; i <= table.lobbyCount; ++i) {
@@ -116,6 +117,7 @@ void AddSampleByHand(const DataTable& table, RobustnessSettings settings, std::i
     sums.totalSum += after.total;
     sums.totalSquares += std::int64_t{after.total} * after.total;
     sums.hurtCount += welfare.totalAfter < welfare.totalBefore ? 1 : 0;
+    ++samplesByTotal[after.total];
 }
 
 TEST(RobustnessTest, EachSampleIsANoisyTableRunAsTheProgramRunsIt) {
@@ -124,8 +126,12 @@ TEST(RobustnessTest, EachSampleIsANoisyTableRunAsTheProgramRunsIt) {
     const SampleRange range{100, 60};
     RobustnessSums expected;
     expected.acceptCounts.assign(10, 0);
+    std::map<std::int64_t, std::int64_t> samplesByTotal;
     for (std::int64_t sample = range.first; sample < range.end(); ++sample) {
-        AddSampleByHand(table, settings, sample, expected);
+        AddSampleByHand(table, settings, sample, expected, samplesByTotal);
+    }
+    for (const auto& [total, samples] : samplesByTotal) {
+        expected.totalCounts.push_back({total, samples});
     }
     const RobustnessPart part = Study(table, settings, range);
     EXPECT_EQ(part.sums, expected);
@@ -178,7 +184,8 @@ TEST(RobustnessTest, SummaryStatisticsComeExactlyFromTheSums) {
                  .totalSquares = 30,
                  .totalMin = 1,
                  .totalMax = 4,
-                 .hurtCount = 3};
+                 .hurtCount = 3,
+                 .totalCounts = {{1, 1}, {2, 1}, {3, 1}, {4, 1}}};
     const auto summary = SummarizeRobustness(part);
     ASSERT_TRUE(summary.has_value());
     EXPECT_EQ(summary->acceptedShare, (std::vector<double>{1.0, 0.25, 0.0}));
@@ -266,6 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "part 2: its total sum 1000 or sum of squares 8000 cannot come from totals "
                   "between 9 and 11"},
+        MergeCase{"DistributionOffTheSums",
+                  [](RobustnessPart& p) {
+                      // 100 totals of 10, but the distribution holds only 99 of them.
+                      p.sums.totalMin = 10;
+                      p.sums.totalMax = 10;
+                      p.sums.totalSum = 1000;
+                      p.sums.totalSquares = 10000;
+                      p.sums.totalCounts = {{10, 99}};
+                  },
+                  "part 2: its distribution of totals does not give its other sums"},
         MergeCase{"NegativeNoise", [](RobustnessPart& p) { p.noise = -1; },
                   "part 2: the noise must be from 0 to 2147483647, not -1"}),
     [](const auto& info) { return std::string(info.param.name); });
