@@ -119,14 +119,13 @@ std::int32_t ScoreTracker::proposalShare(const NegotiationCore& state, int propo
 }
 
 void ScoreTracker::reverseOpinion(NegotiationCore& state, int lobby, int proposal) {
+    if (!m_byProposal) {
+        reverseAndCountAgain(state, lobby, proposal);
+        return;
+    }
     std::int16_t& opinion = state.Opinion[lobby][proposal];
     const std::int16_t oldOpinion = opinion;
     opinion = ReversedOpinion(oldOpinion);
-    if (!m_byProposal) {
-        ComputeTally(state);
-        m_score = SumOfLobbySatisfactions(state);
-        return;
-    }
     const std::int32_t oldShare = proposalShare(state, proposal);
     const std::int8_t weight = state.Weight[lobby];
     // A 16-bit sum changed by one vote: the same value as summing again.
@@ -134,6 +133,12 @@ void ScoreTracker::reverseOpinion(NegotiationCore& state, int lobby, int proposa
     tally = Low16(tally - VoteOf(oldOpinion, weight) + VoteOf(opinion, weight));
     m_opinionSum[proposal] += opinion - oldOpinion;
     m_score += proposalShare(state, proposal) - oldShare;
+}
+
+void ScoreTracker::reverseAndCountAgain(NegotiationCore& state, int lobby, int proposal) {
+    state.Opinion[lobby][proposal] = ReversedOpinion(state.Opinion[lobby][proposal]);
+    ComputeTally(state);
+    m_score = SumOfLobbySatisfactions(state);
 }
 
 void ComputeScore(NegotiationCore& state, const ScoreTracker& tracker, RunReporter& reporter) {

@@ -70,6 +70,8 @@ class ScoreTracker {
 
   private:
     std::int32_t proposalShare(const NegotiationCore& state, int proposal) const;
+    // Out of line: only tables of extreme opinions take this way.
+    [[gnu::noinline]] void reverseAndCountAgain(NegotiationCore& state, int lobby, int proposal);
 
     // While no lobby's magnitudes add up to 2^15, no lobby's satisfaction can
     // wrap at 16 bits, so the score is also a sum over proposals of what each
