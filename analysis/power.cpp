@@ -27,12 +27,13 @@ PowerIndices ComputeIndices(const std::vector<std::int64_t>& weights) {
         const int lowest = std::countr_zero(set);
         setWeight[set] = setWeight[set & (set - 1)] + weights[static_cast<std::size_t>(lowest)];
     }
-    // For at least against: w >= total - w.
+    // A set passes when its weights are at least the others': w >= total - w.
     const auto passes = [&](LobbySet set) { return 2 * setWeight[set] >= total; };
 
     // A lobby i critical to a passing set S is the pivot of exactly the orders
     // of arrival in which the rest of S comes first, in any of (|S| - 1)!
-    // orders, then i, then the others in any of (L - |S|)! orders.
+    // orders, then i, then the others in any of (L - |S|)! orders. No weight
+    // is negative here, so the lobbies arrived before i never passed.
     std::vector<std::uint64_t> factorial(count + 1, 1);
     for (std::size_t n = 1; n <= count; ++n) factorial[n] = factorial[n - 1] * n;
 
