@@ -23,7 +23,7 @@ DataTable TownCouncil() {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     const ReadOutcome outcome = ParseDataFile(bytes.str(), MaxLobbies, MaxProposals);
-    if (const DataTable* table = std::get_if<DataTable>(&outcome)) return *table;
+    if (const FileTable* file = std::get_if<FileTable>(&outcome)) return file->table;
     std::fprintf(stderr, "analysis_bench: %s\n", DescribeReadFailure(name, outcome).c_str());
     std::abort();
 }
