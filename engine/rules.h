@@ -23,6 +23,8 @@ class RunReporter {
     // False for a reporter that ignores scoreChanged: the run then does not
     // format the text at all.
     virtual bool wantsScoreText() const { return true; }
+    // Before the first round of each run.
+    virtual void runStarted() {}
 };
 
 // For runs that nobody watches, such as an analysis's trial runs: shows

@@ -104,6 +104,7 @@ void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t ro
 void RunNegotiation(NegotiationCore& state, RunReporter& reporter, ExchangeLog* log) {
     ResetRun(state);
     if (log != nullptr) log->clear();
+    reporter.runStarted();
     // Only an exchange sets the best state; without one, After is where the run began.
     state.BestOpinion = state.Opinion;
     for (std::int32_t round = 1; round <= state.RoundLimit; ++round) {

@@ -4,20 +4,8 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 
 namespace concordix {
-
-void Messages::notice(const QString& text) {
-    if (*m_noticesHidden) return;
-    if (showNotice(text) == NoticeAnswer::HideRestOfRun) {
-        *m_noticesHidden = true;
-        // Fires once the handler that runs the negotiation has returned.
-        QTimer::singleShot(0, [hidden = std::weak_ptr<bool>(m_noticesHidden)] {
-            if (const auto flag = hidden.lock()) *flag = false;
-        });
-    }
-}
 
 void MessageBoxes::inform(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Concordix"), text);
@@ -27,7 +15,7 @@ void MessageBoxes::error(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Concordix"), text);
 }
 
-NoticeAnswer MessageBoxes::showNotice(const QString& text) {
+NoticeAnswer MessageBoxes::notice(const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Concordix"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     auto* hideRest = new QCheckBox(QStringLiteral("Do not show this again during this run"));

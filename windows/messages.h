@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace concordix {
 
 enum class FileChoice { Open, Save, Folder };
@@ -27,22 +25,9 @@ class Messages {
     // A yes/no question; true for yes. No is the default answer.
     virtual bool ask(const QString& question) = 0;
 
-    // A notice that a run raises, possibly once per round. Once the user asks
-    // for no more, the rest of the run shows none: a run ends with the event
-    // handler that made it, and a run never returns to the event loop except
-    // inside its own notice boxes.
-    void notice(const QString& text);
-
-  protected:
-    // Shows one notice and says whether the user wants the rest of the run's.
-    virtual NoticeAnswer showNotice(const QString& text) {
-        inform(text);
-        return NoticeAnswer::Continue;
-    }
-
-  private:
-    // Shared with the timer that shows notices again once the run is over.
-    std::shared_ptr<bool> m_noticesHidden = std::make_shared<bool>(false);
+    // A notice that a run raises, possibly once per round; says whether the
+    // user wants to see the rest of the run's.
+    virtual NoticeAnswer notice(const QString& text) = 0;
 };
 
 class MessageBoxes : public Messages {
@@ -51,10 +36,8 @@ class MessageBoxes : public Messages {
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
     bool ask(const QString& question) override;
-
-  protected:
     // With a check box, unticked at first: "Do not show this again during this run".
-    NoticeAnswer showNotice(const QString& text) override;
+    NoticeAnswer notice(const QString& text) override;
 };
 
 } // namespace concordix

@@ -223,6 +223,9 @@ void TTabpoids::progressChanged(int position) { ProgBar1->setValue(position); }
 
 void TTabpoids::scoreChanged(std::string_view scoreText) { EdSat->setText(FromUtf8(scoreText)); }
 
-void TTabpoids::noticeRaised(std::string_view message) { m_messages.notice(FromUtf8(message)); }
+void TTabpoids::noticeRaised(std::string_view message) {
+    if (m_noticesSilenced) return;
+    m_noticesSilenced = m_messages.notice(FromUtf8(message)) == NoticeAnswer::HideRestOfRun;
+}
 
 } // namespace concordix

@@ -47,6 +47,7 @@ class TTabpoids : public Form, public RunReporter {
     void progressChanged(int position) override;
     void scoreChanged(std::string_view scoreText) override;
     void noticeRaised(std::string_view message) override;
+    void runStarted() override { m_noticesSilenced = false; }
 
   private:
     // Reads the file called name, unless the user keeps edits it would replace.
@@ -58,6 +59,8 @@ class TTabpoids : public Form, public RunReporter {
     QUndoStack* m_edits;
 
     QString DataFileName;
+    // The user asked to see no more notices during the current run.
+    bool m_noticesSilenced = false;
 
     QLineEdit* FileName;
     QPushButton* BBrowse;

@@ -33,9 +33,7 @@ class RecordedMessages : public Messages {
     bool answer = true;
     // What the user asks for in each notice box; notices are recorded with the other messages.
     NoticeAnswer noticeAnswer = NoticeAnswer::Continue;
-
-  protected:
-    NoticeAnswer showNotice(const QString& text) override {
+    NoticeAnswer notice(const QString& text) override {
         inform(text);
         return noticeAnswer;
     }

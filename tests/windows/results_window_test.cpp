@@ -287,7 +287,6 @@ TEST_F(WindowTest, NoticesStopForTheRestOfTheRunOnceTheUserAsks) {
 
     messages.clear();
     messages.noticeAnswer = NoticeAnswer::Continue;
-    QTest::qWait(0); // back in the event loop: the run is over
     click(readEdit(), "Button1");
     EXPECT_EQ(messages.informed, QStringList(5, notice));
 }
@@ -320,15 +319,12 @@ class TickingNoticeBoxes : public MessageBoxes {
 
 TEST(NoticeBoxTest, HasAnUntickedCheckBoxThatHidesTheRestOfTheRun) {
     TickingNoticeBoxes boxes;
-    const QString notice = QStringLiteral("Negociation impossible !");
-    for (int round = 1; round <= 5; ++round) boxes.notice(notice);
+    EXPECT_EQ(boxes.notice(QStringLiteral("Negociation impossible !")),
+              NoticeAnswer::HideRestOfRun);
     EXPECT_EQ(boxes.shown, 1);
     EXPECT_EQ(boxes.checkBoxTexts,
               QStringList{QStringLiteral("Do not show this again during this run")});
     EXPECT_EQ(boxes.wasTicked, QList<bool>{false});
-    QTest::qWait(0);
-    boxes.notice(notice);
-    EXPECT_EQ(boxes.shown, 2);
 }
 
 // "Results" brings the window back also when the user had minimised it.
