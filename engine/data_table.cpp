@@ -20,8 +20,33 @@ void CommitData(NegotiationCore& state, const DataTable& table) {
 
 void CommitData(NegotiationState& state, const DataTable& table) {
     CommitData(static_cast<NegotiationCore&>(state), table);
-    for (int i = 1; i <= table.lobbyCount; ++i) state.LobbyName[i] = table.lobbyName[i];
+    for (int i = 1; i <= table.lobbyCount; ++i) {
+        state.LobbyName[i] = table.lobbyName[i];
+        state.GivenWeight[i] = table.weight[i];
+        for (int j = 1; j <= table.proposalCount; ++j)
+            state.GivenOpinion[i][j] = table.opinion[i][j];
+    }
     for (int j = 1; j <= table.proposalCount; ++j) state.ProposalName[j] = table.proposalName[j];
+}
+
+DataTable RunData(const NegotiationState& state) {
+    DataTable table;
+    table.lobbyCount = state.LobbyCount;
+    table.proposalCount = state.ProposalCount;
+    for (int i = 1; i <= state.LobbyCount; ++i) {
+        // A given value stands only where it still narrows to what the state
+        // holds: a save, or counts changed since, leave other values there.
+        for (int j = 1; j <= state.ProposalCount; ++j) {
+            const std::int32_t given = state.GivenOpinion[i][j];
+            table.opinion[i][j] =
+                Low16(given) == state.InitialOpinion[i][j] ? given : state.InitialOpinion[i][j];
+        }
+        const std::int32_t given = state.GivenWeight[i];
+        table.weight[i] = Low8(given) == state.Weight[i] ? given : state.Weight[i];
+        table.lobbyName[i] = state.LobbyName[i];
+    }
+    for (int j = 1; j <= state.ProposalCount; ++j) table.proposalName[j] = state.ProposalName[j];
+    return table;
 }
 
 std::vector<NarrowedValue> FindNarrowedValues(const DataTable& table) {

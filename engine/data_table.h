@@ -26,8 +26,15 @@ struct DataTable {
 // weights, so that the partner rule and the Before table fit the data run.
 void CommitData(NegotiationCore& core, const DataTable& table);
 // The same, and the table's names become the names of the lobbies and
-// proposals in use.
+// proposals in use; its values are kept as given beside the narrowed ones.
 void CommitData(NegotiationState& state, const DataTable& table);
+
+// The data the state's latest run started from (InitialOpinion and Weight,
+// with the names), each value as it was given at the latest commit wherever
+// the state still holds that value narrowed, so that a weight given as 200 is
+// 200 again. Committing it again gives a run the same data, unless a save or
+// new counts changed the state since the commit without one.
+DataTable RunData(const NegotiationState& state);
 
 // A value that the state keeps at fewer bits than it was given: an opinion
 // outside the signed 16-bit range, or a weight outside -128..127. It counts as

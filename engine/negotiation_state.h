@@ -123,11 +123,17 @@ struct NegotiationCore {
 // The one record of engine state, zero-filled at construction and alive for
 // the whole program. The windows, the file code and the engine all work on the
 // same instance, handed to them by reference. Beside what a run needs it keeps
-// the names of the lobbies and proposals (empty: the default name) and the
-// log of the latest run.
+// the names of the lobbies and proposals (empty: the default name), the data
+// of the latest commit at their given values and the log of the latest run.
 struct NegotiationState : NegotiationCore {
     Slots<std::string> LobbyName{};
     Slots<std::string> ProposalName{};
+
+    // The opinions and weights of the latest commit as they were given, before
+    // narrowing (a weight given as 200 is 200 here and -56 in Weight): the
+    // analyses of a run take the values the user gave. Slots in use only.
+    SlotMatrix<std::int32_t> GivenOpinion{};
+    Slots<std::int32_t> GivenWeight{};
 
     ExchangeLog Log{};
 };

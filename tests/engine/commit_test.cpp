@@ -52,6 +52,44 @@ TEST(CommitDataTest, LobbiesOutsideTheCountKeepTheirValues) {
     EXPECT_EQ(state.Weight[6], 4);
 }
 
+TEST(CommitDataTest, RunDataGivesBackTheValuesAsGiven) {
+    NegotiationState state;
+    DataTable table;
+    table.lobbyCount = 2;
+    table.proposalCount = 1;
+    table.opinion[1][1] = 70000; // held as 4464
+    table.opinion[2][1] = -3;
+    table.weight[1] = 200; // held as -56
+    table.weight[2] = 5;
+    table.lobbyName[1] = "Greens";
+    state.LobbyCount = 2;
+    state.ProposalCount = 1;
+    CommitData(state, table);
+
+    const DataTable given = RunData(state);
+    EXPECT_EQ(given.opinion[1][1], 70000);
+    EXPECT_EQ(given.opinion[2][1], -3);
+    EXPECT_EQ(given.weight[1], 200);
+    EXPECT_EQ(given.weight[2], 5);
+    EXPECT_EQ(given.lobbyName[1], "Greens");
+    NegotiationCore again;
+    CommitData(again, given);
+    EXPECT_EQ(again.TotalWeight, state.TotalWeight);
+    EXPECT_EQ(again.Weight, state.Weight);
+
+    // A save stores 8-bit values without a commit; a third lobby comes into
+    // use with what the state held before: neither has a given value left.
+    state.Weight[1] = 12;
+    state.LobbyCount = 3;
+    state.Weight[3] = 4;
+    state.InitialOpinion[3][1] = 9;
+    const DataTable held = RunData(state);
+    EXPECT_EQ(held.weight[1], 12);
+    EXPECT_EQ(held.opinion[1][1], 70000);
+    EXPECT_EQ(held.weight[3], 4);
+    EXPECT_EQ(held.opinion[3][1], 9);
+}
+
 struct IntegerCase {
     const char* name;
     const char* text;
