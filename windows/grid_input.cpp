@@ -28,10 +28,27 @@ QString ValuePlace(int lobby, int proposal) {
     return QStringLiteral("Opinion of %1 on %2").arg(LobbyHeader(lobby), ProposalHeader(proposal));
 }
 
-std::optional<std::int32_t> CellInteger(StringGrid& grid, int column, int row) {
-    const auto value = ParseInteger(grid.cell(column, row).toStdString());
-    if (!value) grid.markInvalid(column, row);
-    return value;
+// Takes every value cell in use of both grids into a table; for each cell that
+// is not an integer calls notInteger(grid, column, row, place), leaving 0.
+template <typename NotInteger>
+DataTable CollectGridValues(const StringGrid& opinions, const StringGrid& weights, int lobbyCount,
+                            int proposalCount, NotInteger notInteger) {
+    DataTable table;
+    table.lobbyCount = lobbyCount;
+    table.proposalCount = proposalCount;
+    const auto take = [&](const StringGrid& grid, int column, int row, int proposal,
+                          std::int32_t& into) {
+        if (const auto value = ParseInteger(grid.cell(column, row).toStdString())) {
+            into = *value;
+        } else {
+            notInteger(grid, column, row, ValuePlace(row, proposal));
+        }
+    };
+    for (int i = 1; i <= lobbyCount; ++i) {
+        for (int j = 1; j <= proposalCount; ++j) take(opinions, j, i, j, table.opinion[i][j]);
+        take(weights, 1, i, 0, table.weight[i]);
+    }
+    return table;
 }
 
 } // namespace
@@ -49,28 +66,30 @@ DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCoun
                         int proposalCount) {
     opinions.clearMarks();
     weights.clearMarks();
-    DataTable table;
-    table.lobbyCount = lobbyCount;
-    table.proposalCount = proposalCount;
     std::optional<QString> firstProblem;
-    const auto noteProblem = [&](const QString& place, const QString& text) {
-        if (!firstProblem) firstProblem = NotAnInteger(place, text);
-    };
-    for (int i = 1; i <= lobbyCount; ++i) {
-        for (int j = 1; j <= proposalCount; ++j) {
-            if (const auto value = CellInteger(opinions, j, i)) {
-                table.opinion[i][j] = *value;
-            } else {
-                noteProblem(ValuePlace(i, j), opinions.cell(j, i));
-            }
-        }
-        if (const auto value = CellInteger(weights, 1, i)) {
-            table.weight[i] = *value;
-        } else {
-            noteProblem(ValuePlace(i, 0), weights.cell(1, i));
-        }
-    }
+    const DataTable table =
+        CollectGridValues(opinions, weights, lobbyCount, proposalCount,
+                          [&](const StringGrid& grid, int column, int row, const QString& place) {
+                              StringGrid& marked = &grid == &opinions ? opinions : weights;
+                              marked.markInvalid(column, row);
+                              if (!firstProblem)
+                                  firstProblem = NotAnInteger(place, grid.cell(column, row));
+                          });
     if (firstProblem) throw InputError(*firstProblem);
+    return table;
+}
+
+std::variant<DataTable, QString> TryReadDataGrids(const StringGrid& opinions,
+                                                  const StringGrid& weights, int lobbyCount,
+                                                  int proposalCount) {
+    std::optional<QString> firstProblem;
+    DataTable table =
+        CollectGridValues(opinions, weights, lobbyCount, proposalCount,
+                          [&](const StringGrid& grid, int column, int row, const QString& place) {
+                              if (!firstProblem)
+                                  firstProblem = NotAnInteger(place, grid.cell(column, row));
+                          });
+    if (firstProblem) return *firstProblem;
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <variant>
 
 class QUndoStack;
 class QWidget;
@@ -23,6 +24,18 @@ std::int32_t BoxInteger(const QString& text, const QString& boxName);
 // stores nothing.
 DataTable ReadDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
                         int proposalCount);
+
+// The same without a mark or an error, for a reading nobody asked for: the
+// table, or the message naming the first cell that is not an integer.
+std::variant<DataTable, QString> TryReadDataGrids(const StringGrid& opinions,
+                                                  const StringGrid& weights, int lobbyCount,
+                                                  int proposalCount);
+
+// The two grids a data window edits.
+struct DataGrids {
+    StringGrid* opinions = nullptr;
+    StringGrid* weights = nullptr;
+};
 
 // Lets the user edit both data grids of window, in place, through value boxes
 // and by pasting, with Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y anywhere in the window.

@@ -133,6 +133,8 @@ void TTabpoids::clearScore() { EdSat->clear(); }
 
 bool TTabpoids::hasUnusedEdits() const { return !m_edits->isClean(); }
 
+DataGrids TTabpoids::dataGrids() const { return {SGNeg, SGWeights}; }
+
 void TTabpoids::ButtreadClick() { readUnlessKept(FileName->text()); }
 
 void TTabpoids::BrowseClick() {

@@ -13,6 +13,7 @@ class QUndoStack;
 namespace concordix {
 
 class Messages;
+struct DataGrids;
 class StringGrid;
 class TResult_2;
 
@@ -35,6 +36,8 @@ class TTabpoids : public Form, public RunReporter {
 
     // Edits in the grids that no Compute or save has used.
     bool hasUnusedEdits() const;
+    // The grids the user edits, for a reader that follows them.
+    DataGrids dataGrids() const;
 
     void FormShow() override;
     void ButtreadClick();

@@ -119,6 +119,8 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
 
 bool TTabType::hasUnusedEdits() const { return !m_edits->isClean(); }
 
+DataGrids TTabType::dataGrids() const { return {InGrid1, SSGPoidsType}; }
+
 void TTabType::FormShow() {
     dataEdited = false;
     BBCompute->setEnabled(false);

@@ -13,6 +13,7 @@ class QUndoStack;
 namespace concordix {
 
 class Messages;
+struct DataGrids;
 class RadioGroup;
 class StringGrid;
 
@@ -27,6 +28,8 @@ class TTabType : public Form {
 
     // Edits in the grids that no Compute or Save has used.
     bool hasUnusedEdits() const;
+    // The grids the user edits, for a reader that follows them.
+    DataGrids dataGrids() const;
 
     void FormShow() override;
     void InGrid1Edited();
