@@ -5,6 +5,7 @@
 #include "result_table.h"
 #include "run_views.h"
 #include "string_grid.h"
+#include "welfare.h"
 #include "window_parts.h"
 
 #include <QAbstractItemView>
@@ -93,6 +94,13 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     EdEchecs = CounterBox(body, QStringLiteral("EdEchecs"), Label5);
     Button1 = MakeButton(body, QStringLiteral("Button1"), QStringLiteral("Close"));
     BExport = MakeButton(body, QStringLiteral("BExport"), QStringLiteral("Export..."));
+    BAnalysis = MakeButton(body, QStringLiteral("BAnalysis"), QStringLiteral("Analysis..."));
+    LLive = MakeLabel(body, QStringLiteral("LLive"),
+                      QStringLiteral("Live: these results follow the data windows' grids as "
+                                     "they are edited; nothing is committed."),
+                      Colour::Purple, true);
+    LLive->setWordWrap(true);
+    LLive->hide();
 
     QLabel* Label1 = MakeLabel(body, QStringLiteral("Label1"),
                                QStringLiteral("Negociations Results "), Colour::Navy, true, 14);
@@ -110,6 +118,7 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(BAnalysis);
     buttons->addWidget(BExport);
     buttons->addWidget(Button1);
 
@@ -132,13 +141,15 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
 
     auto* layout = new QVBoxLayout(body);
     layout->addWidget(Label1);
+    layout->addWidget(LLive);
     layout->addLayout(columns, 1);
 
-    setTabOrder(EdEchecs, BExport);
-    setTabOrder(BExport, Button1);
+    SetTabOrder({EdEchecs, BAnalysis, BExport, Button1});
 
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { Button1Click(); });
     ConnectGuarded(BExport, &QPushButton::clicked, this, m_messages, [this] { ExportClick(); });
+    ConnectGuarded(BAnalysis, &QPushButton::clicked, this, m_messages,
+                   [this] { BAnalysisClick(); });
     resize(1245, 881);
 }
 
@@ -158,18 +169,45 @@ void TResult_2::buildRunViews() {
 }
 
 void TResult_2::FormActivate() {
-    const ResultSummary before = ShowResultTable(m_state, *SG_Avant, m_state.InitialOpinion,
+    if (!m_showsLiveRun) showStateRun();
+}
+
+void TResult_2::showStateRun() {
+    // The tables are built on the state itself, which keeps their votes in Tally.
+    showShownRun(m_state);
+    emit stateRunShown();
+}
+
+void TResult_2::showLiveRun(const NegotiationState& run) {
+    m_showsLiveRun = true;
+    LLive->show();
+    m_shownRun = run;
+    showShownRun(m_shownRun);
+}
+
+void TResult_2::followState() {
+    m_showsLiveRun = false;
+    LLive->hide();
+    showStateRun();
+}
+
+// Shows the run that tableState holds and keeps it as the shown run.
+void TResult_2::showShownRun(NegotiationState& tableState) {
+    const ResultSummary before = ShowResultTable(tableState, *SG_Avant, tableState.InitialOpinion,
                                                  BeforeLastColumnWidth, BeforeAcceptedLabel);
-    const ResultSummary after = ShowResultTable(m_state, *SG_Apres, m_state.BestOpinion,
+    const ResultSummary after = ShowResultTable(tableState, *SG_Apres, tableState.BestOpinion,
                                                 AfterLastColumnWidth, AfterAcceptedLabel);
-    EdNbNeg->setText(QString::number(m_state.ExchangeCount));
-    EdEchecs->setText(QString::number(m_state.FailureCount));
-    m_shownRun = m_state;
+    EdNbNeg->setText(QString::number(tableState.ExchangeCount));
+    EdEchecs->setText(QString::number(tableState.FailureCount));
+    if (&tableState != &m_shownRun) m_shownRun = tableState;
+    if (m_charts == nullptr) buildRunViews();
     m_charts->showRun(m_shownRun.LobbyCount, before, after, m_shownRun.Log);
-    m_log->showLog(m_shownRun.Log);
+    m_log->showLog(m_shownRun.Log, AnalyzeWelfare(m_shownRun, m_shownRun.Log));
 }
 
 void TResult_2::Button1Click() { close(); }
+
+void TResult_2::BAnalysisClick() { emit analysisRequested(); }
 
 void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(

@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -35,14 +36,32 @@ class TResult_2 : public Form {
     void Button1Click();
     // Writes before.csv, after.csv and log.csv into a folder the user picks.
     void ExportClick();
+    void BAnalysisClick();
+
+    // The run the tables, the charts and the log show, and Export writes.
+    const NegotiationState& shownRun() const { return m_shownRun; }
+    // Shows a run made on a copy of the data windows' grids in place of the
+    // state's latest run, and keeps showing such runs, not the state's, until
+    // followState().
+    void showLiveRun(const NegotiationState& run);
+    // Shows the state's latest run again, now and at every activation.
+    void followState();
+
+  signals:
+    // The window shows the state's latest run anew.
+    void stateRunShown();
+    void analysisRequested();
 
   private:
+    void showStateRun();
+    void showShownRun(NegotiationState& tableState);
     void buildRunViews();
 
     NegotiationState& m_state;
     // The run the tables, the charts and the log show, and Export writes: a
     // run made while the window is open waits for the next activation.
     NegotiationState m_shownRun;
+    bool m_showsLiveRun = false;
 
     StringGrid* SG_Avant;
     StringGrid* SG_Apres;
@@ -50,6 +69,8 @@ class TResult_2 : public Form {
     QLineEdit* EdEchecs;
     QPushButton* Button1;
     QPushButton* BExport;
+    QPushButton* BAnalysis;
+    QLabel* LLive;
     QVBoxLayout* m_tableColumn;
     QVBoxLayout* m_runColumn;
     RunCharts* m_charts = nullptr;

@@ -22,6 +22,22 @@ namespace concordix {
 
 namespace {
 
+int FloorToMultiple(int value, int step) {
+    const int quotient = value / step;
+    return (quotient * step > value ? quotient - 1 : quotient) * step;
+}
+
+int CeilToMultiple(int value, int step) {
+    const int quotient = value / step;
+    return (quotient * step < value ? quotient + 1 : quotient) * step;
+}
+
+QString GivesWay(int lobby, int proposal) {
+    return QStringLiteral("Lobby %1 gives way on Proj %2").arg(lobby).arg(proposal);
+}
+
+} // namespace
+
 QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QString& title) {
     auto* chart = new QChart;
     chart->setTitle(title);
@@ -35,7 +51,6 @@ QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QStr
     return view;
 }
 
-// Replaces what a chart shows; the chart owns what it is given.
 void ClearChart(QChart* chart) {
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
@@ -44,17 +59,6 @@ void ClearChart(QChart* chart) {
     }
 }
 
-int FloorToMultiple(int value, int step) {
-    const int quotient = value / step;
-    return (quotient * step > value ? quotient - 1 : quotient) * step;
-}
-
-int CeilToMultiple(int value, int step) {
-    const int quotient = value / step;
-    return (quotient * step < value ? quotient + 1 : quotient) * step;
-}
-
-// A value axis whose every label is a whole number.
 QValueAxis* IntegerAxis(int low, int high) {
     const IntegerTicks ticks = WholeNumberTicks(low, high);
     auto* axis = new QValueAxis;
@@ -66,11 +70,30 @@ QValueAxis* IntegerAxis(int low, int high) {
     return axis;
 }
 
-QString GivesWay(int lobby, int proposal) {
-    return QStringLiteral("Lobby %1 gives way on Proj %2").arg(lobby).arg(proposal);
+QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
+                           const QList<QBarSet*>& sets, int low, int high) {
+    ClearChart(chart);
+    // The chart draws the first category at the bottom, whatever the axis is
+    // told: categories and values go in last first.
+    auto* series = new QHorizontalBarSeries;
+    for (QBarSet* set : sets) {
+        QList<qreal> values;
+        for (int k = set->count() - 1; k >= 0; --k) values << set->at(k);
+        set->remove(0, set->count());
+        set->append(values);
+        series->append(set);
+    }
+    chart->addSeries(series);
+    auto* categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(QStringList(categories.rbegin(), categories.rend()));
+    categoryAxis->setTruncateLabels(false);
+    QValueAxis* valueAxis = IntegerAxis(low, high);
+    chart->addAxis(categoryAxis, Qt::AlignLeft);
+    chart->addAxis(valueAxis, Qt::AlignBottom);
+    series->attachAxis(categoryAxis);
+    series->attachAxis(valueAxis);
+    return valueAxis;
 }
-
-} // namespace
 
 IntegerTicks WholeNumberTicks(int low, int high, int maxTicks) {
     high = std::max(high, low + 1);
@@ -111,7 +134,6 @@ void RunCharts::showRun(int lobbyCount, const ResultSummary& before, const Resul
 void RunCharts::showSatisfaction(int lobbyCount, const ResultSummary& before,
                                  const ResultSummary& after) {
     QChart* chart = m_satisfaction->chart();
-    ClearChart(chart);
     auto* beforeSet = new QBarSet(QStringLiteral("Before"));
     auto* afterSet = new QBarSet(QStringLiteral("After"));
     beforeSet->setColor(Colour::Teal);
@@ -126,20 +148,7 @@ void RunCharts::showSatisfaction(int lobbyCount, const ResultSummary& before,
         low = std::min({low, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
         high = std::max({high, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
     }
-    // Bars run across, so that each lobby's label has the chart's whole width to be read in.
-    auto* series = new QHorizontalBarSeries;
-    series->append(beforeSet);
-    series->append(afterSet);
-    chart->addSeries(series);
-    auto* lobbyAxis = new QBarCategoryAxis;
-    lobbyAxis->append(lobbies);
-    lobbyAxis->setReverse(true); // the first lobby on top, as in the tables
-    lobbyAxis->setTruncateLabels(false);
-    QValueAxis* valueAxis = IntegerAxis(low, high);
-    chart->addAxis(lobbyAxis, Qt::AlignLeft);
-    chart->addAxis(valueAxis, Qt::AlignBottom);
-    series->attachAxis(lobbyAxis);
-    series->attachAxis(valueAxis);
+    ShowBarsAcross(chart, lobbies, {beforeSet, afterSet}, low, high);
 }
 
 void RunCharts::showProgress(const ExchangeLog& log) {
@@ -179,9 +188,14 @@ void RunCharts::showProgress(const ExchangeLog& log) {
     }
 }
 
-void ExchangeLogModel::showLog(const ExchangeLog& log) {
+void ExchangeLogModel::showLog(const ExchangeLog& log, const WelfareAnalysis& welfare) {
     beginResetModel();
     m_log = log;
+    m_trueTotals = welfare.perExchange;
+    Q_ASSERT(m_trueTotals.size() == static_cast<std::size_t>(log.count()));
+    m_lowered.assign(m_trueTotals.size(), false);
+    for (const int exchange : welfare.loweringExchanges)
+        m_lowered[static_cast<std::size_t>(exchange - 1)] = true;
     endResetModel();
 }
 
@@ -190,18 +204,21 @@ int ExchangeLogModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ExchangeLogModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 4;
+    return parent.isValid() ? 0 : 5;
 }
 
 QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
     const ExchangeRecord& exchange = m_log[index.row()];
     const bool kept = index.row() + 1 == m_log.bestExchange;
+    const bool lowered = m_lowered[row];
     if (role == Qt::FontRole) {
         QFont font;
         font.setBold(kept);
         return font;
     }
+    if (role == Qt::BackgroundRole && lowered) return LoweredTrueTotalFill;
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case 0:
@@ -210,18 +227,26 @@ QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
         return GivesWay(exchange.a, exchange.q);
     case 2:
         return GivesWay(exchange.b, exchange.p);
-    default:
+    case 3:
         return kept ? QStringLiteral("%1  (kept as After)").arg(exchange.score)
                     : QString::number(exchange.score);
+    default:
+        return lowered ? QStringLiteral("%1  (lowered)").arg(m_trueTotals[row])
+                       : QString::number(m_trueTotals[row]);
     }
 }
 
 QVariant ExchangeLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section == 4 && role == Qt::ToolTipRole) {
+        return QStringLiteral("The total satisfaction judged by what each lobby first wanted. "
+                              "\"(lowered)\" marks an exchange that made it lower than it was "
+                              "just before.");
+    }
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    static const QStringList headers{QStringLiteral("Round"), QStringLiteral("One lobby"),
-                                     QStringLiteral("In exchange"),
-                                     QStringLiteral("Total satisfaction after it")};
+    static const QStringList headers{
+        QStringLiteral("Round"), QStringLiteral("One lobby"), QStringLiteral("In exchange"),
+        QStringLiteral("Total satisfaction after it"), QStringLiteral("True total after it")};
     return headers.value(section);
 }
 
@@ -243,8 +268,8 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
 
 // Every column as wide as its widest text, header included, and the table as
 // wide as its columns: where room runs short the window scrolls, not the log.
-void ExchangeLogTable::showLog(const ExchangeLog& log) {
-    m_model->showLog(log);
+void ExchangeLogTable::showLog(const ExchangeLog& log, const WelfareAnalysis& welfare) {
+    m_model->showLog(log, welfare);
     m_view->resizeColumnsToContents();
     m_view->setMinimumWidth(
         m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width() +

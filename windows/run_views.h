@@ -2,10 +2,17 @@
 
 #include "negotiation_state.h"
 #include "result_table.h"
+#include "welfare.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QWidget>
 
+#include <cstdint>
+#include <vector>
+
+class QBarSet;
+class QChart;
 class QChartView;
 class QLabel;
 class QStackedLayout;
@@ -13,6 +20,9 @@ class QTableView;
 class QValueAxis;
 
 namespace concordix {
+
+// The fill of a logged exchange that lowered the true total.
+inline const QColor LoweredTrueTotalFill(255, 214, 214);
 
 // Ticks of a whole-number axis that covers low..high: a round step (1, 2 or 5
 // times a power of ten) giving at most maxTicks + 1 ticks, and the range
@@ -23,6 +33,20 @@ struct IntegerTicks {
     int step;
 };
 IntegerTicks WholeNumberTicks(int low, int high, int maxTicks = 8);
+
+// A chart view titled title, which is also its name for screen readers.
+QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QString& title);
+// Replaces what a chart shows; the chart owns what it is given.
+void ClearChart(QChart* chart);
+// A value axis whose every label is a whole number.
+QValueAxis* IntegerAxis(int low, int high);
+// Replaces what chart shows with bars that run across, so that each
+// category's label has the chart's whole width to be read in: one group per
+// category, the first on top as in the tables, a bar of each set in it. The
+// sets come in category order and are left in the chart's order: last first.
+// Returns the value axis, whose labels are whole numbers covering low..high.
+QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
+                           const QList<QBarSet*>& sets, int low, int high);
 
 // Bar chart of each lobby's satisfaction Before and After, and line chart of
 // the total satisfaction after each exchange of the run, the kept state
@@ -46,15 +70,17 @@ class RunCharts : public QWidget {
 };
 
 // The exchanges of a run in words a council member reads: who gave way on
-// what, and the total satisfaction after it. The model keeps its own copy of
-// the run it shows, so that a later run never mixes into it; texts are made
-// as rows are drawn.
+// what, the total satisfaction after it, and the true total after it (judged
+// by the lobbies' first opinions), the exchanges that lowered the true total
+// marked. The model keeps its own copy of the run it shows, so that a later
+// run never mixes into it; texts are made as rows are drawn.
 class ExchangeLogModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     explicit ExchangeLogModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    void showLog(const ExchangeLog& log);
+    // welfare: of the run whose log this is.
+    void showLog(const ExchangeLog& log, const WelfareAnalysis& welfare);
     const ExchangeLog& shownLog() const { return m_log; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -64,6 +90,8 @@ class ExchangeLogModel : public QAbstractTableModel {
 
   private:
     ExchangeLog m_log;
+    std::vector<std::int64_t> m_trueTotals;
+    std::vector<bool> m_lowered;
 };
 
 class ExchangeLogTable : public QWidget {
@@ -71,7 +99,7 @@ class ExchangeLogTable : public QWidget {
 
   public:
     explicit ExchangeLogTable(QWidget* parent = nullptr);
-    void showLog(const ExchangeLog& log);
+    void showLog(const ExchangeLog& log, const WelfareAnalysis& welfare);
     const ExchangeLog& shownLog() const { return m_model->shownLog(); }
 
   private:

@@ -67,8 +67,14 @@ TEST_F(ResultsWindowTest, DecisionsAreFilledGreenOrRed) {
 TEST_F(ResultsWindowTest, ChartsShowSatisfactionsAndTheRunsTotals) {
     QAbstractBarSeries& bars = onlySeries<QAbstractBarSeries>(chart("SatisfactionChart"));
     ASSERT_EQ(bars.count(), 2);
-    EXPECT_EQ(values(*bars.barSets()[0]), (QList<qreal>{-7, -7, 4}));
-    EXPECT_EQ(values(*bars.barSets()[1]), (QList<qreal>{9, 9, -4}));
+    // The chart draws its first category at the bottom, so lobbies go in last
+    // first, for lobby 1 to be on top as in the tables.
+    auto* lobbies =
+        qobject_cast<QBarCategoryAxis*>(chart("SatisfactionChart").axes(Qt::Vertical).value(0));
+    ASSERT_NE(lobbies, nullptr);
+    EXPECT_EQ(lobbies->categories(), (QStringList{"Lobby 3", "Lobby 2", "Lobby 1"}));
+    EXPECT_EQ(values(*bars.barSets()[0]), (QList<qreal>{4, -7, -7}));
+    EXPECT_EQ(values(*bars.barSets()[1]), (QList<qreal>{-4, 9, 9}));
 
     // Ten exchanges alternating between totals 14 and -10; the first is kept.
     QChart& progress = chart("ProgressChart");
