@@ -5,21 +5,36 @@
 #include "results_window.h"
 #include "typed_data_window.h"
 
+#include <memory>
+
 namespace concordix {
 
 class Messages;
+class TAnalysis;
 
 // The program's four windows, created in order and wired to one state. Only
 // the main window is shown; the others appear when the user asks for them and
-// closing them only hides them.
+// closing them only hides them. The Analysis window is built the first time
+// it is opened, so that start-up does not pay for it.
 class ConcordixWindows {
   public:
     ConcordixWindows(NegotiationState& state, Messages& messages);
+    ~ConcordixWindows();
+
+    // Shows the Analysis window, built on first use, and makes it active.
+    TAnalysis& openAnalysis();
+    // Null until the Analysis window is first opened.
+    TAnalysis* analysisWindow() const { return m_analysisWindow.get(); }
 
     TFPrinceps mainWindow;
     TTabpoids readEditWindow;
     TTabType typedDataWindow;
     TResult_2 resultsWindow;
+
+  private:
+    NegotiationState& m_state;
+    Messages& m_messages;
+    std::unique_ptr<TAnalysis> m_analysisWindow;
 };
 
 } // namespace concordix

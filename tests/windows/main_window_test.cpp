@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "analysis_window.h"
 #include "window_parts.h"
 
 #include <QAbstractItemView>
@@ -499,7 +500,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{{"Results"},
                               [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow; },
                               QSize(1245, 881),
-                              true}),
+                              true},
+                      FitCase{{"Analysis"},
+                              [](ConcordixWindows& w) -> QWidget& { return w.openAnalysis(); },
+                              QSize(1120, 760),
+                              false}),
     CaseName<FitCase>);
 
 } // namespace

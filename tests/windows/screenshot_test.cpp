@@ -1,7 +1,12 @@
 #include "window_fixture.h"
 
+#include "analysis_window.h"
+
+#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QTabWidget>
 
 namespace concordix::testing {
 namespace {
@@ -50,6 +55,35 @@ TEST_F(Screenshots, OfEveryWindow) {
     activate(mainWindow());
     confirmCounts(QStringLiteral("3"), QStringLiteral("2"));
     save(mainWindow(), QStringLiteral("main-window.png"));
+}
+
+// The Analysis window with Live on over the town council, after an edit of
+// the read-and-edit window's grid, one picture per analysis:
+// analysis-window.png (power), then analysis-welfare.png and so on.
+TEST_F(Screenshots, OfTheAnalysisWindowLive) {
+    if (m_folder.isEmpty())
+        GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
+    openReadEdit(8, 10);
+    readFile(writeFile(QStringLiteral("town-council.csv"), NamedTownCouncilFile));
+    click(readEdit(), "ButtRes");
+    activate(results());
+    click(results(), "BAnalysis");
+    QWidget& analysis = *windows.analysisWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&analysis));
+    find<QCheckBox>(analysis, "CBLive").click();
+    activate(readEdit());
+    editCell("SGNeg", 10, 3, QStringLiteral("9"));
+    activate(analysis);
+    auto& done = find<QProgressBar>(analysis, "PBSamples");
+    auto& tabs = find<QTabWidget>(analysis, "AnalysisTabs");
+    const QStringList names{"analysis-window.png", "analysis-welfare.png",
+                            "analysis-sensitivity.png", "analysis-robustness.png"};
+    for (int page = 0; page < tabs.count(); ++page) {
+        tabs.setCurrentIndex(page);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 20000));
+        save(analysis, names[page]);
+    }
+    save(results(), QStringLiteral("results-window-live.png"));
 }
 
 } // namespace

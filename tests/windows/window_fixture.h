@@ -44,6 +44,20 @@ inline const char* const TownCouncilFile = "4 2 9 -3 5 1 -6 0 -4 6 10\n"
                                            "7 -3 -8 9 -9 10 -10 2 4 8 3\n"
                                            "5 6 -2 4 1 6 3 10 2 1 6\n"
                                            "-3 2 6 -1 10 -6 8 3 -1 5 4\n";
+// The town council with the names of examples/town-council.csv.
+inline const char* const NamedTownCouncilFile =
+    "lobby,Pedestrian street in the town centre,New sport centre,Underground car park,Cycle "
+    "lanes,Housing estate on the old fairground,Extension of the park,Bypass road,Primary school "
+    "extension,Weekly market on the main square,Tram line,weight\r\n"
+    "Shopkeepers' union,4,2,9,-3,5,1,-6,0,-4,6,10\r\n"
+    "Residents' association,7,4,-5,3,-8,9,6,7,5,-2,10\r\n"
+    "Cyclists' club,8,3,-9,10,-1,6,-5,2,3,4,2\r\n"
+    "Motorists' league,-8,1,10,-7,2,-1,9,0,-2,-5,2\r\n"
+    "Sports clubs,1,10,3,2,-2,5,0,4,0,2,2\r\n"
+    "Environmental group,7,-3,-8,9,-9,10,-10,2,4,8,3\r\n"
+    "Parents' association,5,6,-2,4,1,6,3,10,2,1,6\r\n"
+    "Property developers,-3,2,6,-1,10,-6,8,3,-1,5,4\r\n";
+
 // The same data as typed texts, [lobby - 1][proposal - 1].
 inline const char* const ExampleOpinions[3][2] = {{"8", "-1"}, {"-1", "8"}, {"-2", "-2"}};
 inline const char* const ExampleWeights[3] = {"2", "2", "3"};

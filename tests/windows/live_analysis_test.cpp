@@ -1,0 +1,122 @@
+#include "latest_worker.h"
+#include "live_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace concordix {
+namespace {
+
+// What the jobs did, in order, from any thread.
+class Journal {
+  public:
+    void note(const std::string& entry) {
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back(entry);
+    }
+    std::vector<std::string> entries() {
+        std::lock_guard lock(m_mutex);
+        return m_entries;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_entries;
+};
+
+TEST(LatestWorkerTest, ANewerJobStopsTheRunningOneAndReplacesTheWaitingOne) {
+    Journal journal;
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> lastDone;
+    LatestWorker worker;
+    worker.submit([&](std::stop_token stop) {
+        started.set_value();
+        released.wait();
+        journal.note(stop.stop_requested() ? "first stopped" : "first not stopped");
+    });
+    started.get_future().wait();
+    worker.submit([&](std::stop_token) { journal.note("second"); });
+    worker.submit([&](std::stop_token stop) {
+        journal.note(stop.stop_requested() ? "third stopped" : "third");
+        lastDone.set_value();
+    });
+    release.set_value();
+    lastDone.get_future().wait();
+    EXPECT_EQ(journal.entries(), (std::vector<std::string>{"first stopped", "third"}));
+}
+
+TEST(LatestWorkerTest, DestroyingItStopsTheRunningJobAndWaitsForIt) {
+    Journal journal;
+    std::promise<void> started;
+    {
+        LatestWorker worker;
+        worker.submit([&](std::stop_token stop) {
+            started.set_value();
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait(lock, stop, [] { return false; });
+            journal.note("stopped");
+        });
+        started.get_future().wait();
+        worker.submit([&](std::stop_token) { journal.note("never run"); });
+    }
+    EXPECT_EQ(journal.entries(), std::vector<std::string>{"stopped"});
+}
+
+// The three-lobby example.
+DataTable ThreeLobbies() {
+    DataTable table;
+    table.lobbyCount = 3;
+    table.proposalCount = 2;
+    const int rows[3][3] = {{8, -1, 2}, {-1, 8, 2}, {-2, -2, 3}};
+    for (int i = 1; i <= 3; ++i) {
+        table.opinion[i][1] = rows[i - 1][0];
+        table.opinion[i][2] = rows[i - 1][1];
+        table.weight[i] = rows[i - 1][2];
+    }
+    return table;
+}
+
+TEST(RobustnessInStepsTest, StepsGrowFromTheFirstSampleAndEndAsOneStudy) {
+    const DataTable table = ThreeLobbies();
+    const RobustnessSettings settings{7, 3};
+    std::vector<RobustnessPart> steps;
+    ASSERT_TRUE(ComputeRobustnessInSteps(
+        table, settings, 5000, 2, {}, [&](const RobustnessPart& part) { steps.push_back(part); }));
+    // Steps of 1000, then 2000, then what is left.
+    ASSERT_EQ(steps.size(), 3U);
+    EXPECT_EQ(steps[0].range, (SampleRange{0, 1000}));
+    EXPECT_EQ(steps[1].range, (SampleRange{0, 3000}));
+    EXPECT_EQ(steps[2].range, (SampleRange{0, 5000}));
+    EXPECT_EQ(steps[2], ComputeRobustness(table, settings, {0, 5000}, 1));
+    EXPECT_EQ(steps[0], ComputeRobustness(table, settings, {0, 1000}, 1));
+}
+
+TEST(RobustnessInStepsTest, StoppedFirstShowsNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    int steps = 0;
+    EXPECT_FALSE(ComputeRobustnessInSteps(ThreeLobbies(), {}, 5000, 1, stop.get_token(),
+                                          [&](const RobustnessPart&) { ++steps; }));
+    EXPECT_EQ(steps, 0);
+}
+
+TEST(RunOnCopyTest, RunsAsComputeDoesWithItsLog) {
+    // The worked example: ten exchanges, the first one's state kept as After.
+    const NegotiationState run = RunOnCopy(ThreeLobbies());
+    EXPECT_EQ(run.ExchangeCount, 10);
+    EXPECT_EQ(run.Log.count(), 10);
+    EXPECT_EQ(run.BestScore, 14.0);
+    EXPECT_EQ(run.BestOpinion[1][2], 1);
+    EXPECT_EQ(run.InitialOpinion[1][2], -1);
+}
+
+} // namespace
+} // namespace concordix

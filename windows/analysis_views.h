@@ -1,0 +1,157 @@
+#pragma once
+
+#include "live_analysis.h"
+#include "sensitivity.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QChartView;
+class QLabel;
+class QProgressBar;
+class QSpinBox;
+class QStackedLayout;
+class QTableView;
+class QTableWidget;
+
+namespace concordix {
+
+// The names of a run's lobbies and proposals as the analyses show them: the
+// ones given, or the defaults.
+struct RunNames {
+    Slots<std::string> lobby{};
+    Slots<std::string> proposal{};
+
+    static RunNames Of(const NegotiationState& state);
+    QString lobbyName(int lobby) const;
+    QString proposalName(int proposal) const;
+};
+
+// Where an input sits, in the words of the data windows' messages, with the
+// names of the lobbies and proposals: "Weight of Greens", "Opinion of Lobby 2
+// on Proj 1". proposal 0 is the lobby's weight.
+QString InputPlace(const RunNames& names, int lobby, int proposal);
+// "Weight of Lobby 1: 10 -> 9 changes the outcome", and how many of the
+// values tried do; or that none does.
+QString SensitivityTip(const RunNames& names, int lobby, int proposal,
+                       const InputSensitivity& input);
+// The fill of a heat map cell where share of the values tried change the outcome.
+QColor HeatFill(const InputSensitivity& input);
+
+// The findings of the power analysis in words: a negative weight (instead of
+// numbers), narrowed weights with both values, lobbies without power, a lobby
+// that decides alone.
+QStringList PowerFindings(const RunNames& names, const PowerAnalysis& power);
+// How many lobbies trading left worse off, how far After is from the
+// efficient total, and how many exchanges lowered the true total.
+QStringList WelfareFindings(const RunNames& names, const WelfareAnalysis& welfare);
+
+// Who holds the power in the vote: paired bars per lobby, share of weight
+// against the Banzhaf and Shapley-Shubik indices, the numbers, and the
+// findings in words.
+class PowerView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit PowerView(QWidget* parent = nullptr);
+    void showPower(const RunAnalysis& analysis);
+
+  private:
+    // In the order Tab reaches them.
+    QLabel* m_findings;
+    QChartView* m_chart;
+    QTableWidget* m_numbers;
+};
+
+// What trading did to each lobby judged by what it first wanted: Before and
+// After bars per lobby, the numbers, and the findings in words.
+class WelfareView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit WelfareView(QWidget* parent = nullptr);
+    void showWelfare(const RunAnalysis& analysis);
+
+  private:
+    // In the order Tab reaches them.
+    QLabel* m_findings;
+    QChartView* m_chart;
+    QTableWidget* m_numbers;
+};
+
+// The sensitivity map over both grids: a row per lobby, a column per proposal
+// and the weight last; each cell shows the input's value, filled by the share
+// of tried values that change the outcome, with a tooltip that says which.
+class SensitivityModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    explicit SensitivityModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    void showMap(const SensitivityMap& map, const RunNames& names);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    const InputSensitivity& input(int lobby, int proposal) const;
+
+    SensitivityMap m_map;
+    RunNames m_names;
+};
+
+class SensitivityView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SensitivityView(QWidget* parent = nullptr);
+    void showMap(const SensitivityMap& map, const RunNames& names);
+    // The map is being computed for newer data.
+    void showPending();
+
+  private:
+    // In the order Tab reaches them.
+    QLabel* m_status;
+    SensitivityModel* m_model;
+    QTableView* m_map;
+    QTableWidget* m_mostDecisive;
+};
+
+// How sure the outcome is under noise on the opinions: the noise and the
+// number of samples as controls, the chance of each proposal passing as bars,
+// the distribution of the After total as a histogram, filling in as samples
+// are done.
+class RobustnessView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit RobustnessView(QWidget* parent = nullptr);
+    RobustnessSettings settings() const;
+    std::int64_t samples() const;
+
+    // Newer data are being analysed: nothing is done of their study yet.
+    void showPending();
+    // A study of samples() samples has started for data named by names.
+    void showStarted(const RunNames& names);
+    // The samples done so far.
+    void showPart(const RobustnessPart& part);
+
+  signals:
+    // The user changed the noise or the number of samples.
+    void settingsChanged();
+
+  private:
+    QSpinBox* m_samples;
+    QSpinBox* m_noise;
+    QProgressBar* m_done;
+    QLabel* m_findings;
+    QChartView* m_passChart;
+    QChartView* m_histogram;
+    RunNames m_names;
+};
+
+} // namespace concordix

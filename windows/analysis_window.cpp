@@ -1,0 +1,256 @@
+#include "analysis_window.h"
+
+#include "analysis_views.h"
+#include "handler_guard.h"
+#include "results_window.h"
+#include "string_grid.h"
+#include "window_parts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
+#include <variant>
+
+namespace concordix {
+
+namespace {
+
+// Whether two states give the analyses the same run to show.
+bool SameRun(const NegotiationState& a, const NegotiationState& b) {
+    const auto sameUpTo = [](const auto& x, const auto& y, int count) {
+        for (int k = 1; k <= count; ++k) {
+            if (!(x[k] == y[k])) return false;
+        }
+        return true;
+    };
+    const int lobbies = a.LobbyCount;
+    const int proposals = a.ProposalCount;
+    return lobbies == b.LobbyCount && proposals == b.ProposalCount &&
+           a.InitialOpinion == b.InitialOpinion && a.BestOpinion == b.BestOpinion &&
+           a.Opinion == b.Opinion && a.Weight == b.Weight && a.TotalWeight == b.TotalWeight &&
+           a.HalfWeight == b.HalfWeight && a.GivenOpinion == b.GivenOpinion &&
+           a.GivenWeight == b.GivenWeight && sameUpTo(a.LobbyName, b.LobbyName, lobbies) &&
+           sameUpTo(a.ProposalName, b.ProposalName, proposals) &&
+           a.ExchangeCount == b.ExchangeCount && a.FailureCount == b.FailureCount &&
+           a.Log.bestExchange == b.Log.bestExchange &&
+           std::equal(a.Log.begin(), a.Log.end(), b.Log.begin(), b.Log.end());
+}
+
+int RobustnessThreads() {
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_2& resultsWindow,
+                     const QList<LiveSource>& liveSources)
+    : Form(messages), m_state(state), m_results(resultsWindow), m_sources(liveSources) {
+    setObjectName(QStringLiteral("Analysis"));
+    setWindowTitle(QStringLiteral("Analysis"));
+    QWidget* body = ScrollingBody(this);
+
+    CBLive = new QCheckBox(QStringLiteral("Live"), body);
+    CBLive->setObjectName(QStringLiteral("CBLive"));
+    CBLive->setAccessibleName(QStringLiteral("Live"));
+    CBLive->setToolTip(QStringLiteral("Run and analyse the data windows' grids at every edit, "
+                                      "without Compute and without committing anything"));
+    LSource = MakeLabel(body, QStringLiteral("LSource"), QString(), Colour::Navy, true);
+    LSource->setWordWrap(true);
+    m_tabs = new QTabWidget(body);
+    m_tabs->setObjectName(QStringLiteral("AnalysisTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Analyses"));
+    m_tabs->tabBar()->setAccessibleName(m_tabs->accessibleName());
+    m_power = new PowerView(m_tabs);
+    m_welfare = new WelfareView(m_tabs);
+    m_sensitivity = new SensitivityView(m_tabs);
+    m_robustness = new RobustnessView(m_tabs);
+    m_tabs->addTab(m_power, QStringLiteral("&Power"));
+    m_tabs->addTab(m_welfare, QStringLiteral("&Welfare"));
+    m_tabs->addTab(m_sensitivity, QStringLiteral("&Sensitivity"));
+    m_tabs->addTab(m_robustness, QStringLiteral("&Robustness"));
+    BClose = MakeButton(body, QStringLiteral("BClose"), QStringLiteral("Close"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(CBLive);
+    top->addSpacing(16);
+    top->addWidget(LSource, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(BClose);
+    auto* layout = new QVBoxLayout(body);
+    layout->addLayout(top);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(bottom);
+
+    m_liveRead.setSingleShot(true);
+    m_liveRead.setInterval(0);
+    connect(&m_liveRead, &QTimer::timeout, this, [this] { analyzeLive(); });
+    for (int source = 0; source < m_sources.size(); ++source) {
+        const DataGrids grids = m_sources[source].grids;
+        for (StringGrid* grid : {grids.opinions, grids.weights}) {
+            connect(grid, &StringGrid::cellChanged, this, [this, source] { gridsChanged(source); });
+            connect(grid->model(), &QAbstractItemModel::modelReset, this,
+                    [this, source] { gridsChanged(source); });
+        }
+        if (auto* form = qobject_cast<Form*>(m_sources[source].window))
+            connect(form, &Form::activated, this, [this, source] { m_followed = source; });
+    }
+    connect(&m_results, &TResult_2::stateRunShown, this, [this] {
+        if (isVisible()) analyzeShownRun();
+    });
+    connect(m_robustness, &RobustnessView::settingsChanged, this, [this] { startRobustness(); });
+    ConnectGuarded(CBLive, &QCheckBox::toggled, this, m_messages, [this] { CBLiveClick(); });
+    ConnectGuarded(BClose, &QPushButton::clicked, this, m_messages, [this] { BCloseClick(); });
+
+    resize(1120, 760);
+}
+
+TAnalysis::~TAnalysis() = default;
+
+bool TAnalysis::isLive() const { return CBLive->isChecked(); }
+
+void TAnalysis::FormShow() {
+    if (isLive()) {
+        analyzeLive();
+    } else {
+        analyzeShownRun();
+    }
+}
+
+void TAnalysis::CBLiveClick() {
+    ++m_generation;
+    m_liveRead.stop();
+    m_analyzedRun.reset();
+    if (isLive()) {
+        analyzeLive();
+    } else {
+        // Shows the state's run there, which this window then analyses.
+        m_results.followState();
+        analyzeShownRun();
+    }
+}
+
+void TAnalysis::BCloseClick() { close(); }
+
+void TAnalysis::closeEvent(QCloseEvent* event) {
+    CBLive->setChecked(false);
+    m_analysisWorker.cancel();
+    stopRobustness();
+    Form::closeEvent(event);
+}
+
+void TAnalysis::gridsChanged(int source) {
+    if (!isLive()) return;
+    m_followed = source;
+    // What is under way was asked for data the grids no longer hold.
+    ++m_generation;
+    m_liveRead.start();
+}
+
+void TAnalysis::analyzeLive() {
+    if (m_followed < 0) {
+        LSource->setText(
+            QStringLiteral("Live: edit a cell in a data window to see its data run here."));
+        return;
+    }
+    const LiveSource& source = m_sources[m_followed];
+    auto read = TryReadDataGrids(*source.grids.opinions, *source.grids.weights, m_state.LobbyCount,
+                                 m_state.ProposalCount);
+    if (const QString* problem = std::get_if<QString>(&read)) {
+        ++m_generation;
+        LSource->setText(
+            QStringLiteral("Live waits for every cell to hold a whole number. %1").arg(*problem));
+        return;
+    }
+    DataTable data = std::get<DataTable>(std::move(read));
+    data.lobbyName = m_state.LobbyName;
+    data.proposalName = m_state.ProposalName;
+    LSource->setText(QStringLiteral("Live: the grids of %1 as they stand, run without Compute. "
+                                    "Nothing is committed.")
+                         .arg(source.window->windowTitle()));
+    submit(nullptr, data);
+}
+
+void TAnalysis::analyzeShownRun() {
+    if (isLive()) return;
+    LSource->setText(QStringLiteral("The run the results window shows."));
+    if (m_analyzedRun && SameRun(*m_analyzedRun, m_results.shownRun())) return;
+    m_analyzedRun = std::make_shared<const NegotiationState>(m_results.shownRun());
+    submit(m_analyzedRun, RunData(*m_analyzedRun));
+}
+
+void TAnalysis::submit(std::shared_ptr<const NegotiationState> run, const DataTable& data) {
+    const std::uint64_t generation = ++m_generation;
+    stopRobustness();
+    m_sensitivity->showPending();
+    m_robustness->showPending();
+    m_analysisWorker.submit([this, generation, run, data](std::stop_token stop) {
+        auto analysis =
+            std::make_shared<const RunAnalysis>(AnalyzeRun(run ? *run : RunOnCopy(data), data));
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(
+            this, [this, generation, analysis] { showRunAnalysis(generation, analysis); },
+            Qt::QueuedConnection);
+        auto map = std::make_shared<const SensitivityMap>(AnalyzeSensitivity(data));
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(
+            this, [this, generation, map] { showSensitivity(generation, map); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TAnalysis::showRunAnalysis(std::uint64_t generation,
+                                std::shared_ptr<const RunAnalysis> analysis) {
+    if (generation != m_generation) return;
+    m_shown = std::move(analysis);
+    m_power->showPower(*m_shown);
+    m_welfare->showWelfare(*m_shown);
+    if (isLive()) m_results.showLiveRun(m_shown->run);
+    emit analysisShown();
+}
+
+void TAnalysis::showSensitivity(std::uint64_t generation,
+                                std::shared_ptr<const SensitivityMap> map) {
+    if (generation != m_generation) return;
+    m_sensitivity->showMap(*map, RunNames::Of(m_shown->run));
+    startRobustness();
+}
+
+void TAnalysis::startRobustness() {
+    if (!m_shown) return;
+    const std::uint64_t generation = ++m_robustnessGeneration;
+    const DataTable data = m_shown->data;
+    const RobustnessSettings settings = m_robustness->settings();
+    const std::int64_t samples = m_robustness->samples();
+    m_robustness->showStarted(RunNames::Of(m_shown->run));
+    m_robustnessWorker.submit([this, generation, data, settings, samples](std::stop_token stop) {
+        ComputeRobustnessInSteps(
+            data, settings, samples, RobustnessThreads(), stop, [&](const RobustnessPart& part) {
+                auto done = std::make_shared<const RobustnessPart>(part);
+                QMetaObject::invokeMethod(
+                    this, [this, generation, done] { showRobustness(generation, done); },
+                    Qt::QueuedConnection);
+            });
+    });
+}
+
+void TAnalysis::stopRobustness() {
+    ++m_robustnessGeneration;
+    m_robustnessWorker.cancel();
+}
+
+void TAnalysis::showRobustness(std::uint64_t generation,
+                               std::shared_ptr<const RobustnessPart> part) {
+    if (generation != m_robustnessGeneration) return;
+    m_robustness->showPart(*part);
+}
+
+} // namespace concordix
