@@ -310,16 +310,14 @@ QStringList WelfareFindings(const RunNames& names, const WelfareAnalysis& welfar
     return findings;
 }
 
-PowerView::PowerView(QWidget* parent)
-    : QWidget(parent), m_findings(FindingsLabel(this, QStringLiteral("PowerFindings"),
-                                                QStringLiteral("Power in words"))),
-      m_chart(MakeChartView(this, QStringLiteral("PowerChart"),
-                            QStringLiteral("Share of weight and voting power"))),
-      m_numbers(NumbersTable(this, QStringLiteral("PowerNumbers"),
-                             QStringLiteral("Voting power of each lobby"),
-                             {QStringLiteral("Weight"), QStringLiteral("Share of weight"),
-                              QStringLiteral("Banzhaf swings"), QStringLiteral("Banzhaf"),
-                              QStringLiteral("Shapley-Shubik")})) {
+FiguresView::FiguresView(QWidget* parent, const QString& objectName, const QString& wordsName,
+                         const QString& chartTitle, const QString& numbersName,
+                         const QStringList& numberHeaders)
+    : QWidget(parent),
+      m_findings(FindingsLabel(this, objectName + QStringLiteral("Findings"), wordsName)),
+      m_chart(MakeChartView(this, objectName + QStringLiteral("Chart"), chartTitle)),
+      m_numbers(
+          NumbersTable(this, objectName + QStringLiteral("Numbers"), numbersName, numberHeaders)) {
     auto* figures = new QHBoxLayout;
     figures->addWidget(m_chart, 1);
     figures->addWidget(m_numbers, 0, Qt::AlignTop);
@@ -327,6 +325,14 @@ PowerView::PowerView(QWidget* parent)
     layout->addWidget(m_findings);
     layout->addLayout(figures, 1);
 }
+
+PowerView::PowerView(QWidget* parent)
+    : FiguresView(parent, QStringLiteral("Power"), QStringLiteral("Power in words"),
+                  QStringLiteral("Share of weight and voting power"),
+                  QStringLiteral("Voting power of each lobby"),
+                  {QStringLiteral("Weight"), QStringLiteral("Share of weight"),
+                   QStringLiteral("Banzhaf swings"), QStringLiteral("Banzhaf"),
+                   QStringLiteral("Shapley-Shubik")}) {}
 
 void PowerView::showPower(const RunAnalysis& analysis) {
     const RunNames names = RunNames::Of(analysis.run);
@@ -360,21 +366,10 @@ void PowerView::showPower(const RunAnalysis& analysis) {
 }
 
 WelfareView::WelfareView(QWidget* parent)
-    : QWidget(parent), m_findings(FindingsLabel(this, QStringLiteral("WelfareFindings"),
-                                                QStringLiteral("Welfare in words"))),
-      m_chart(MakeChartView(this, QStringLiteral("WelfareChart"),
-                            QStringLiteral("True satisfaction of each lobby"))),
-      m_numbers(NumbersTable(
-          this, QStringLiteral("WelfareNumbers"),
-          QStringLiteral("True satisfaction of each lobby, in numbers"),
-          {QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Change")})) {
-    auto* figures = new QHBoxLayout;
-    figures->addWidget(m_chart, 1);
-    figures->addWidget(m_numbers, 0, Qt::AlignTop);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_findings);
-    layout->addLayout(figures, 1);
-}
+    : FiguresView(parent, QStringLiteral("Welfare"), QStringLiteral("Welfare in words"),
+                  QStringLiteral("True satisfaction of each lobby"),
+                  QStringLiteral("True satisfaction of each lobby, in numbers"),
+                  {QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Change")}) {}
 
 void WelfareView::showWelfare(const RunAnalysis& analysis) {
     const RunNames names = RunNames::Of(analysis.run);
@@ -457,6 +452,7 @@ SensitivityView::SensitivityView(QWidget* parent)
     : QWidget(parent), m_status(FindingsLabel(this, QStringLiteral("SensitivityFindings"),
                                               QStringLiteral("Sensitivity in words"))),
       m_model(new SensitivityModel(this)), m_map(new QTableView(this)),
+      m_cellNote(MakeLabel(this, QStringLiteral("SensitivityCell"), QString())),
       m_mostDecisive(NumbersTable(
           this, QStringLiteral("MostDecisive"), QStringLiteral("The ten most decisive inputs"),
           {QStringLiteral("Input"), QStringLiteral("Now"), QStringLiteral("Nearest change"),
@@ -468,13 +464,16 @@ SensitivityView::SensitivityView(QWidget* parent)
     m_map->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_map->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_map->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cellNote->setWordWrap(true);
+    connect(m_map->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { showCellNote(current); });
     m_mostDecisive->setToolTip(QStringLiteral("The nearest change first, then the most changes"));
 
     QLabel* legend = MakeLabel(
         this, QStringLiteral("SensitivityLegend"),
         QStringLiteral("Each input run again at every other value (opinions from %1 to %2, "
                        "weights from %3 to %4): white where no value changes what After "
-                       "accepts, redder as more of them do. Point at a cell to see which.")
+                       "accepts, redder as more of them do.")
             .arg(LowestTriedOpinion)
             .arg(HighestTriedOpinion)
             .arg(LowestTriedWeight)
@@ -488,6 +487,7 @@ SensitivityView::SensitivityView(QWidget* parent)
     layout->addWidget(legend);
     layout->addWidget(m_status);
     layout->addWidget(m_map);
+    layout->addWidget(m_cellNote);
     layout->addSpacing(8);
     layout->addWidget(rankTitle);
     layout->addWidget(m_mostDecisive);
@@ -498,9 +498,21 @@ void SensitivityView::showPending() {
     ShowFindings(*m_status, {QStringLiteral("Running every input again at its other values...")});
 }
 
+void SensitivityView::showCellNote(const QModelIndex& cell) {
+    m_cellNote->setText(cell.isValid() ? cell.data(Qt::ToolTipRole).toString()
+                                       : QStringLiteral("Point at a cell, click it or move to it "
+                                                        "with the arrow keys to read what "
+                                                        "changes the outcome there."));
+}
+
 void SensitivityView::showMap(const SensitivityMap& map, const RunNames& names) {
+    // The cell the user is reading stays current while Live shows newer data.
+    const QModelIndex reading = m_map->currentIndex();
     m_model->showMap(map, names);
     FitToContents(*m_map);
+    const QModelIndex kept = m_model->index(reading.row(), reading.column());
+    if (kept.isValid()) m_map->setCurrentIndex(kept);
+    showCellNote(kept);
     m_mostDecisive->setRowCount(static_cast<int>(map.mostDecisive.size()));
     for (int r = 0; r < m_mostDecisive->rowCount(); ++r) {
         const DecisiveInput& decisive = map.mostDecisive[static_cast<std::size_t>(r)];

@@ -49,37 +49,41 @@ QStringList PowerFindings(const RunNames& names, const PowerAnalysis& power);
 // efficient total, and how many exchanges lowered the true total.
 QStringList WelfareFindings(const RunNames& names, const WelfareAnalysis& welfare);
 
-// Who holds the power in the vote: paired bars per lobby, share of weight
-// against the Banzhaf and Shapley-Shubik indices, the numbers, and the
-// findings in words.
-class PowerView : public QWidget {
+// Findings in words over a chart and, beside it, the same numbers in a
+// table: objectName + "Findings", "Chart" and "Numbers".
+class FiguresView : public QWidget {
     Q_OBJECT
 
-  public:
-    explicit PowerView(QWidget* parent = nullptr);
-    void showPower(const RunAnalysis& analysis);
+  protected:
+    FiguresView(QWidget* parent, const QString& objectName, const QString& wordsName,
+                const QString& chartTitle, const QString& numbersName,
+                const QStringList& numberHeaders);
 
-  private:
     // In the order Tab reaches them.
     QLabel* m_findings;
     QChartView* m_chart;
     QTableWidget* m_numbers;
 };
 
+// Who holds the power in the vote: paired bars per lobby, share of weight
+// against the Banzhaf and Shapley-Shubik indices, the numbers, and the
+// findings in words.
+class PowerView : public FiguresView {
+    Q_OBJECT
+
+  public:
+    explicit PowerView(QWidget* parent = nullptr);
+    void showPower(const RunAnalysis& analysis);
+};
+
 // What trading did to each lobby judged by what it first wanted: Before and
 // After bars per lobby, the numbers, and the findings in words.
-class WelfareView : public QWidget {
+class WelfareView : public FiguresView {
     Q_OBJECT
 
   public:
     explicit WelfareView(QWidget* parent = nullptr);
     void showWelfare(const RunAnalysis& analysis);
-
-  private:
-    // In the order Tab reaches them.
-    QLabel* m_findings;
-    QChartView* m_chart;
-    QTableWidget* m_numbers;
 };
 
 // The sensitivity map over both grids: a row per lobby, a column per proposal
@@ -114,10 +118,14 @@ class SensitivityView : public QWidget {
     void showPending();
 
   private:
+    void showCellNote(const QModelIndex& cell);
+
     // In the order Tab reaches them.
     QLabel* m_status;
     SensitivityModel* m_model;
     QTableView* m_map;
+    // What changes the map's current cell, for a user of the keyboard.
+    QLabel* m_cellNote;
     QTableWidget* m_mostDecisive;
 };
 

@@ -44,6 +44,18 @@ class AnalysisWindowTest : public WindowTest {
         waitUntilDone();
         return *window;
     }
+    // Reads a file in the read-and-edit window and opens the Analysis window
+    // on it, without a run: the results window shows the data read.
+    TAnalysis& openAnalysisOfRead(int lobbies, int proposals, const char* fileName,
+                                  const char* bytes) {
+        activate(mainWindow());
+        openReadEdit(lobbies, proposals);
+        readFile(writeFile(QString::fromLatin1(fileName), bytes));
+        if (!messages.errors.isEmpty())
+            throw std::runtime_error(messages.errors.join('\n').toStdString());
+        click(readEdit(), "ButtRes");
+        return openAnalysis();
+    }
     QWidget& analysis() { return *windows.analysisWindow(); }
 
     // Every analysis shown, robustness included, and nothing under way.
@@ -180,6 +192,15 @@ TEST_F(AnalysisWindowTest, SensitivityMapSaysWhichValueChangesTheOutcome) {
     EXPECT_NE(fill, QColor(Qt::white));
     EXPECT_LT(fill.green(), 128) << "half the values flip: a strong red";
 
+    // The keyboard reads the same: moving to a cell shows what changes it.
+    auto& mapView = find<QTableView>(analysis(), "SensitivityMap");
+    find<QTabWidget>(analysis(), "AnalysisTabs").setCurrentWidget(mapView.parentWidget());
+    mapView.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&mapView, Qt::Key_Right);
+    ASSERT_TRUE(mapView.currentIndex().isValid());
+    EXPECT_EQ(find<QLabel>(analysis(), "SensitivityCell").text(),
+              mapView.currentIndex().data(Qt::ToolTipRole).toString());
+
     auto& ranked = find<QTableWidget>(analysis(), "MostDecisive");
     ASSERT_EQ(ranked.rowCount(), 1);
     EXPECT_EQ(cell("MostDecisive", 0, 0), QStringLiteral("Opinion of Lobby 1 on Proj 1"));
@@ -191,12 +212,7 @@ TEST_F(AnalysisWindowTest, SensitivityMapSaysWhichValueChangesTheOutcome) {
 }
 
 TEST_F(AnalysisWindowTest, NamesTheLobbiesAndProposalsByTheirNames) {
-    activate(mainWindow());
-    openReadEdit(3, 2);
-    readFile(writeFile(QStringLiteral("named.csv"), NamedThreeLobbyFile));
-    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    click(readEdit(), "ButtRes");
-    openAnalysis();
+    openAnalysisOfRead(3, 2, "named.csv", NamedThreeLobbyFile);
     auto& power = find<QTableWidget>(analysis(), "PowerNumbers");
     EXPECT_EQ(power.verticalHeaderItem(0)->text(), QStringLiteral("Greens"));
     QAbstractItemModel& map = heatMap();
@@ -210,6 +226,15 @@ TEST_F(AnalysisWindowTest, NamesTheLobbiesAndProposalsByTheirNames) {
                     .data(Qt::ToolTipRole)
                     .toString()
                     .startsWith(QStringLiteral("Opinion of Shops on Tram line: ")));
+}
+
+// No lobby and no proposal: every analysis has nothing to show, and says so.
+TEST_F(AnalysisWindowTest, OpensOnAnEmptyTable) {
+    openAnalysisOfRead(0, 0, "empty.txt", "");
+    EXPECT_EQ(findings("PowerFindings"), QStringLiteral("There is no lobby to hold any power."));
+    EXPECT_TRUE(findings("WelfareFindings").startsWith(QStringLiteral("Trading left no lobby")));
+    EXPECT_EQ(heatMap().rowCount(), 0);
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
 struct PowerWordsCase : NamedCase {
@@ -427,12 +452,7 @@ TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) 
 // labels have the height their words need, chart axes show whole labels, and
 // tables show every cell.
 TEST_F(AnalysisWindowTest, TownCouncilTextsShowWhole) {
-    activate(mainWindow());
-    openReadEdit(8, 10);
-    readFile(writeFile(QStringLiteral("town.csv"), NamedTownCouncilFile));
-    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    click(readEdit(), "ButtRes");
-    openAnalysis();
+    openAnalysisOfRead(8, 10, "town.csv", NamedTownCouncilFile);
     auto& tabs = find<QTabWidget>(analysis(), "AnalysisTabs");
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
