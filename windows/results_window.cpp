@@ -9,7 +9,6 @@
 #include "window_parts.h"
 
 #include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,14 +20,7 @@ namespace {
 
 // Sizes grid to show every cell, so that where room runs short the window
 // scrolls, not the table.
-void ShowWhole(StringGrid& grid) {
-    const auto* view = qobject_cast<QAbstractScrollArea*>(grid.viewport()->parentWidget());
-    const QPoint origin = grid.cellRect(0, 0).topLeft();
-    const QPoint end = grid.cellRect(grid.columnCount() - 1, grid.rowCount() - 1).bottomRight();
-    // A table view shows no scroll bar only with a pixel to spare beyond its last cell.
-    const int border = (view != nullptr ? 2 * view->frameWidth() : 0) + 1;
-    grid.setFixedSize(end.x() - origin.x() + 1 + border, end.y() - origin.y() + 1 + border);
-}
+void ShowWhole(StringGrid& grid) { grid.setFixedSize(grid.sizeHint()); }
 
 ResultSummary ShowResultTable(NegotiationState& state, StringGrid& grid,
                               const OpinionMatrix& opinions, int lastColumnWidth,

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
@@ -236,6 +237,22 @@ TEST_F(ResultsWindowTest, LogKeepsTheRunTheTablesShow) {
 
     activate(results());
     EXPECT_EQ(log.model()->rowCount(), 0);
+}
+
+// Both tables show every cell, without scrolling, for the smallest table and
+// the largest.
+TEST_F(ResultsWindowTest, TablesShowEveryCellWithoutScrolling) {
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) runAndShowResults(8, 10, TownCouncilFile);
+        QTest::qWait(50);
+        for (const char* name : {"SG_Avant", "SG_Apres"}) {
+            StringGrid& table = grid(results(), name);
+            EXPECT_FALSE(table.horizontalScrollBar()->isVisible()) << name;
+            EXPECT_FALSE(table.verticalScrollBar()->isVisible()) << name;
+            const QRect last = table.cellRect(table.columnCount() - 1, table.rowCount() - 1);
+            EXPECT_TRUE(table.viewport()->rect().contains(last)) << name << " run " << run;
+        }
+    }
 }
 
 // "See Results" runs the typed data and shows that run's results.
