@@ -110,7 +110,7 @@ TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_
     ConnectGuarded(CBLive, &QCheckBox::toggled, this, m_messages, [this] { CBLiveClick(); });
     ConnectGuarded(BClose, &QPushButton::clicked, this, m_messages, [this] { BCloseClick(); });
 
-    resize(1120, 760);
+    resize(1120, 790);
 }
 
 TAnalysis::~TAnalysis() = default;

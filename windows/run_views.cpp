@@ -32,6 +32,14 @@ int CeilToMultiple(int value, int step) {
     return (quotient * step < value ? quotient + 1 : quotient) * step;
 }
 
+// A chart view hints a size of its own, not the size of the chart it last
+// showed: otherwise a scrolling window that grants it more is asked for more.
+class ChartView : public QChartView {
+  public:
+    ChartView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {}
+    QSize sizeHint() const override { return {400, 300}; }
+};
+
 QString GivesWay(int lobby, int proposal) {
     return QStringLiteral("Lobby %1 gives way on Proj %2").arg(lobby).arg(proposal);
 }
@@ -43,7 +51,7 @@ QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QStr
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    auto* view = new QChartView(chart, parent);
+    auto* view = new ChartView(chart, parent);
     view->setObjectName(objectName);
     view->setAccessibleName(title);
     view->setRenderHint(QPainter::Antialiasing);

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -410,6 +412,23 @@ TEST_F(AnalysisWindowTest, ANewerEditSupersedesAnOlderOne) {
     EXPECT_EQ(shownAfterNewer, (QStringList{"9", "9"})) << shownWeights.join(' ').toStdString();
 }
 
+// Reading a file refills the grids: Live runs what they show then.
+TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    openAnalysis();
+    find<QCheckBox>(analysis(), "CBLive").click();
+    activate(readEdit());
+    editCell("SGWeights", 1, 3, QStringLiteral("5"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return find<QLabel>(results(), "LLive").isVisible(); }, Patience));
+    // Nobody is opposed in this file (see the results window's test): no exchange.
+    readFile(writeFile(QStringLiteral("none.txt"), "5 -1 1\n-1 5 1\n0 0 0\n"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Rows(grid(results(), "SG_Avant"))[1] == "Lobby 1|5|-1|6"; }, Patience))
+        << Rows(grid(results(), "SG_Avant"))[1];
+    EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
+}
+
 TEST_F(AnalysisWindowTest, ClosingTheWindowEndsLive) {
     runAndShowResults(3, 2, ThreeLobbyFile);
     openAnalysis();
@@ -454,9 +473,16 @@ TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) 
 TEST_F(AnalysisWindowTest, TownCouncilTextsShowWhole) {
     openAnalysisOfRead(8, 10, "town.csv", NamedTownCouncilFile);
     auto& tabs = find<QTabWidget>(analysis(), "AnalysisTabs");
+    // On a screen that leaves the window its given size, nothing scrolls.
+    const bool givenSize = analysis().size() == QSize(1120, 790);
+    auto& body = find<QScrollArea>(analysis(), "AnalysisScroll");
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
         QTest::qWait(100); // the charts lay out their axes after the window's layout
+        if (givenSize) {
+            EXPECT_EQ(body.verticalScrollBar()->maximum(), 0) << "page " << page;
+            EXPECT_EQ(body.horizontalScrollBar()->maximum(), 0) << "page " << page;
+        }
         for (QLabel* label : analysis().findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
             const int needed = label->wordWrap() ? label->heightForWidth(label->width())

@@ -503,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true},
                       FitCase{{"Analysis"},
                               [](ConcordixWindows& w) -> QWidget& { return w.openAnalysis(); },
-                              QSize(1120, 760),
+                              QSize(1120, 790),
                               false}),
     CaseName<FitCase>);
 
