@@ -57,9 +57,8 @@ TEST_F(Screenshots, OfEveryWindow) {
     save(mainWindow(), QStringLiteral("main-window.png"));
 }
 
-// The Analysis window with Live on over the town council, after an edit of
-// the read-and-edit window's grid, one picture per analysis:
-// analysis-window.png (power), then analysis-welfare.png and so on.
+// The Analysis window with Live on over the named town council, its heat
+// map showing, after an edit in the read-and-edit window's grid.
 TEST_F(Screenshots, OfTheAnalysisWindowLive) {
     if (m_folder.isEmpty())
         GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
@@ -74,16 +73,10 @@ TEST_F(Screenshots, OfTheAnalysisWindowLive) {
     activate(readEdit());
     editCell("SGNeg", 10, 3, QStringLiteral("9"));
     activate(analysis);
+    find<QTabWidget>(analysis, "AnalysisTabs").setCurrentIndex(2);
     auto& done = find<QProgressBar>(analysis, "PBSamples");
-    auto& tabs = find<QTabWidget>(analysis, "AnalysisTabs");
-    const QStringList names{"analysis-window.png", "analysis-welfare.png",
-                            "analysis-sensitivity.png", "analysis-robustness.png"};
-    for (int page = 0; page < tabs.count(); ++page) {
-        tabs.setCurrentIndex(page);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 20000));
-        save(analysis, names[page]);
-    }
-    save(results(), QStringLiteral("results-window-live.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 20000));
+    save(analysis, QStringLiteral("analysis-window.png"));
 }
 
 } // namespace
