@@ -154,8 +154,9 @@ void ShowHistogram(QChart& chart, const std::vector<TotalCount>& counts) {
     for (const TotalCount& count : counts)
         perBin[static_cast<std::size_t>((count.total - bins.first) / bins.step)] += count.samples;
 
-    // The outline of the bars, as steps.
-    auto* outline = new QLineSeries;
+    // The outline of the bars, as steps; the area, which does not own it, is its parent.
+    auto* area = new QAreaSeries;
+    auto* outline = new QLineSeries(area);
     std::int64_t tallest = 1;
     outline->append(bins.first, 0);
     for (std::size_t k = 0; k < perBin.size(); ++k) {
@@ -165,7 +166,7 @@ void ShowHistogram(QChart& chart, const std::vector<TotalCount>& counts) {
         tallest = std::max(tallest, perBin[k]);
     }
     outline->append(bins.last, 0);
-    auto* area = new QAreaSeries(outline);
+    area->setUpperSeries(outline);
     area->setName(QStringLiteral("Samples with that total"));
     area->setColor(Colour::Teal);
     area->setBorderColor(Colour::Navy);

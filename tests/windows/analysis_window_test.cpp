@@ -5,6 +5,7 @@
 #include "run_views.h"
 
 #include <QAbstractBarSeries>
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -312,6 +314,13 @@ TEST_F(AnalysisWindowTest, RobustnessWithoutNoiseGivesTheAfterDecisions) {
     EXPECT_EQ(done.maximum(), 2500);
     EXPECT_EQ(done.text(), QStringLiteral("2500 of 2500 samples"));
     EXPECT_EQ(bars("PassChart", 0), (QList<qreal>{100, 100}));
+    // One bar, from 14 to 15, of every sample.
+    QChart& histogram = *find<QChartView>(analysis(), "TotalHistogram").chart();
+    ASSERT_EQ(histogram.series().size(), 1);
+    auto* area = qobject_cast<QAreaSeries*>(histogram.series().front());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->upperSeries()->points(),
+              (QList<QPointF>{{14, 0}, {14, 2500}, {15, 2500}, {15, 0}}));
     EXPECT_EQ(findings("RobustnessFindings"),
               QStringLiteral("After total over 2500 samples: mean 14.0, standard deviation 0.0, "
                              "from 14 to 14.\n"
