@@ -21,7 +21,8 @@ struct Failure {
 
 class Parser {
   public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    Parser(std::string_view text, std::size_t maxValues)
+        : m_text(text), m_maxValues(maxValues), m_valuesLeft(maxValues) {}
 
     JsonValue document() {
         if (m_text.starts_with(ByteOrderMark)) m_offset = ByteOrderMark.size();
@@ -75,6 +76,10 @@ class Parser {
     }
 
     JsonValue parseValue(int depth) {
+        if (m_valuesLeft == 0) {
+            fail("the text holds more than " + std::to_string(m_maxValues) + " values");
+        }
+        --m_valuesLeft;
         JsonValue value;
         value.position = m_position;
         switch (peek()) {
@@ -327,15 +332,17 @@ class Parser {
     }
 
     std::string_view m_text;
+    std::size_t m_maxValues;
+    std::size_t m_valuesLeft;
     std::size_t m_offset = 0;
     JsonPosition m_position;
 };
 
 } // namespace
 
-std::variant<JsonValue, JsonError> ParseJson(std::string_view text) {
+std::variant<JsonValue, JsonError> ParseJson(std::string_view text, std::size_t maxValues) {
     try {
-        return Parser(text).document();
+        return Parser(text, maxValues).document();
     } catch (Failure& failure) {
         return std::move(failure.error);
     }

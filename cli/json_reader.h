@@ -44,8 +44,10 @@ inline constexpr int MaxJsonDepth = 64;
 // Exactly one JSON value (RFC 8259) with blanks around it. Refused: anything
 // after the value, a repeated key in an object, a string that is not UTF-8 or
 // holds a raw control character, a lone surrogate escape, a leading zero, NaN
-// and the like. A UTF-8 byte order mark at the start is skipped.
-std::variant<JsonValue, JsonError> ParseJson(std::string_view text);
+// and the like, and more than maxValues values in all (each value takes far
+// more memory than its text: "0," becomes a whole JsonValue). A UTF-8 byte
+// order mark at the start is skipped.
+std::variant<JsonValue, JsonError> ParseJson(std::string_view text, std::size_t maxValues);
 
 // "a number", "an object" and so on, for messages.
 std::string_view DescribeKind(JsonValue::Kind kind);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::string_view PartKey = "robustness_part";
 constexpr int FingerprintDigits = 16;
+// The fields, and a distribution of at most 65536 16-bit totals, each a pair.
+constexpr std::size_t MaxPartValues = 64 + 3 * 65536;
 
 std::string FingerprintText(std::uint64_t fingerprint) {
     std::array<char, FingerprintDigits + 1> text{};
@@ -56,19 +58,25 @@ std::array<const JsonValue*, Count> Members(const JsonValue& object, std::string
     return found;
 }
 
+// A JSON number without fraction or exponent, inside Number's range.
 template <typename Number> Number Whole(const JsonValue& value, std::string_view name) {
-    Number number{};
-    const std::string& text = value.text;
-    const char* end = text.data() + text.size();
-    if (value.kind == JsonValue::Kind::Number) {
-        const std::from_chars_result parsed = std::from_chars(text.data(), end, number);
-        if (parsed.ec == std::errc{} && parsed.ptr == end) return number;
+    if (value.kind != JsonValue::Kind::Number) {
+        Refuse(value, std::string(name) + " must be a number, not " +
+                          std::string(DescribeKind(value.kind)));
     }
-    const std::string shown =
-        value.kind == JsonValue::Kind::Number ? text : std::string(DescribeKind(value.kind));
-    Refuse(value, std::string(name) + " must be a whole number from " +
-                      std::to_string(std::numeric_limits<Number>::min()) + " to " +
-                      std::to_string(std::numeric_limits<Number>::max()) + ", not " + shown);
+    const std::string& text = value.text;
+    if (text.find_first_of(".eE") != std::string::npos) {
+        Refuse(value, std::string(name) + " must be a whole number, not " + text);
+    }
+    Number number{};
+    const char* end = text.data() + text.size();
+    const std::from_chars_result parsed = std::from_chars(text.data(), end, number);
+    if (parsed.ec != std::errc{} || parsed.ptr != end) {
+        Refuse(value, std::string(name) + " must be from " +
+                          std::to_string(std::numeric_limits<Number>::min()) + " to " +
+                          std::to_string(std::numeric_limits<Number>::max()) + ", not " + text);
+    }
+    return number;
 }
 
 const std::vector<JsonValue>& Items(const JsonValue& value, std::string_view name) {
@@ -186,7 +194,7 @@ void WritePartJson(std::ostream& out, const RobustnessPart& part) {
 }
 
 std::variant<RobustnessPart, std::string> ParsePart(std::string_view text) {
-    std::variant<JsonValue, JsonError> parsed = ParseJson(text);
+    std::variant<JsonValue, JsonError> parsed = ParseJson(text, MaxPartValues);
     if (const auto* error = std::get_if<JsonError>(&parsed)) {
         return At(error->position) + ": " + error->message;
     }

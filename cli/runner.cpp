@@ -103,7 +103,8 @@ std::optional<std::string> CountMismatch(const Options& options, const DataTable
 
 int ThreadCount(const StudyOptions& study) {
     if (study.threads > 0) return study.threads;
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return static_cast<int>(
+        std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxThreads)));
 }
 
 // Every analysis of the run just made of table, the robustness study over

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -438,12 +439,17 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"extra\": 0}")},
         MergeCase{"FractionalNoise",
                   {"@data"},
-                  {"\"noise\" must be a whole number from", ", not 2.5"},
+                  {"\"noise\" must be a whole number, not 2.5"},
                   PartText("\"seed\": 1, \"noise\": 2.5, \"data_fingerprint\": "
+                           "\"0123456789abcdef\", \"range\": {\"first\": 0, \"count\": 1}")},
+        MergeCase{"SeedAsAString",
+                  {"@data"},
+                  {"line 1, column 44: \"seed\" must be a number, not a string"},
+                  PartText("\"seed\": \"1\", \"noise\": 2, \"data_fingerprint\": "
                            "\"0123456789abcdef\", \"range\": {\"first\": 0, \"count\": 1}")},
         MergeCase{"SumBeyond64Bits",
                   {"@data"},
-                  {"\"total_sum\" must be a whole number from -9223372036854775808 to "
+                  {"\"total_sum\" must be from -9223372036854775808 to "
                    "9223372036854775807, not 9223372036854775808"},
                   PartText(ValidFields,
                            "\"sums\": {\"samples\": 1, \"accept_counts\": [1], \"total_sum\": "
@@ -478,6 +484,18 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"total_squares\": 0, \"total_min\": 0, \"total_max\": 0, "
                            "\"hurt_count\": 0, \"total_counts\": []}")}),
     [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MergeTest, APartFileLargerThanAnyPartIsNotRead) {
+    const std::string huge = Write("huge.json", "");
+    std::filesystem::resize_file(huge, MaxPartFileBytes + 1);
+    const Outcome run = RunCli({"--merge", huge});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot read the part \"" + huge +
+                           "\": it is 16777217 bytes, more "
+                           "than the limit of 16777216 bytes"),
+              std::string::npos)
+        << run.err;
+}
 
 TEST_F(MergeTest, APartOnStandardInput) {
     const std::string a = Part("a.json", "0:1000");

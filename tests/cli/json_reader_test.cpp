@@ -7,8 +7,11 @@
 namespace concordix {
 namespace {
 
+// Enough for every text here.
+constexpr std::size_t ManyValues = 1000;
+
 JsonValue Parsed(std::string_view text) {
-    std::variant<JsonValue, JsonError> parsed = ParseJson(text);
+    std::variant<JsonValue, JsonError> parsed = ParseJson(text, ManyValues);
     if (const auto* error = std::get_if<JsonError>(&parsed)) {
         ADD_FAILURE() << "line " << error->position.line << ", column " << error->position.column
                       << ": " << error->message;
@@ -52,7 +55,7 @@ class JsonMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(JsonMalformedTest, IsRefusedWhereItGoesWrong) {
     const MalformedCase& row = GetParam();
-    const std::variant<JsonValue, JsonError> parsed = ParseJson(row.text);
+    const std::variant<JsonValue, JsonError> parsed = ParseJson(row.text, ManyValues);
     const auto* error = std::get_if<JsonError>(&parsed);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->position, row.position) << error->message;
@@ -92,6 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JsonReaderTest, NestsAsDeepAsAllowed) {
     EXPECT_EQ(Parsed(Nested(MaxJsonDepth)).kind, JsonValue::Kind::Array);
+}
+
+TEST(JsonReaderTest, TakesAtMostTheValuesAllowed) {
+    // The array counts as a value of its own.
+    EXPECT_TRUE(std::holds_alternative<JsonValue>(ParseJson("[1, 2]", 3)));
+    const std::variant<JsonValue, JsonError> parsed = ParseJson("[1, 2, 3]", 3);
+    const auto* error = std::get_if<JsonError>(&parsed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->position, (JsonPosition{1, 8}));
+    EXPECT_EQ(error->message, "the text holds more than 3 values");
 }
 
 } // namespace
