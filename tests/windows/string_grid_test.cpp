@@ -299,7 +299,7 @@ TEST_F(GridTest, HeaderCellsAreEditedOnlyWhenSwitchedOn) {
     doubleClickProposal(2);
     EXPECT_EQ(grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor")), nullptr);
 
-    grid->setHeaderEditing(true);
+    grid->setHeaderEditing(Qt::Horizontal | Qt::Vertical);
     QSignalSpy edited(grid, &StringGrid::cellsEdited);
     doubleClickProposal(2);
     auto* editor = grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor"));
