@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
+class QChart;
 class QChartView;
 class QLabel;
 class QStackedLayout;
@@ -24,6 +25,25 @@ struct IntegerTicks {
 };
 IntegerTicks WholeNumberTicks(int low, int high, int maxTicks = 8);
 
+inline const QString SatisfactionChartTitle = QStringLiteral("Satisfaction of each lobby");
+inline const QString ProgressChartTitle = QStringLiteral("Total satisfaction after each exchange");
+inline const QString NoExchangeText = QStringLiteral("No exchange was made");
+
+// An empty chart as the results show them: its title, the legend below.
+QChart* MakeRunChart(const QString& title);
+// Replaces what chart shows by a bar chart of each lobby's satisfaction
+// Before and After, the lobbies by name, the first on top.
+void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSummary& before,
+                      const ResultSummary& after);
+// Replaces what chart shows by a line of the total satisfaction after each
+// exchange of log, the kept state marked; an empty chart without exchanges.
+void ShowProgress(QChart& chart, const ExchangeLog& log);
+
+// "Shopkeepers' union gives way on Underground car park": the lobby and the
+// proposal by the names given (the default names where none is).
+QString GivesWay(const Slots<std::string>& lobbyNames, const Slots<std::string>& proposalNames,
+                 int lobby, int proposal);
+
 // Bar chart of each lobby's satisfaction Before and After, and line chart of
 // the total satisfaction after each exchange of the run, the kept state
 // marked; a run without exchanges says so in the line chart's place.
@@ -32,13 +52,10 @@ class RunCharts : public QWidget {
 
   public:
     explicit RunCharts(QWidget* parent = nullptr);
-    void showRun(int lobbyCount, const ResultSummary& before, const ResultSummary& after,
-                 const ExchangeLog& log);
+    void showRun(const NegotiationState& run, const ResultSummary& before,
+                 const ResultSummary& after);
 
   private:
-    void showSatisfaction(int lobbyCount, const ResultSummary& before, const ResultSummary& after);
-    void showProgress(const ExchangeLog& log);
-
     QChartView* m_satisfaction;
     QChartView* m_progress;
     QLabel* m_noExchange;
@@ -47,15 +64,17 @@ class RunCharts : public QWidget {
 
 // The exchanges of a run in words a council member reads: who gave way on
 // what, and the total satisfaction after it. The model keeps its own copy of
-// the run it shows, so that a later run never mixes into it; texts are made
-// as rows are drawn.
+// the log and the names it shows, so that a later run never mixes into it;
+// texts are made as rows are drawn.
 class ExchangeLogModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     explicit ExchangeLogModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    void showLog(const ExchangeLog& log);
+    void showLog(const NegotiationState& run);
     const ExchangeLog& shownLog() const { return m_log; }
+    // Every row under a row of the column titles, each led by its exchange's number.
+    QList<QStringList> wholeTable() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,14 +83,18 @@ class ExchangeLogModel : public QAbstractTableModel {
 
   private:
     ExchangeLog m_log;
+    Slots<std::string> m_lobbyNames;
+    Slots<std::string> m_proposalNames;
 };
 
+// The log under its title. Ctrl+C and the context menu's Copy copy the
+// selected cells, or the whole log when nothing is selected.
 class ExchangeLogTable : public QWidget {
     Q_OBJECT
 
   public:
     explicit ExchangeLogTable(QWidget* parent = nullptr);
-    void showLog(const ExchangeLog& log);
+    void showLog(const NegotiationState& run);
     const ExchangeLog& shownLog() const { return m_model->shownLog(); }
 
   private:
