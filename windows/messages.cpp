@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace concordix {
 
@@ -27,7 +28,7 @@ NoticeAnswer MessageBoxes::notice(const QString& text) {
 
 QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const QString& start) {
     QWidget* parent = QApplication::activeWindow();
-    const QString filters = QStringLiteral("Data files (*.txt);;All files (*)");
+    const QString filters = QStringLiteral("Data files (*.txt *.csv);;All files (*)");
     switch (choice) {
     case FileChoice::Open:
         return QFileDialog::getOpenFileName(parent, title, start, filters);
@@ -43,6 +44,11 @@ bool MessageBoxes::ask(const QString& question) {
     return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Concordix"),
                                  question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool MessageBoxes::choosePrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace concordix

@@ -1,6 +1,5 @@
 #include "results_window.h"
 
-#include "csv_export.h"
 #include "handler_guard.h"
 #include "result_table.h"
 #include "run_views.h"
@@ -11,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -93,6 +93,7 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     EdEchecs = CounterBox(body, QStringLiteral("EdEchecs"), Label5);
     Button1 = MakeButton(body, QStringLiteral("Button1"), QStringLiteral("Close"));
     BExport = MakeButton(body, QStringLiteral("BExport"), QStringLiteral("Export..."));
+    BPrint = MakeButton(body, QStringLiteral("BPrint"), QStringLiteral("Print..."));
 
     QLabel* Label1 = MakeLabel(body, QStringLiteral("Label1"),
                                QStringLiteral("Negociations Results "), Colour::Navy, true, 14);
@@ -111,6 +112,7 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BExport);
+    buttons->addWidget(BPrint);
     buttons->addWidget(Button1);
 
     // The tables one above the other, each whole, and the log under them;
@@ -134,11 +136,11 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     layout->addWidget(Label1);
     layout->addLayout(columns, 1);
 
-    setTabOrder(EdEchecs, BExport);
-    setTabOrder(BExport, Button1);
+    SetTabOrder({EdEchecs, BExport, BPrint, Button1});
 
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { Button1Click(); });
     ConnectGuarded(BExport, &QPushButton::clicked, this, m_messages, [this] { ExportClick(); });
+    ConnectGuarded(BPrint, &QPushButton::clicked, this, m_messages, [this] { BPrintClick(); });
     resize(1245, 881);
 }
 
@@ -165,8 +167,8 @@ void TResult_2::FormActivate() {
     EdNbNeg->setText(QString::number(m_state.ExchangeCount));
     EdEchecs->setText(QString::number(m_state.FailureCount));
     m_shownRun = m_state;
-    m_charts->showRun(m_shownRun.LobbyCount, before, after, m_shownRun.Log);
-    m_log->showLog(m_shownRun.Log);
+    m_charts->showRun(m_shownRun, before, after);
+    m_log->showLog(m_shownRun);
 }
 
 void TResult_2::Button1Click() { close(); }
@@ -175,10 +177,24 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    const SaveResult exported = WriteCsvExport(LocalPath(folder), m_shownRun);
+    const std::vector<FileToWrite> files =
+        ExportFiles(LocalPath(folder), m_shownRun, reportPages());
+    const SaveResult exported = ReplaceFiles(files);
     if (!exported.ok) throw InputError(FromUtf8(exported.error));
-    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2, %3 and %4.")
-                          .arg(folder, BeforeCsvName, AfterCsvName, LogCsvName));
+    QStringList names;
+    for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
+    const QString last = names.takeLast();
+    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
+                          .arg(folder, names.join(QStringLiteral(", ")), last));
 }
+
+void TResult_2::BPrintClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer);
+    if (!m_messages.choosePrinter(printer)) return;
+    PrintReport(printer, reportPages());
+}
+
+QList<ReportPage> TResult_2::reportPages() const { return {ResultsPage(m_shownRun)}; }
 
 } // namespace concordix
