@@ -43,6 +43,17 @@ QFont HeaderFont(const QWidget& widget) {
     return font;
 }
 
+// A column header wider than this many average characters wraps at its
+// blanks, so that a long name makes its column taller, not the table wider.
+constexpr int HeaderWrapCharacters = 10;
+
+int WidestWord(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 // Header cells drawn flat in the grid's own colours, like the value cells. A
 // left press on one is reported, so that the grid can make it current.
 class HeaderCells : public QHeaderView {
@@ -70,7 +81,8 @@ class HeaderCells : public QHeaderView {
         painter->setPen(role(Qt::ForegroundRole).value<QColor>());
         painter->setFont(role(Qt::FontRole).value<QFont>());
         const int margin = TextMargin(*this);
-        painter->drawText(rect.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(rect.adjusted(margin, 0, -margin, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                           role(Qt::DisplayRole).toString());
         painter->restore();
     }
@@ -275,6 +287,10 @@ StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidge
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The grid scrolls only where the keyboard asks it to: a click never moves it.
     setAutoScroll(false);
+    // By pixels: scrolled by whole cells, a column wider than the room left
+    // for it could never be seen whole.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
     setWordWrap(false);
@@ -401,7 +417,7 @@ int StringGrid::columnPixels(int column) const {
 QSize StringGrid::sizeHint() const {
     int width = 2 * frameWidth() + columnPixels(0);
     for (int column = 1; column < columnCount(); ++column) width += columnPixels(column);
-    int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height();
+    int height = 2 * frameWidth() + headerHeight();
     for (int row = 1; row < rowCount(); ++row) height += rowHeight(row - 1);
     return {width, height};
 }
@@ -412,8 +428,8 @@ QSize StringGrid::minimumSizeHint() const {
         columnCount() > 1 ? std::min(columnPixels(1), 8 * fontMetrics().averageCharWidth()) : 0;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int width = 2 * frameWidth() + columnPixels(0) + firstCell + scrollBar;
-    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
-                       (rowCount() > 1 ? rowHeight(0) : 0) + scrollBar;
+    const int height =
+        2 * frameWidth() + headerHeight() + (rowCount() > 1 ? rowHeight(0) : 0) + scrollBar;
     return QSize(width, height).boundedTo(sizeHint());
 }
 
@@ -672,21 +688,40 @@ int StringGrid::textPixels(const QString& text, bool header) const {
     return metrics.horizontalAdvance(text) + 2 * TextMargin(*this) + 1;
 }
 
+int StringGrid::headerHeight() const {
+    return std::max(horizontalHeader()->minimumHeight(), horizontalHeader()->sizeHint().height());
+}
+
 void StringGrid::refreshWidths() {
     const double scale = PixelsPerWidthUnit(*this);
+    const QFontMetrics headerMetrics(HeaderFont(*this));
+    const int margins = 2 * TextMargin(*this) + 1;
+    const int rowHeight = std::max(fontMetrics().height(), headerMetrics.height());
+    int headerHeight = rowHeight;
     for (int column = 0; column < columnCount(); ++column) {
         int width = static_cast<int>(std::lround(m_contents.columnWidth(column) * scale));
-        for (int row = 0; row < rowCount(); ++row)
-            width = std::max(width, textPixels(cell(column, row), row == 0 || column == 0));
+        for (int row = 0; row < rowCount(); ++row) {
+            const QString text = cell(column, row);
+            if (row == 0 && column > 0) {
+                // Wrapped, but never inside a word.
+                const int wrapAt = std::max(HeaderWrapCharacters * headerMetrics.averageCharWidth(),
+                                            WidestWord(headerMetrics, text));
+                width = std::max(width, std::min(textPixels(text, true), wrapAt + margins));
+            } else {
+                width = std::max(width, textPixels(text, row == 0 || column == 0));
+            }
+        }
         if (column == 0) {
             verticalHeader()->setMinimumWidth(width);
         } else {
             QTableView::setColumnWidth(column - 1, width);
+            const QRect wrapped = headerMetrics.boundingRect(QRect(0, 0, width - margins, 1 << 20),
+                                                             Qt::TextWordWrap, cell(column, 0));
+            headerHeight = std::max(headerHeight, wrapped.height());
         }
     }
-    const int rowHeight =
-        std::max(fontMetrics().height(), QFontMetrics(HeaderFont(*this)).height());
     verticalHeader()->setMinimumSectionSize(rowHeight + 4);
+    horizontalHeader()->setMinimumHeight(headerHeight + 4);
     updateGeometry();
 }
 

@@ -22,7 +22,8 @@ class GridCells;
 // A rectangle of text cells addressed (column, row). Row 0 and column 0 are
 // header cells, drawn as fixed headers that stay in place while the value
 // cells scroll. A column is as wide as the larger of its given width and its
-// widest text (bold headers included), so that no text is ever cut.
+// widest text (bold headers included), so that no text is ever cut; a long
+// column header wraps at its blanks instead, and the header row grows to hold it.
 //
 // Each grid keeps its own current cell, a value cell whenever the grid has
 // one. A left press on a value cell makes it current, never scrolls, and then
@@ -178,6 +179,8 @@ class StringGrid : public QTableView {
     void refreshCell(int column, int row);
     void refreshWidths();
     int textPixels(const QString& text, bool header) const;
+    // The height of the column headers, as tall as their wrapped texts.
+    int headerHeight() const;
     // Leaves the grid as Tab does, forward or back.
     void leave(bool forward);
 
