@@ -7,7 +7,6 @@
 #include "window_parts.h"
 
 #include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPrinter>
@@ -18,15 +17,11 @@ namespace concordix {
 
 namespace {
 
-// Sizes grid to show every cell, so that where room runs short the window
-// scrolls, not the table.
+// Sizes grid to show every cell, its headers included, so that where room
+// runs short the window scrolls, not the table.
 void ShowWhole(StringGrid& grid) {
-    const auto* view = qobject_cast<QAbstractScrollArea*>(grid.viewport()->parentWidget());
-    const QPoint origin = grid.cellRect(0, 0).topLeft();
-    const QPoint end = grid.cellRect(grid.columnCount() - 1, grid.rowCount() - 1).bottomRight();
     // A table view shows no scroll bar only with a pixel to spare beyond its last cell.
-    const int border = (view != nullptr ? 2 * view->frameWidth() : 0) + 1;
-    grid.setFixedSize(end.x() - origin.x() + 1 + border, end.y() - origin.y() + 1 + border);
+    grid.setFixedSize(grid.sizeHint() + QSize(1, 1));
 }
 
 ResultSummary ShowResultTable(NegotiationState& state, StringGrid& grid,

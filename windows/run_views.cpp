@@ -292,6 +292,7 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     m_view->setAccessibleName(title);
     m_view->setModel(m_model);
     m_view->setTabKeyNavigation(false); // Tab leaves the log; the arrows move inside it
+    m_view->setWordWrap(true);
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -307,9 +308,15 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
 
 // Every column as wide as its widest text, header included, and the table as
 // wide as its columns: where room runs short the window scrolls, not the log.
+// A sentence with long names wraps onto more lines instead of widening the log.
 void ExchangeLogTable::showLog(const NegotiationState& run) {
     m_model->showLog(run);
     m_view->resizeColumnsToContents();
+    const int widest = 36 * m_view->fontMetrics().averageCharWidth();
+    for (const int sentences : {1, 2}) {
+        if (m_view->columnWidth(sentences) > widest) m_view->setColumnWidth(sentences, widest);
+    }
+    m_view->resizeRowsToContents();
     m_view->setMinimumWidth(
         m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width() +
         m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth());

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTableView>
@@ -429,6 +430,39 @@ TEST_F(NamesTest, EveryTableCopiesAllOfItselfWhenNothingIsSelected) {
         EXPECT_TRUE(actions.contains(QStringLiteral("Copy"))) << table->objectName().toStdString();
         EXPECT_EQ(table->contextMenuPolicy(), Qt::ActionsContextMenu);
     }
+}
+
+// The result tables show every cell without a scroll bar of their own, the
+// three-lobby example (whose last column and row were hidden behind scroll
+// bars) and the town council alike; long proposal names wrap onto more lines
+// of the header instead of widening their columns.
+TEST_F(NamesTest, ResultTablesShowEveryCellWhole) {
+    for (const bool town : {false, true}) {
+        if (town) {
+            activate(mainWindow());
+            click(mainWindow(), "ButtReset");
+            readTownCouncil();
+            computeAndShowResults();
+        } else {
+            runAndShowResults(3, 2, ThreeLobbyFile);
+        }
+        // As the user sees them: once the window has laid itself out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        for (const char* name : {"SG_Avant", "SG_Apres"}) {
+            StringGrid& table = grid(results(), name);
+            EXPECT_FALSE(table.horizontalScrollBar()->isVisible()) << name << " town " << town;
+            EXPECT_FALSE(table.verticalScrollBar()->isVisible()) << name << " town " << town;
+            const QRect last = table.cellRect(table.columnCount() - 1, table.rowCount() - 1);
+            EXPECT_TRUE(table.viewport()->rect().contains(last)) << name << " town " << town;
+        }
+    }
+    StringGrid& before = grid(results(), "SG_Avant");
+    const QFontMetrics bold(QFont(before.font().family(), before.font().pointSize(), QFont::Bold));
+    const QString longest = TownProposals[0]; // "Pedestrian street in the town centre"
+    EXPECT_LT(before.columnPixels(1), bold.horizontalAdvance(longest));
+    EXPECT_GE(before.columnPixels(1), bold.horizontalAdvance(QStringLiteral("Pedestrian")));
+    EXPECT_GE(before.horizontalHeader()->height(), 3 * bold.height());
 }
 
 } // namespace
