@@ -1,10 +1,11 @@
 #include "messages.h"
 
+#include "print_module.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
 
 namespace concordix {
 
@@ -47,8 +48,7 @@ bool MessageBoxes::ask(const QString& question) {
 }
 
 bool MessageBoxes::choosePrinter(QPrinter& printer) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return LoadPrintModule().printDialog(printer, QApplication::activeWindow());
 }
 
 } // namespace concordix

@@ -9,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -184,10 +183,8 @@ void TResult_2::ExportClick() {
 }
 
 void TResult_2::BPrintClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer);
-    if (!m_messages.choosePrinter(printer)) return;
-    PrintReport(printer, reportPages());
+    PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                reportPages());
 }
 
 QList<ReportPage> TResult_2::reportPages() const { return {ResultsPage(m_shownRun)}; }

@@ -1,6 +1,7 @@
 #include "run_report.h"
 
 #include "csv_export.h"
+#include "print_module.h"
 #include "result_table.h"
 #include "run_views.h"
 #include "text_grid.h"
@@ -15,8 +16,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QSvgGenerator>
 
 #include <langinfo.h>
 
@@ -34,6 +33,7 @@ namespace {
 const QSizeF PictureChartSize(640, 400);
 const QSizeF PageChartSize(380, 300);
 const QMarginsF PageMargins(15, 15, 15, 15); // millimetres
+const QString ReportTitle = QStringLiteral("Negociations Results");
 
 const QColor HeaderFill(225, 225, 225);
 const QColor AcceptedPaper(200, 235, 200);
@@ -262,7 +262,7 @@ QString ExchangeSentence(const NegotiationState& run, int index) {
 
 void DrawResultsPage(QPainter& painter, const QRectF& area, const NegotiationState& run) {
     PageFlow page(painter, area);
-    page.paragraph(QStringLiteral("Negociations Results"), FontOf(16, true), Colour::Navy);
+    page.paragraph(ReportTitle, FontOf(16, true), Colour::Navy);
     page.skip(4);
     page.paragraph(QStringLiteral("Negociations Number: %1      Failure Number: %2")
                        .arg(run.ExchangeCount)
@@ -344,20 +344,9 @@ QByteArray PngBytes(QGraphicsScene& scene) {
 }
 
 QByteArray SvgBytes(QGraphicsScene& scene, const QString& title) {
-    QByteArray svg;
-    QBuffer buffer(&svg);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(scene.sceneRect().size().toSize());
-    generator.setViewBox(scene.sceneRect());
-    generator.setTitle(title);
-    generator.setDescription(QStringLiteral("Concordix"));
-    {
-        QPainter painter(&generator);
-        DrawScene(painter, scene, scene.sceneRect());
-    }
-    return svg;
+    return LoadPrintModule().svg(
+        scene.sceneRect().size().toSize(), title,
+        [&scene](QPainter& painter) { DrawScene(painter, scene, scene.sceneRect()); });
 }
 
 std::string Bytes(const QByteArray& bytes) { return bytes.toStdString(); }
@@ -393,20 +382,18 @@ QByteArray ReportPdf(const QList<ReportPage>& pages) {
         QPdfWriter writer(&buffer);
         writer.setPageSize(LocalePageSize());
         writer.setPageMargins(PageMargins, QPageLayout::Millimeter);
-        writer.setTitle(QStringLiteral("Negociations Results"));
+        writer.setTitle(ReportTitle);
         writer.setCreator(QStringLiteral("Concordix"));
         PaintPages(writer, pages);
     }
     return pdf;
 }
 
-void PreparePrinter(QPrinter& printer) {
-    printer.setPageSize(LocalePageSize());
-    printer.setPageMargins(PageMargins, QPageLayout::Millimeter);
-    printer.setDocName(QStringLiteral("Negociations Results"));
+bool PrintReport(const std::function<bool(QPrinter&)>& choose, const QList<ReportPage>& pages) {
+    return LoadPrintModule().print(
+        LocalePageSize(), PageMargins, ReportTitle, choose,
+        [&pages](QPagedPaintDevice& printer) { PaintPages(printer, pages); });
 }
-
-void PrintReport(QPrinter& printer, const QList<ReportPage>& pages) { PaintPages(printer, pages); }
 
 QList<ChartPicture> ChartPictures(const NegotiationState& run) {
     QList<ChartPicture> pictures;

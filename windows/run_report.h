@@ -40,10 +40,9 @@ inline constexpr const char* ReportPdfName = "report.pdf";
 
 // The pages as a PDF document on paper of the locale's size.
 QByteArray ReportPdf(const QList<ReportPage>& pages);
-// The same pages on a printer that the print dialog has set up.
-void PrintReport(QPrinter& printer, const QList<ReportPage>& pages);
-// What a printer starts with before the dialog: the locale's paper, the report's margins.
-void PreparePrinter(QPrinter& printer);
+// The same pages on a printer of the locale's paper, once choose (the print
+// dialog) has set it up and agreed; false when it did not.
+bool PrintReport(const std::function<bool(QPrinter&)>& choose, const QList<ReportPage>& pages);
 
 // A chart of the run as an export writes it.
 struct ChartPicture {
