@@ -1,28 +1,17 @@
 #include "json_output.h"
 
+#include "analysis_json.h"
 #include "integer_text.h"
+#include "json_writing.h"
 #include "names.h"
 #include "result_table.h"
 
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
 namespace concordix {
 
 namespace {
-
-// Writes [item(1), ..., item(count)], numbered as lobbies and proposals are.
-template <typename WriteItem>
-void WriteJsonList(std::ostream& out, int count, WriteItem writeItem) {
-    out << '[';
-    for (int number = 1; number <= count; ++number) {
-        if (number > 1) out << ", ";
-        writeItem(number);
-    }
-    out << ']';
-}
 
 void WriteJsonTable(std::ostream& out, const NegotiationCore& state,
                     const OpinionMatrix& opinions) {
@@ -38,33 +27,6 @@ void WriteJsonTable(std::ostream& out, const NegotiationCore& state,
     out << ", \"satisfaction\": ";
     WriteJsonList(out, lobbies, [&](int i) { out << summary.satisfaction[i]; });
     out << ", \"total\": " << summary.total << '}';
-}
-
-void WriteNumberOrNull(std::ostream& out, std::optional<std::int32_t> value) {
-    if (value) {
-        out << *value;
-    } else {
-        out << "null";
-    }
-}
-
-// A JSON string: quotes, backslashes and control characters escaped; the
-// rest (UTF-8 included) as it is.
-void WriteJsonString(std::ostream& out, std::string_view text) {
-    out << '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out << '\\' << c;
-        } else if (byte < 0x20) {
-            std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", byte);
-            out << escaped.data();
-        } else {
-            out << c;
-        }
-    }
-    out << '"';
 }
 
 void WriteWarning(std::ostream& out, const Warning& warning) {
@@ -115,6 +77,10 @@ void WriteJson(std::ostream& out, const RunResult& result) {
     out << ", \"proposal_names\": ";
     WriteJsonList(out, state.ProposalCount,
                   [&](int j) { WriteJsonString(out, ProposalName(state, j)); });
+    if (result.analysis) {
+        out << ", \"analysis\": ";
+        WriteAnalysisJson(out, *result.analysis);
+    }
     out << "}\n";
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "robustness.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace concordix {
 
@@ -14,6 +17,20 @@ inline constexpr std::string_view ProgramName = "concordix-run";
 inline constexpr std::string_view StandardInputName = "-";
 extern const std::string_view UsageLine;
 extern const std::string_view HelpText;
+
+inline constexpr std::int64_t DefaultSamples = 10000;
+// More threads than any machine has cores would only cost memory: each
+// keeps its own counts of the totals.
+inline constexpr int MaxThreads = 1024;
+
+// The robustness study of --analysis, each option checked against its range.
+struct StudyOptions {
+    RobustnessSettings settings;           // --seed, --noise
+    std::int64_t samples = DefaultSamples; // --samples
+    // --sample-range: these samples only, written as a part to merge.
+    std::optional<SampleRange> part;
+    int threads = 0; // --threads; 0: one per core
+};
 
 // What the command line asks for. Counts are as given: whether they are
 // needed, and the count rules, are the runner's to apply once it knows the
@@ -24,7 +41,11 @@ struct Options {
     std::optional<std::int32_t> proposals;
     bool json = false;
     std::optional<std::string_view> csvFolder;
-    std::string_view file; // never empty
+    std::optional<StudyOptions> analysis; // --analysis
+    std::string_view file;                // never empty, except for a merge
+    // --merge: the part files, at least one; nothing else is given then.
+    bool merge = false;
+    std::vector<std::string_view> parts;
 };
 
 // The options, or the sentence naming what was wrong with the arguments.

@@ -2,9 +2,14 @@
 
 #include "data_table.h"
 #include "negotiation_state.h"
+#include "power.h"
+#include "robustness.h"
 #include "rules.h"
+#include "sensitivity.h"
 #include "text_grid.h"
+#include "welfare.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,14 +34,24 @@ class LastShownReporter final : public RunReporter {
 // another number, or a sentence (a file read as one line, a count cut).
 using Warning = std::variant<NarrowedValue, std::string>;
 
+// What --analysis adds to a run.
+struct RunAnalysis {
+    PowerAnalysis power;
+    WelfareAnalysis welfare;
+    SensitivityMap sensitivity;
+    RobustnessSummary robustness;
+};
+
 // One run of the runner: the state after it, what it showed, the two tables
-// of the results window, and the warnings in the order they were given.
+// of the results window, the warnings in the order they were given, and the
+// analysis when one was asked for.
 struct RunResult {
     NegotiationState state;
     LastShownReporter reporter;
     TextGrid before;
     TextGrid after;
     std::vector<Warning> warnings;
+    std::optional<RunAnalysis> analysis;
 };
 
 } // namespace concordix

@@ -1,21 +1,25 @@
 #include "runner.h"
 
+#include "analysis_json.h"
 #include "count_limits.h"
 #include "csv_export.h"
 #include "data_file.h"
 #include "data_table.h"
 #include "json_output.h"
 #include "options.h"
+#include "part_file.h"
 #include "result_table.h"
 #include "run_result.h"
 #include "simulation.h"
 #include "text_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 namespace concordix {
@@ -52,7 +56,11 @@ class Messages {
     void say(std::string_view text) { m_err << ProgramName << ": " << text << '\n'; }
     int usageError(std::string_view problem) {
         say(problem);
-        m_err << ProgramName << ": " << UsageLine;
+        for (std::string_view usage = UsageLine; !usage.empty();) {
+            const std::size_t end = usage.find('\n');
+            say(usage.substr(0, end));
+            usage.remove_prefix(end == usage.npos ? usage.size() : end + 1);
+        }
         return ExitBadUsage;
     }
     void warn(std::vector<Warning>& warnings, Warning warning) {
@@ -93,6 +101,68 @@ std::optional<std::string> CountMismatch(const Options& options, const DataTable
     return check(options.proposals, table.proposalCount, "--proposals", "proposals");
 }
 
+int ThreadCount(const StudyOptions& study) {
+    if (study.threads > 0) return study.threads;
+    return static_cast<int>(
+        std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxThreads)));
+}
+
+// Every analysis of the run just made of table, the robustness study over
+// samples 0 to samples - 1.
+RunAnalysis Analyze(const RunResult& result, const DataTable& table, const StudyOptions& study) {
+    RunAnalysis analysis;
+    analysis.power = AnalyzePower(table);
+    analysis.welfare = AnalyzeWelfare(result.state, result.state.Log);
+    analysis.sensitivity = AnalyzeSensitivity(table);
+    const std::optional<RobustnessPart> part =
+        ComputeRobustness(table, study.settings, {0, study.samples}, ThreadCount(study));
+    // Never stopped, and the options ask for at least one sample.
+    analysis.robustness = *SummarizeRobustness(*part);
+    return analysis;
+}
+
+// The name a message gives a part: the file's, or standard input.
+std::string PartName(std::string_view part) {
+    return "\"" + std::string(part == StandardInputName ? "standard input" : part) + "\"";
+}
+
+int MergePartFiles(const Options& options, std::istream& in, std::ostream& out,
+                   Messages& messages) {
+    std::vector<RobustnessPart> parts;
+    for (const std::string_view name : options.parts) {
+        BytesOrFailure read = name == StandardInputName
+                                  ? ReadWholeStream(in, MaxPartFileBytes)
+                                  : ReadWholeFile(fs::path(std::string(name)), MaxPartFileBytes);
+        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
+            messages.say("cannot read the part " + PartName(name) + ": " + failure->reason);
+            return ExitFailure;
+        }
+        std::variant<RobustnessPart, std::string> part = ParsePart(std::get<std::string>(read));
+        if (const std::string* problem = std::get_if<std::string>(&part)) {
+            messages.say(PartName(name) + ", " + *problem);
+            return ExitFailure;
+        }
+        parts.push_back(std::get<RobustnessPart>(std::move(part)));
+    }
+    const std::variant<RobustnessPart, PartsProblem> merged =
+        MergeParts(parts, [&](std::size_t k) { return PartName(options.parts[k]); });
+    if (const auto* problem = std::get_if<PartsProblem>(&merged)) {
+        messages.say(problem->message);
+        return ExitFailure;
+    }
+    const std::optional<RobustnessSummary> summary =
+        SummarizeRobustness(std::get<RobustnessPart>(merged));
+    if (!summary) {
+        messages.say("the parts hold no sample, so there is nothing to summarize");
+        return ExitFailure;
+    }
+    errno = 0;
+    out << "{\"robustness\": ";
+    WriteRobustnessJson(out, *summary);
+    out << "}\n";
+    return FinishOutput(out, messages);
+}
+
 } // namespace
 
 int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
@@ -108,6 +178,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
         out << HelpText;
         return FinishOutput(out, messages);
     }
+    if (options.merge) return MergePartFiles(options, in, out, messages);
     // Proposals first, as the main window converts them first.
     for (const auto& [count, kind] : {std::pair{options.proposals, CountKind::Proposals},
                                       std::pair{options.lobbies, CountKind::Lobbies}}) {
@@ -159,6 +230,23 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     }
 
     Simulate(*result, read->table);
+    std::optional<RobustnessPart> part;
+    if (options.analysis) {
+        // A machine that cannot start the threads asked for says so here.
+        try {
+            if (options.analysis->part) {
+                part = ComputeRobustness(read->table, options.analysis->settings,
+                                         *options.analysis->part, ThreadCount(*options.analysis));
+            } else {
+                result->analysis = Analyze(*result, read->table, *options.analysis);
+            }
+        } catch (const std::system_error& error) {
+            messages.say("cannot run the robustness study on " +
+                         std::to_string(ThreadCount(*options.analysis)) +
+                         " threads: " + error.what());
+            return ExitFailure;
+        }
+    }
     if (options.csvFolder) {
         const SaveResult exported =
             WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state);
@@ -168,7 +256,9 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
         }
     }
     errno = 0;
-    if (options.json) {
+    if (part) {
+        WritePartJson(out, *part);
+    } else if (options.json) {
         WriteJson(out, *result);
     } else {
         WriteText(out, *result);

@@ -1,9 +1,13 @@
 #include "text_output.h"
 
+#include "names.h"
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace concordix {
 
@@ -38,6 +42,145 @@ void WriteGrid(std::ostream& out, const TextGrid& grid) {
     }
 }
 
+std::string Formatted(const char* format, double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
+
+// A share as a percentage to a tenth; a share that rounds to 0 or 100 but is
+// not says so, since "0.0%" would read as never and "100.0%" as always.
+std::string Percent(double share) {
+    const std::string rounded = Formatted("%.1f%%", 100.0 * share);
+    if (share > 0.0 && rounded == "0.0%") return "under 0.1%";
+    if (share < 1.0 && rounded == "100.0%") return "over 99.9%";
+    return rounded;
+}
+
+// "Lobby 1", "Lobby 1 and Lobby 2", "Lobby 1, Lobby 2 and Lobby 3".
+std::string InWords(const std::vector<std::string>& items) {
+    std::string words;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) words += k + 1 == items.size() ? " and " : ", ";
+        words += items[k];
+    }
+    return words;
+}
+
+std::string LobbiesInWords(const NegotiationState& state, const std::vector<int>& lobbies) {
+    std::vector<std::string> names;
+    for (const int lobby : lobbies) names.push_back(LobbyName(state, lobby));
+    return InWords(names);
+}
+
+// Per lobby: its power, when defined, and its true satisfaction Before and After.
+void WriteLobbyTable(std::ostream& out, const NegotiationState& state,
+                     const RunAnalysis& analysis) {
+    const std::optional<PowerIndices>& power = analysis.power.indices;
+    std::vector<std::string> headers;
+    if (power) headers = {"Weight share", "Banzhaf", "Shapley-Shubik"};
+    headers.insert(headers.end(), {"True Before", "True After"});
+    TextGrid grid;
+    grid.setColumnCount(static_cast<int>(headers.size()) + 1);
+    grid.setRowCount(state.LobbyCount + 1);
+    for (std::size_t k = 0; k < headers.size(); ++k) {
+        grid.setCell(static_cast<int>(k) + 1, 0, headers[k]);
+    }
+    for (int i = 1; i <= state.LobbyCount; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        std::vector<std::string> cells;
+        if (power) {
+            cells = {power->weightShare ? Percent((*power->weightShare)[k]) : "-",
+                     Percent(power->banzhaf[k]), Percent(power->shapleyShubik[k])};
+        }
+        cells.push_back(std::to_string(analysis.welfare.before[k]));
+        cells.push_back(std::to_string(analysis.welfare.after[k]));
+        grid.setCell(0, i, LobbyName(state, i));
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            grid.setCell(static_cast<int>(c) + 1, i, cells[c]);
+        }
+    }
+    WriteGrid(out, grid);
+}
+
+void WritePowerInWords(std::ostream& out, const NegotiationState& state,
+                       const PowerAnalysis& power) {
+    out << "Power: ";
+    if (!power.indices) {
+        const bool one = power.negativeWeights.size() == 1;
+        out << "not defined, since the weight" << (one ? " of " : "s of ")
+            << LobbiesInWords(state, power.negativeWeights) << (one ? " is" : " are")
+            << " negative.\n";
+    } else if (power.indices->decidesAlone) {
+        out << LobbyName(state, *power.indices->decidesAlone) << " decides every vote alone.\n";
+    } else if (!power.indices->powerless.empty()) {
+        out << LobbiesInWords(state, power.indices->powerless)
+            << (power.indices->powerless.size() == 1 ? " never swings" : " never swing")
+            << " a vote: no power at all.\n";
+    } else {
+        out << "every lobby can swing a vote.\n";
+    }
+}
+
+void WriteWelfareInWords(std::ostream& out, const NegotiationState& state,
+                         const WelfareAnalysis& welfare) {
+    out << "Judged by the first opinions, the true total goes from " << welfare.totalBefore
+        << " to " << welfare.totalAfter << " (" << welfare.efficientTotal << " at best).\n";
+    const std::size_t worse = welfare.worseOff.size();
+    if (worse == 0) {
+        out << "Trading left no lobby worse off.\n";
+    } else {
+        out << "Trading left " << worse << (worse == 1 ? " lobby" : " lobbies")
+            << " worse off: " << LobbiesInWords(state, welfare.worseOff) << ".\n";
+    }
+}
+
+void WriteSensitivityInWords(std::ostream& out, const NegotiationState& state,
+                             const SensitivityMap& map) {
+    if (map.mostDecisive.empty()) {
+        out << "No opinion or weight changed alone changes the outcome.\n";
+        return;
+    }
+    out << "The inputs that decide the outcome, nearest change first:\n";
+    for (const DecisiveInput& input : map.mostDecisive) {
+        const InputSensitivity& values = input.sensitivity;
+        out << "  "
+            << (input.kind == DecisiveInput::Kind::Weight
+                    ? "Weight of " + LobbyName(state, input.lobby)
+                    : "Opinion of " + LobbyName(state, input.lobby) + " on " +
+                          ProposalName(state, input.proposal))
+            << ": " << values.current << " -> " << *values.nearest << " changes the outcome ("
+            << values.flips << " of " << values.tried << " values tried do)\n";
+    }
+}
+
+void WriteRobustnessInWords(std::ostream& out, const NegotiationState& state,
+                            const RobustnessSummary& robustness) {
+    out << "With noise " << robustness.noise << " on every opinion (" << robustness.samples
+        << (robustness.samples == 1 ? " sample" : " samples") << ", seed " << robustness.seed
+        << "):\n";
+    for (int j = 1; j <= state.ProposalCount; ++j) {
+        out << "  " << ProposalName(state, j) << " passes in "
+            << Percent(robustness.acceptedShare[static_cast<std::size_t>(j - 1)])
+            << " of the samples\n";
+    }
+    out << "  After total: mean " << Formatted("%.1f", robustness.total.mean)
+        << ", standard deviation " << Formatted("%.1f", robustness.total.sd) << ", from "
+        << robustness.total.min << " to " << robustness.total.max << '\n'
+        << "  Trading lowered the true total in " << Percent(robustness.tradingHurtShare)
+        << " of the samples\n";
+}
+
+void WriteAnalysisText(std::ostream& out, const NegotiationState& state,
+                       const RunAnalysis& analysis) {
+    out << "\nAnalysis\n";
+    WriteLobbyTable(out, state, analysis);
+    WritePowerInWords(out, state, analysis.power);
+    WriteWelfareInWords(out, state, analysis.welfare);
+    WriteSensitivityInWords(out, state, analysis.sensitivity);
+    WriteRobustnessInWords(out, state, analysis.robustness);
+}
+
 } // namespace
 
 void WriteText(std::ostream& out, const RunResult& result) {
@@ -48,6 +191,7 @@ void WriteText(std::ostream& out, const RunResult& result) {
     out << "\nExchanges: " << result.state.ExchangeCount << '\n'
         << "Failures: " << result.state.FailureCount << '\n';
     for (const std::string& notice : result.reporter.notices) out << notice << '\n';
+    if (result.analysis) WriteAnalysisText(out, result.state, *result.analysis);
 }
 
 } // namespace concordix

@@ -7,7 +7,7 @@
 namespace concordix {
 
 // The Before and After tables as aligned text, then the counters and every
-// notice the run raised.
+// notice the run raised, then the analysis in words when there is one.
 void WriteText(std::ostream& out, const RunResult& result);
 
 } // namespace concordix

@@ -54,13 +54,16 @@ std::string ExchangeLogCsv(const NegotiationState& state) {
     return csv;
 }
 
+std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
+                                        const NegotiationState& state) {
+    return {FileToWrite{folder / BeforeCsvName, ResultTableCsv(state, state.InitialOpinion)},
+            FileToWrite{folder / AfterCsvName, ResultTableCsv(state, state.BestOpinion)},
+            FileToWrite{folder / LogCsvName, ExchangeLogCsv(state)}};
+}
+
 SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state) {
     if (folder.empty()) return FailedSave("No folder given; nothing was exported");
-    const std::array<FileToWrite, 3> files = {
-        FileToWrite{folder / BeforeCsvName, ResultTableCsv(state, state.InitialOpinion)},
-        FileToWrite{folder / AfterCsvName, ResultTableCsv(state, state.BestOpinion)},
-        FileToWrite{folder / LogCsvName, ExchangeLogCsv(state)}};
-    return ReplaceFiles(files);
+    return ReplaceFiles(CsvExportFiles(folder, state));
 }
 
 } // namespace concordix

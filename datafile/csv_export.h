@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace concordix {
 
@@ -30,8 +31,12 @@ inline constexpr const char* BeforeCsvName = "before.csv";
 inline constexpr const char* AfterCsvName = "after.csv";
 inline constexpr const char* LogCsvName = "log.csv";
 
-// Writes before.csv (InitialOpinion), after.csv (BestOpinion) and log.csv into
-// folder, all or none (ReplaceFiles).
+// before.csv (InitialOpinion), after.csv (BestOpinion) and log.csv in folder,
+// for ReplaceFiles, beside any other files an export writes.
+std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
+                                        const NegotiationState& state);
+
+// Writes the CsvExportFiles, all or none (ReplaceFiles).
 SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state);
 
 } // namespace concordix

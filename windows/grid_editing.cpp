@@ -2,6 +2,8 @@
 
 #include "string_grid.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -96,6 +98,31 @@ QString JoinCopiedCells(const QList<QStringList>& rows) {
         lines << fields.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QList<QStringList> SelectedCells(const QAbstractItemView& view) {
+    const QModelIndexList selected = view.selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return {};
+    QRect block;
+    for (const QModelIndex& index : selected) block |= QRect(index.column(), index.row(), 1, 1);
+    QList<QStringList> rows;
+    for (int row = block.top(); row <= block.bottom(); ++row) {
+        QStringList cells;
+        for (int column = block.left(); column <= block.right(); ++column)
+            cells << view.model()->index(row, column).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+void AddCopyAction(QAbstractItemView& view, std::function<QString()> text) {
+    auto* copy = new QAction(QStringLiteral("Copy"), &view);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(copy, &QAction::triggered, &view,
+                     [text = std::move(text)] { QApplication::clipboard()->setText(text()); });
+    view.addAction(copy);
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QString PasteRefusal(const QString& rowHeader, const QString& columnHeader, int rows, int columns,

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QUndoCommand>
 
+#include <functional>
+
+class QAbstractItemView;
 class QKeyEvent;
 class QLineEdit;
 class QUndoStack;
@@ -44,6 +47,12 @@ class CellsEdit : public QUndoCommand {
 QList<QStringList> SplitPastedCells(const QString& text);
 // Rows of cells as tab-separated lines, the form spreadsheets paste cell by cell.
 QString JoinCopiedCells(const QList<QStringList>& rows);
+// The selected cells of view, the smallest block holding them, as its model
+// shows them; empty when nothing is selected.
+QList<QStringList> SelectedCells(const QAbstractItemView& view);
+// Gives view a "Copy" on its context menu and on Ctrl+C while it has the
+// focus, which puts text() on the clipboard.
+void AddCopyAction(QAbstractItemView& view, std::function<QString()> text);
 // Why a block of rows x columns pasted at the cell (rowHeader, columnHeader)
 // was refused, when only roomDown rows and roomRight columns are left there.
 QString PasteRefusal(const QString& rowHeader, const QString& columnHeader, int rows, int columns,

@@ -5,7 +5,10 @@
 #include "grid_editing.h"
 #include "handler_guard.h"
 #include "integer_text.h"
+#include "messages.h"
+#include "names.h"
 #include "string_grid.h"
+#include "window_parts.h"
 
 #include <QUndoStack>
 
@@ -21,11 +24,46 @@ QString NotAnInteger(const QString& place, const QString& text) {
         .arg(place, text);
 }
 
+QString DefaultHeader(int column, int row) {
+    return FromUtf8(row == 0 ? DefaultProposalName(column) : DefaultLobbyName(row));
+}
+
+// The name a header cell of the opinion grid shows: (proposal, 0) or (0, lobby).
+QString HeaderName(const StringGrid& opinions, int column, int row) {
+    const QString shown = opinions.cell(column, row).trimmed();
+    return shown.isEmpty() ? DefaultHeader(column, row) : shown;
+}
+
 // Where a value sits, as the messages name it: the opinion of a lobby on a
 // proposal, or the lobby's weight when proposal is 0.
-QString ValuePlace(int lobby, int proposal) {
-    if (proposal == 0) return QStringLiteral("Weight of %1").arg(LobbyHeader(lobby));
-    return QStringLiteral("Opinion of %1 on %2").arg(LobbyHeader(lobby), ProposalHeader(proposal));
+QString ValuePlace(const StringGrid& opinions, int lobby, int proposal) {
+    const QString lobbyName = HeaderName(opinions, 0, lobby);
+    if (proposal == 0) return QStringLiteral("Weight of %1").arg(lobbyName);
+    return QStringLiteral("Opinion of %1 on %2").arg(lobbyName, HeaderName(opinions, proposal, 0));
+}
+
+// The header (column, 0) or (0, row) that the user typed text into, as a name.
+StringGrid::HeaderVerdict CheckHeaderName(const StringGrid& grid, int column, int row,
+                                          const QString& text) {
+    const QString defaultName = DefaultHeader(column, row);
+    const NameCheck check = CheckName(text.toStdString(), defaultName.toStdString());
+    if (check.ok()) return {check.name.empty() ? defaultName : FromUtf8(check.name), {}};
+    const QString place =
+        row == 0 ? QStringLiteral("proposal %1").arg(column) : QStringLiteral("lobby %1").arg(row);
+    const QString shown = grid.cell(column, row);
+    return {
+        {},
+        QStringLiteral("Name of %1 (\"%2\"): \"%3\" cannot be a name: %4. The name stays \"%2\".")
+            .arg(place, shown, FromUtf8(ShowUnprintable(text.toStdString())),
+                 FromUtf8(check.refusal))};
+}
+
+// The name a header cell holds, as the state keeps it ("" for the default).
+std::optional<std::string> StoredName(const StringGrid& opinions, int column, int row) {
+    const NameCheck check = CheckName(opinions.cell(column, row).toStdString(),
+                                      DefaultHeader(column, row).toStdString());
+    if (!check.ok()) return std::nullopt;
+    return check.name;
 }
 
 // Takes every value cell in use of both grids into a table; for each cell that
@@ -41,20 +79,23 @@ DataTable CollectGridValues(const StringGrid& opinions, const StringGrid& weight
         if (const auto value = ParseInteger(grid.cell(column, row).toStdString())) {
             into = *value;
         } else {
-            notInteger(grid, column, row, ValuePlace(row, proposal));
+            notInteger(grid, column, row, ValuePlace(opinions, row, proposal));
         }
     };
     for (int i = 1; i <= lobbyCount; ++i) {
         for (int j = 1; j <= proposalCount; ++j) take(opinions, j, i, j, table.opinion[i][j]);
         take(weights, 1, i, 0, table.weight[i]);
     }
+    // Every header edit was checked as it was made; a header that fails now
+    // was written by the program and stands for the default.
+    for (int i = 1; i <= lobbyCount; ++i)
+        table.lobbyName[i] = StoredName(opinions, 0, i).value_or(std::string());
+    for (int j = 1; j <= proposalCount; ++j)
+        table.proposalName[j] = StoredName(opinions, j, 0).value_or(std::string());
     return table;
 }
 
 } // namespace
-
-QString ProposalHeader(int proposal) { return QStringLiteral("Proj %1").arg(proposal); }
-QString LobbyHeader(int lobby) { return QStringLiteral("Lobby %1").arg(lobby); }
 
 std::int32_t BoxInteger(const QString& text, const QString& boxName) {
     const auto value = ParseInteger(text.toStdString());
@@ -106,7 +147,7 @@ DataTable ReadSavableGrids(StringGrid& opinions, StringGrid& weights, int lobbyC
         }
         throw InputError(QStringLiteral("%1: %2 is outside %3..%4, the values a data file keeps. "
                                         "Nothing was saved.")
-                             .arg(ValuePlace(lobby, proposal))
+                             .arg(ValuePlace(opinions, lobby, proposal))
                              .arg(unsavable->value)
                              .arg(LowestSavedValue)
                              .arg(HighestSavedValue));
@@ -155,23 +196,43 @@ QString NarrowedValuesLine(int count) {
 QUndoStack* EditDataGrids(QWidget& window, Messages& messages, StringGrid& opinions,
                           StringGrid& weights) {
     auto* edits = new QUndoStack(&window);
-    opinions.setEditing(*edits, messages);
-    weights.setEditing(*edits, messages);
+    for (StringGrid* grid : {&opinions, &weights}) {
+        grid->setEditing(*edits, messages);
+        grid->setHeaderEditing(grid == &opinions ? Qt::Horizontal | Qt::Vertical : Qt::Vertical,
+                               [grid](int column, int row, const QString& text) {
+                                   return CheckHeaderName(*grid, column, row, text);
+                               });
+    }
+    // A lobby's name shows in both grids, whichever was edited, undone or redone.
+    const auto mirrorLobbyNames = [](StringGrid& from, StringGrid& to) {
+        QObject::connect(&from, &StringGrid::cellChanged, &to, [&from, &to](int column, int row) {
+            if (column == 0 && row >= 1) to.setCell(0, row, from.cell(0, row));
+        });
+    };
+    mirrorLobbyNames(opinions, weights);
+    mirrorLobbyNames(weights, opinions);
     InstallHistoryShortcuts(window, *edits);
     return edits;
 }
 
-void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, int lobbyCount,
-                      int proposalCount) {
+void PrepareDataGrids(StringGrid& opinions, StringGrid& weights, const NegotiationState& state,
+                      bool keepShownNames) {
+    const int lobbyCount = state.LobbyCount;
+    const int proposalCount = state.ProposalCount;
     opinions.setRowCount(lobbyCount + 1);
     opinions.setColumnCount(proposalCount + 1);
     weights.setRowCount(lobbyCount + 1);
     weights.setColumnCount(2);
-    for (int j = 1; j <= proposalCount; ++j) opinions.setCell(j, 0, ProposalHeader(j));
+    const auto writeName = [keepShownNames](StringGrid& grid, int column, int row,
+                                            const std::string& name) {
+        if (!keepShownNames || grid.cell(column, row).isEmpty())
+            grid.setCell(column, row, FromUtf8(name));
+    };
+    for (int j = 1; j <= proposalCount; ++j) writeName(opinions, j, 0, ProposalName(state, j));
     weights.setCell(1, 0, WeightsHeader);
     for (int i = 1; i <= lobbyCount; ++i) {
-        opinions.setCell(0, i, LobbyHeader(i));
-        weights.setCell(0, i, LobbyHeader(i));
+        writeName(opinions, 0, i, LobbyName(state, i));
+        weights.setCell(0, i, opinions.cell(0, i));
     }
 }
 

@@ -192,11 +192,15 @@ void TFPrinceps::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TFPrinceps::FormShow() {
+void TFPrinceps::showCounts() {
     NBLobbies->setText(QString::number(m_state.LobbyCount));
     BIncLob->setPosition(m_state.LobbyCount);
     NBProp->setText(QString::number(m_state.ProposalCount));
     BIncProp->setPosition(m_state.ProposalCount);
+}
+
+void TFPrinceps::FormShow() {
+    showCounts();
     InGroup1->setItemIndex(-1);
 }
 

@@ -27,6 +27,9 @@ class TFPrinceps : public Form {
     // like switching to another program and back, leaves the choice offered.
     void followWindow(Form& window);
 
+    // The boxes and spinners show the state's counts.
+    void showCounts();
+
     void FormShow() override;
     void FormActivate() override;
     void BINCLobClick();

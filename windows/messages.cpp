@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "print_module.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -27,7 +29,7 @@ NoticeAnswer MessageBoxes::notice(const QString& text) {
 
 QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const QString& start) {
     QWidget* parent = QApplication::activeWindow();
-    const QString filters = QStringLiteral("Data files (*.txt);;All files (*)");
+    const QString filters = QStringLiteral("Data files (*.txt *.csv);;All files (*)");
     switch (choice) {
     case FileChoice::Open:
         return QFileDialog::getOpenFileName(parent, title, start, filters);
@@ -43,6 +45,10 @@ bool MessageBoxes::ask(const QString& question) {
     return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Concordix"),
                                  question, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool MessageBoxes::choosePrinter(QPrinter& printer) {
+    return LoadPrintModule().printDialog(printer, QApplication::activeWindow());
 }
 
 } // namespace concordix

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 namespace concordix {
 
 enum class FileChoice { Open, Save, Folder };
@@ -24,6 +26,9 @@ class Messages {
     virtual QString chooseFile(FileChoice choice, const QString& title, const QString& start) = 0;
     // A yes/no question; true for yes. No is the default answer.
     virtual bool ask(const QString& question) = 0;
+    // The system's print dialog, which sets printer up; true when the user
+    // chose to print.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
 
     // A notice that a run raises, possibly once per round; says whether the
     // user wants to see the rest of the run's.
@@ -36,6 +41,7 @@ class MessageBoxes : public Messages {
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
     bool ask(const QString& question) override;
+    bool choosePrinter(QPrinter& printer) override;
     // With a check box, unticked at first: "Do not show this again during this run".
     NoticeAnswer notice(const QString& text) override;
 };

@@ -165,11 +165,14 @@ void TTabpoids::Lit() {
     if (read == nullptr) throw InputError(FromUtf8(DescribeReadFailure(path, outcome)));
     const DataTable* table = &read->table;
 
-    // A named file gives its own counts; a classic one was read for these.
+    // A named file gives its own counts and names; a classic one was read for
+    // these counts, and its lobbies and proposals take the default names.
+    const bool countsChanged =
+        m_state.LobbyCount != table->lobbyCount || m_state.ProposalCount != table->proposalCount;
     m_state.LobbyCount = table->lobbyCount;
     m_state.ProposalCount = table->proposalCount;
     CommitData(m_state, *table);
-    PrepareDataGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
+    PrepareDataGrids(*SGNeg, *SGWeights, m_state, false);
     SGNeg->clearMarks();
     SGWeights->clearMarks();
     for (int i = 1; i <= m_state.LobbyCount; ++i) {
@@ -184,6 +187,7 @@ void TTabpoids::Lit() {
     LSaved->clear();
     showNarrowedValues();
     for (const std::string& warning : read->warnings) m_messages.inform(FromUtf8(warning));
+    if (countsChanged) emit countsRead();
 }
 
 void TTabpoids::showNarrowedValues() {
@@ -212,6 +216,7 @@ void TTabpoids::BSaveAsClick() {
     FileName->setText(name);
     DataFileName = name;
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));
+    if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));
 }
 
 void TTabpoids::ButtResClick() { BringToFront(*m_resultsWindow); }

@@ -52,6 +52,10 @@ class TTabpoids : public Form, public RunReporter {
     void noticeRaised(std::string_view message) override;
     void runStarted() override { m_noticesSilenced = false; }
 
+  signals:
+    // A file that gives its own counts set other counts than the state had.
+    void countsRead();
+
   private:
     // Reads the file called name, unless the user keeps edits it would replace.
     void readUnlessKept(const QString& name);

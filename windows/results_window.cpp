@@ -1,6 +1,5 @@
 #include "results_window.h"
 
-#include "csv_export.h"
 #include "handler_guard.h"
 #include "result_table.h"
 #include "run_views.h"
@@ -18,9 +17,12 @@ namespace concordix {
 
 namespace {
 
-// Sizes grid to show every cell, so that where room runs short the window
-// scrolls, not the table.
-void ShowWhole(StringGrid& grid) { grid.setFixedSize(grid.sizeHint()); }
+// Sizes grid to show every cell, its headers included, so that where room
+// runs short the window scrolls, not the table.
+void ShowWhole(StringGrid& grid) {
+    // A table view shows no scroll bar only with a pixel to spare beyond its last cell.
+    grid.setFixedSize(grid.sizeHint() + QSize(1, 1));
+}
 
 ResultSummary ShowResultTable(NegotiationState& state, StringGrid& grid,
                               const OpinionMatrix& opinions, int lastColumnWidth,
@@ -86,6 +88,7 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     EdEchecs = CounterBox(body, QStringLiteral("EdEchecs"), Label5);
     Button1 = MakeButton(body, QStringLiteral("Button1"), QStringLiteral("Close"));
     BExport = MakeButton(body, QStringLiteral("BExport"), QStringLiteral("Export..."));
+    BPrint = MakeButton(body, QStringLiteral("BPrint"), QStringLiteral("Print..."));
     BAnalysis = MakeButton(body, QStringLiteral("BAnalysis"), QStringLiteral("Analysis..."));
     LLive = MakeLabel(body, QStringLiteral("LLive"),
                       QStringLiteral("Live: these results follow the data windows' grids as "
@@ -112,6 +115,7 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     buttons->addStretch();
     buttons->addWidget(BAnalysis);
     buttons->addWidget(BExport);
+    buttons->addWidget(BPrint);
     buttons->addWidget(Button1);
 
     // The tables one above the other, each whole, and the log under them;
@@ -136,10 +140,11 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     layout->addWidget(LLive);
     layout->addLayout(columns, 1);
 
-    SetTabOrder({EdEchecs, BAnalysis, BExport, Button1});
+    SetTabOrder({EdEchecs, BAnalysis, BExport, BPrint, Button1});
 
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { Button1Click(); });
     ConnectGuarded(BExport, &QPushButton::clicked, this, m_messages, [this] { ExportClick(); });
+    ConnectGuarded(BPrint, &QPushButton::clicked, this, m_messages, [this] { BPrintClick(); });
     ConnectGuarded(BAnalysis, &QPushButton::clicked, this, m_messages,
                    [this] { BAnalysisClick(); });
     resize(1245, 881);
@@ -193,8 +198,8 @@ void TResult_2::showShownRun(NegotiationState& tableState) {
     EdEchecs->setText(QString::number(tableState.FailureCount));
     if (&tableState != &m_shownRun) m_shownRun = tableState;
     if (m_charts == nullptr) buildRunViews();
-    m_charts->showRun(m_shownRun.LobbyCount, before, after, m_shownRun.Log);
-    m_log->showLog(m_shownRun.Log, AnalyzeWelfare(m_shownRun, m_shownRun.Log));
+    m_charts->showRun(m_shownRun, before, after);
+    m_log->showLog(m_shownRun, AnalyzeWelfare(m_shownRun, m_shownRun.Log));
 }
 
 void TResult_2::Button1Click() { close(); }
@@ -205,10 +210,22 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    const SaveResult exported = WriteCsvExport(LocalPath(folder), m_shownRun);
+    const std::vector<FileToWrite> files =
+        ExportFiles(LocalPath(folder), m_shownRun, reportPages());
+    const SaveResult exported = ReplaceFiles(files);
     if (!exported.ok) throw InputError(FromUtf8(exported.error));
-    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2, %3 and %4.")
-                          .arg(folder, BeforeCsvName, AfterCsvName, LogCsvName));
+    QStringList names;
+    for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
+    const QString last = names.takeLast();
+    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
+                          .arg(folder, names.join(QStringLiteral(", ")), last));
 }
+
+void TResult_2::BPrintClick() {
+    PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                reportPages());
+}
+
+QList<ReportPage> TResult_2::reportPages() const { return {ResultsPage(m_shownRun)}; }
 
 } // namespace concordix

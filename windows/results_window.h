@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "negotiation_state.h"
+#include "run_report.h"
 
 #include <QColor>
 
@@ -34,8 +35,11 @@ class TResult_2 : public Form {
     void FormShow() override;
     void FormActivate() override;
     void Button1Click();
-    // Writes before.csv, after.csv and log.csv into a folder the user picks.
+    // Writes the CSV files, the report and the charts' pictures into a folder
+    // the user picks, all or none.
     void ExportClick();
+    // Prints the report through the system's print dialog.
+    void BPrintClick();
     void BAnalysisClick();
 
     // The run the tables, the charts and the log show, and Export writes.
@@ -56,6 +60,8 @@ class TResult_2 : public Form {
     void showStateRun();
     void showShownRun(NegotiationState& tableState);
     void buildRunViews();
+    // The report's pages, of the run shown.
+    QList<ReportPage> reportPages() const;
 
     NegotiationState& m_state;
     // The run the tables, the charts and the log show, and Export writes: a
@@ -69,6 +75,7 @@ class TResult_2 : public Form {
     QLineEdit* EdEchecs;
     QPushButton* Button1;
     QPushButton* BExport;
+    QPushButton* BPrint;
     QPushButton* BAnalysis;
     QLabel* LLive;
     QVBoxLayout* m_tableColumn;

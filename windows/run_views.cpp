@@ -1,5 +1,7 @@
 #include "run_views.h"
 
+#include "grid_editing.h"
+#include "names.h"
 #include "window_parts.h"
 
 #include <QBarCategoryAxis>
@@ -40,18 +42,66 @@ class ChartView : public QChartView {
     QSize sizeHint() const override { return {400, 300}; }
 };
 
-QString GivesWay(int lobby, int proposal) {
-    return QStringLiteral("Lobby %1 gives way on Proj %2").arg(lobby).arg(proposal);
+// A label no wider than maxWidth in font: the words of text on as many lines
+// as it takes (a word too wide for a line broken where it must), as HTML.
+QString WrappedLabel(const QString& text, const QFont& font, int maxWidth) {
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    QString line;
+    const auto place = [&](const QString& piece, const QString& joiner) {
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + joiner + piece) > maxWidth) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : joiner) + piece;
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) <= maxWidth) {
+            place(word, QStringLiteral(" "));
+            continue;
+        }
+        place(QString(), QStringLiteral(" "));
+        for (const QChar c : word) place(QString(c), QString());
+    }
+    if (!line.isEmpty()) lines << line;
+    for (QString& each : lines) each = each.trimmed().toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
+// The label of each lobby on a chart: its name, with the lobby's number where
+// another lobby has the same name (an axis keeps one of equal labels).
+QStringList LobbyLabels(const NegotiationState& run) {
+    QStringList names;
+    for (int i = 1; i <= run.LobbyCount; ++i) names << FromUtf8(LobbyName(run, i));
+    QStringList labels;
+    for (int i = 1; i <= run.LobbyCount; ++i) {
+        const QString& name = names[i - 1];
+        const QString label =
+            names.count(name) > 1 ? QStringLiteral("%1 (lobby %2)").arg(name).arg(i) : name;
+        labels << label;
+    }
+    return labels;
 }
 
 } // namespace
 
-QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QString& title) {
+QString GivesWay(const Slots<std::string>& lobbyNames, const Slots<std::string>& proposalNames,
+                 int lobby, int proposal) {
+    return QStringLiteral("%1 gives way on %2")
+        .arg(FromUtf8(LobbyName(lobbyNames, lobby)),
+             FromUtf8(ProposalName(proposalNames, proposal)));
+}
+
+QChart* MakeRunChart(const QString& title) {
     auto* chart = new QChart;
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    auto* view = new ChartView(chart, parent);
+    return chart;
+}
+
+QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QString& title) {
+    auto* view = new ChartView(MakeRunChart(title), parent);
     view->setObjectName(objectName);
     view->setAccessibleName(title);
     view->setRenderHint(QPainter::Antialiasing);
@@ -93,7 +143,10 @@ QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
     }
     chart->addSeries(series);
     auto* categoryAxis = new QBarCategoryAxis;
-    categoryAxis->append(QStringList(categories.rbegin(), categories.rend()));
+    const QFont font = categoryAxis->labelsFont();
+    const int widest = 24 * QFontMetrics(font).averageCharWidth();
+    for (auto category = categories.rbegin(); category != categories.rend(); ++category)
+        categoryAxis->append(WrappedLabel(*category, font, widest));
     categoryAxis->setTruncateLabels(false);
     QValueAxis* valueAxis = IntegerAxis(low, high);
     chart->addAxis(categoryAxis, Qt::AlignLeft);
@@ -117,11 +170,10 @@ IntegerTicks WholeNumberTicks(int low, int high, int maxTicks) {
 
 RunCharts::RunCharts(QWidget* parent)
     : QWidget(parent), m_satisfaction(MakeChartView(this, QStringLiteral("SatisfactionChart"),
-                                                    QStringLiteral("Satisfaction of each lobby"))),
-      m_progress(MakeChartView(this, QStringLiteral("ProgressChart"),
-                               QStringLiteral("Total satisfaction after each exchange"))),
-      m_noExchange(MakeLabel(this, QStringLiteral("NoExchange"),
-                             QStringLiteral("No exchange was made"), Colour::Navy, true, 2)),
+                                                    SatisfactionChartTitle)),
+      m_progress(MakeChartView(this, QStringLiteral("ProgressChart"), ProgressChartTitle)),
+      m_noExchange(
+          MakeLabel(this, QStringLiteral("NoExchange"), NoExchangeText, Colour::Navy, true, 2)),
       m_progressPlace(new QStackedLayout) {
     m_noExchange->setAlignment(Qt::AlignCenter);
     SetBackground(m_noExchange, Qt::white);
@@ -133,40 +185,35 @@ RunCharts::RunCharts(QWidget* parent)
     layout->addLayout(m_progressPlace, 1);
 }
 
-void RunCharts::showRun(int lobbyCount, const ResultSummary& before, const ResultSummary& after,
-                        const ExchangeLog& log) {
-    showSatisfaction(lobbyCount, before, after);
-    showProgress(log);
+void RunCharts::showRun(const NegotiationState& run, const ResultSummary& before,
+                        const ResultSummary& after) {
+    ShowSatisfaction(*m_satisfaction->chart(), run, before, after);
+    ShowProgress(*m_progress->chart(), run.Log);
+    m_progressPlace->setCurrentWidget(run.Log.count() == 0 ? static_cast<QWidget*>(m_noExchange)
+                                                           : m_progress);
 }
 
-void RunCharts::showSatisfaction(int lobbyCount, const ResultSummary& before,
-                                 const ResultSummary& after) {
-    QChart* chart = m_satisfaction->chart();
+void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSummary& before,
+                      const ResultSummary& after) {
+    ClearChart(&chart);
     auto* beforeSet = new QBarSet(QStringLiteral("Before"));
     auto* afterSet = new QBarSet(QStringLiteral("After"));
     beforeSet->setColor(Colour::Teal);
     afterSet->setColor(Colour::Olive);
-    QStringList lobbies;
     int low = 0;
     int high = 1;
-    for (int i = 1; i <= lobbyCount; ++i) {
-        lobbies << QStringLiteral("Lobby %1").arg(i);
+    for (int i = 1; i <= run.LobbyCount; ++i) {
         *beforeSet << before.satisfaction[i];
         *afterSet << after.satisfaction[i];
         low = std::min({low, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
         high = std::max({high, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
     }
-    ShowBarsAcross(chart, lobbies, {beforeSet, afterSet}, low, high);
+    ShowBarsAcross(&chart, LobbyLabels(run), {beforeSet, afterSet}, low, high);
 }
 
-void RunCharts::showProgress(const ExchangeLog& log) {
-    QChart* chart = m_progress->chart();
-    ClearChart(chart);
-    if (log.count() == 0) {
-        m_progressPlace->setCurrentWidget(m_noExchange);
-        return;
-    }
-    m_progressPlace->setCurrentWidget(m_progress);
+void ShowProgress(QChart& chart, const ExchangeLog& log) {
+    ClearChart(&chart);
+    if (log.count() == 0) return;
     auto* totals = new QLineSeries;
     totals->setName(QStringLiteral("Total"));
     auto* kept = new QScatterSeries;
@@ -182,13 +229,13 @@ void RunCharts::showProgress(const ExchangeLog& log) {
         low = std::min(low, score);
         high = std::max(high, score);
     }
-    chart->addSeries(totals);
-    chart->addSeries(kept);
+    chart.addSeries(totals);
+    chart.addSeries(kept);
     QValueAxis* exchangeAxis = IntegerAxis(1, log.count());
     exchangeAxis->setTitleText(QStringLiteral("Exchange"));
     QValueAxis* scoreAxis = IntegerAxis(low, high);
-    chart->addAxis(exchangeAxis, Qt::AlignBottom);
-    chart->addAxis(scoreAxis, Qt::AlignLeft);
+    chart.addAxis(exchangeAxis, Qt::AlignBottom);
+    chart.addAxis(scoreAxis, Qt::AlignLeft);
     for (QAbstractSeries* series :
          {static_cast<QAbstractSeries*>(totals), static_cast<QAbstractSeries*>(kept)}) {
         series->attachAxis(exchangeAxis);
@@ -196,15 +243,31 @@ void RunCharts::showProgress(const ExchangeLog& log) {
     }
 }
 
-void ExchangeLogModel::showLog(const ExchangeLog& log, const WelfareAnalysis& welfare) {
+void ExchangeLogModel::showLog(const NegotiationState& run, const WelfareAnalysis& welfare) {
     beginResetModel();
-    m_log = log;
+    m_log = run.Log;
+    m_lobbyNames = run.LobbyName;
+    m_proposalNames = run.ProposalName;
     m_trueTotals = welfare.perExchange;
-    Q_ASSERT(m_trueTotals.size() == static_cast<std::size_t>(log.count()));
+    Q_ASSERT(m_trueTotals.size() == static_cast<std::size_t>(m_log.count()));
     m_lowered.assign(m_trueTotals.size(), false);
     for (const int exchange : welfare.loweringExchanges)
         m_lowered[static_cast<std::size_t>(exchange - 1)] = true;
     endResetModel();
+}
+
+QList<QStringList> ExchangeLogModel::wholeTable() const {
+    QStringList titles{QStringLiteral("Exchange")};
+    for (int column = 0; column < columnCount(); ++column)
+        titles << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    QList<QStringList> rows{titles};
+    for (int row = 0; row < rowCount(); ++row) {
+        QStringList cells{QString::number(row + 1)};
+        for (int column = 0; column < columnCount(); ++column)
+            cells << index(row, column).data().toString();
+        rows << cells;
+    }
+    return rows;
 }
 
 int ExchangeLogModel::rowCount(const QModelIndex& parent) const {
@@ -232,9 +295,9 @@ QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
     case 0:
         return QString::number(exchange.round);
     case 1:
-        return GivesWay(exchange.a, exchange.q);
+        return GivesWay(m_lobbyNames, m_proposalNames, exchange.a, exchange.q);
     case 2:
-        return GivesWay(exchange.b, exchange.p);
+        return GivesWay(m_lobbyNames, m_proposalNames, exchange.b, exchange.p);
     case 3:
         return kept ? QStringLiteral("%1  (kept as After)").arg(exchange.score)
                     : QString::number(exchange.score);
@@ -265,6 +328,7 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     m_view->setAccessibleName(title);
     m_view->setModel(m_model);
     m_view->setTabKeyNavigation(false); // Tab leaves the log; the arrows move inside it
+    m_view->setWordWrap(true);
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -272,13 +336,23 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"), title, Colour::Navy, true));
     layout->addWidget(m_view);
+    AddCopyAction(*m_view, [this] {
+        const QList<QStringList> selected = SelectedCells(*m_view);
+        return JoinCopiedCells(selected.isEmpty() ? m_model->wholeTable() : selected);
+    });
 }
 
 // Every column as wide as its widest text, header included, and the table as
 // wide as its columns: where room runs short the window scrolls, not the log.
-void ExchangeLogTable::showLog(const ExchangeLog& log, const WelfareAnalysis& welfare) {
-    m_model->showLog(log, welfare);
+// A sentence with long names wraps onto more lines instead of widening the log.
+void ExchangeLogTable::showLog(const NegotiationState& run, const WelfareAnalysis& welfare) {
+    m_model->showLog(run, welfare);
     m_view->resizeColumnsToContents();
+    const int widest = 36 * m_view->fontMetrics().averageCharWidth();
+    for (const int sentences : {1, 2}) {
+        if (m_view->columnWidth(sentences) > widest) m_view->setColumnWidth(sentences, widest);
+    }
+    m_view->resizeRowsToContents();
     m_view->setMinimumWidth(
         m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width() +
         m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth());

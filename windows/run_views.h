@@ -21,9 +21,6 @@ class QValueAxis;
 
 namespace concordix {
 
-// The fill of a logged exchange that lowered the true total.
-inline const QColor LoweredTrueTotalFill(255, 214, 214);
-
 // Ticks of a whole-number axis that covers low..high: a round step (1, 2 or 5
 // times a power of ten) giving at most maxTicks + 1 ticks, and the range
 // widened to multiples of it.
@@ -34,19 +31,41 @@ struct IntegerTicks {
 };
 IntegerTicks WholeNumberTicks(int low, int high, int maxTicks = 8);
 
-// A chart view titled title, which is also its name for screen readers.
+// The fill of a logged exchange that lowered the true total.
+inline const QColor LoweredTrueTotalFill(255, 214, 214);
+
+inline const QString SatisfactionChartTitle = QStringLiteral("Satisfaction of each lobby");
+inline const QString ProgressChartTitle = QStringLiteral("Total satisfaction after each exchange");
+inline const QString NoExchangeText = QStringLiteral("No exchange was made");
+
+// An empty chart as the results show them: its title, the legend below.
+QChart* MakeRunChart(const QString& title);
+// A view of such a chart titled title, which is also its name for screen readers.
 QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QString& title);
 // Replaces what a chart shows; the chart owns what it is given.
 void ClearChart(QChart* chart);
 // A value axis whose every label is a whole number.
 QValueAxis* IntegerAxis(int low, int high);
 // Replaces what chart shows with bars that run across, so that each
-// category's label has the chart's whole width to be read in: one group per
-// category, the first on top as in the tables, a bar of each set in it. The
-// sets come in category order and are left in the chart's order: last first.
-// Returns the value axis, whose labels are whole numbers covering low..high.
+// category's label has the chart's whole width to be read in (a long one
+// wraps): one group per category, the first on top as in the tables, a bar of
+// each set in it. The sets come in category order and are left in the chart's
+// order: last first. Returns the value axis, whose labels are whole numbers
+// covering low..high.
 QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
                            const QList<QBarSet*>& sets, int low, int high);
+// Replaces what chart shows by a bar chart of each lobby's satisfaction
+// Before and After, the lobbies by name, the first on top.
+void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSummary& before,
+                      const ResultSummary& after);
+// Replaces what chart shows by a line of the total satisfaction after each
+// exchange of log, the kept state marked; an empty chart without exchanges.
+void ShowProgress(QChart& chart, const ExchangeLog& log);
+
+// "Shopkeepers' union gives way on Underground car park": the lobby and the
+// proposal by the names given (the default names where none is).
+QString GivesWay(const Slots<std::string>& lobbyNames, const Slots<std::string>& proposalNames,
+                 int lobby, int proposal);
 
 // Bar chart of each lobby's satisfaction Before and After, and line chart of
 // the total satisfaction after each exchange of the run, the kept state
@@ -56,13 +75,10 @@ class RunCharts : public QWidget {
 
   public:
     explicit RunCharts(QWidget* parent = nullptr);
-    void showRun(int lobbyCount, const ResultSummary& before, const ResultSummary& after,
-                 const ExchangeLog& log);
+    void showRun(const NegotiationState& run, const ResultSummary& before,
+                 const ResultSummary& after);
 
   private:
-    void showSatisfaction(int lobbyCount, const ResultSummary& before, const ResultSummary& after);
-    void showProgress(const ExchangeLog& log);
-
     QChartView* m_satisfaction;
     QChartView* m_progress;
     QLabel* m_noExchange;
@@ -72,16 +88,18 @@ class RunCharts : public QWidget {
 // The exchanges of a run in words a council member reads: who gave way on
 // what, the total satisfaction after it, and the true total after it (judged
 // by the lobbies' first opinions), the exchanges that lowered the true total
-// marked. The model keeps its own copy of the run it shows, so that a later
-// run never mixes into it; texts are made as rows are drawn.
+// marked. The model keeps its own copy of the log and the names it shows, so
+// that a later run never mixes into it; texts are made as rows are drawn.
 class ExchangeLogModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     explicit ExchangeLogModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     // welfare: of the run whose log this is.
-    void showLog(const ExchangeLog& log, const WelfareAnalysis& welfare);
+    void showLog(const NegotiationState& run, const WelfareAnalysis& welfare);
     const ExchangeLog& shownLog() const { return m_log; }
+    // Every row under a row of the column titles, each led by its exchange's number.
+    QList<QStringList> wholeTable() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,16 +108,21 @@ class ExchangeLogModel : public QAbstractTableModel {
 
   private:
     ExchangeLog m_log;
+    Slots<std::string> m_lobbyNames;
+    Slots<std::string> m_proposalNames;
     std::vector<std::int64_t> m_trueTotals;
     std::vector<bool> m_lowered;
 };
 
+// The log under its title. Ctrl+C and the context menu's Copy copy the
+// selected cells, or the whole log when nothing is selected.
 class ExchangeLogTable : public QWidget {
     Q_OBJECT
 
   public:
     explicit ExchangeLogTable(QWidget* parent = nullptr);
-    void showLog(const ExchangeLog& log, const WelfareAnalysis& welfare);
+    // welfare: of the run whose log this is.
+    void showLog(const NegotiationState& run, const WelfareAnalysis& welfare);
     const ExchangeLog& shownLog() const { return m_model->shownLog(); }
 
   private:

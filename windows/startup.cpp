@@ -15,6 +15,7 @@ ConcordixWindows::ConcordixWindows(NegotiationState& state, Messages& messages)
                          static_cast<Form*>(&resultsWindow)})
         mainWindow.followWindow(*window);
     readEditWindow.setResultsWindow(resultsWindow);
+    QObject::connect(&readEditWindow, &TTabpoids::countsRead, &mainWindow, &TFPrinceps::showCounts);
     QObject::connect(&typedDataWindow, &Form::resultsRequested, &resultsWindow,
                      [this] { BringToFront(resultsWindow); });
     QObject::connect(&resultsWindow, &TResult_2::analysisRequested, &resultsWindow,

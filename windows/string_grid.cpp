@@ -43,15 +43,34 @@ QFont HeaderFont(const QWidget& widget) {
     return font;
 }
 
-// Header cells drawn flat in the grid's own colours, like the value cells.
+// A column header wider than this many average characters wraps at its
+// blanks, so that a long name makes its column taller, not the table wider.
+constexpr int HeaderWrapCharacters = 10;
+
+int WidestWord(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Header cells drawn flat in the grid's own colours, like the value cells. A
+// left press on one is reported, so that the grid can make it current.
 class HeaderCells : public QHeaderView {
   public:
-    HeaderCells(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+    HeaderCells(Qt::Orientation orientation, QWidget* parent, std::function<void(int)> pressed)
+        : QHeaderView(orientation, parent), m_pressed(std::move(pressed)) {
         setSectionsClickable(false);
         setHighlightSections(false);
     }
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const int section = logicalIndexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && section >= 0) m_pressed(section);
+        QHeaderView::mousePressEvent(event);
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int section) const override {
         const auto role = [&](int r) { return model()->headerData(section, orientation(), r); };
         painter->save();
@@ -62,10 +81,14 @@ class HeaderCells : public QHeaderView {
         painter->setPen(role(Qt::ForegroundRole).value<QColor>());
         painter->setFont(role(Qt::FontRole).value<QFont>());
         const int margin = TextMargin(*this);
-        painter->drawText(rect.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(rect.adjusted(margin, 0, -margin, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                           role(Qt::DisplayRole).toString());
         painter->restore();
     }
+
+  private:
+    std::function<void(int)> m_pressed;
 };
 
 // Ends a header cell's editor once: Enter or leaving it commits, Escape drops.
@@ -78,13 +101,20 @@ class HeaderEditorKeys : public QObject {
     }
 
   protected:
+    // Enter is used up here: passed on, it would reach the grid and move its current cell.
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() != QEvent::KeyPress) return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
             end(false);
             return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            end(true);
+            return true;
+        default:
+            return false;
         }
-        return false;
     }
 
   private:
@@ -134,13 +164,16 @@ class GridCells : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         const int column = orientation == Qt::Horizontal ? section + 1 : 0;
         const int row = orientation == Qt::Horizontal ? 0 : section + 1;
+        const bool current = m_grid.m_currentHeader == QPoint(column, row);
         switch (role) {
         case Qt::DisplayRole:
             return m_grid.cell(column, row);
         case Qt::BackgroundRole:
-            return m_grid.cellFill(column, row);
+            return current ? m_grid.palette().color(QPalette::Highlight)
+                           : m_grid.cellFill(column, row);
         case Qt::ForegroundRole:
-            return m_grid.m_colours.headerText;
+            return current ? m_grid.palette().color(QPalette::HighlightedText)
+                           : m_grid.m_colours.headerText;
         case Qt::FontRole:
             return HeaderFont(m_grid);
         default:
@@ -239,14 +272,25 @@ class CellEditor : public QStyledItemDelegate {
 StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidget* parent)
     : QTableView(parent), m_colours(colours), m_cells(new GridCells(*this)) {
     setObjectName(objectName);
-    setHorizontalHeader(new HeaderCells(Qt::Horizontal, this));
-    setVerticalHeader(new HeaderCells(Qt::Vertical, this));
+    const auto pressHeader = [this](int column, int row) {
+        if (!isEditableHeader(column, row)) return;
+        setFocus(Qt::MouseFocusReason);
+        setCurrentHeader(QPoint(column, row));
+    };
+    setHorizontalHeader(new HeaderCells(
+        Qt::Horizontal, this, [pressHeader](int section) { pressHeader(section + 1, 0); }));
+    setVerticalHeader(new HeaderCells(Qt::Vertical, this,
+                                      [pressHeader](int section) { pressHeader(0, section + 1); }));
     setModel(m_cells);
     setItemDelegate(new CellEditor(*this));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The grid scrolls only where the keyboard asks it to: a click never moves it.
     setAutoScroll(false);
+    // By pixels: scrolled by whole cells, a column wider than the room left
+    // for it could never be seen whole.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
     setWordWrap(false);
@@ -255,11 +299,7 @@ StringGrid::StringGrid(const QString& objectName, const Colours& colours, QWidge
             [this](int section) { editHeader(section + 1, 0); });
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { editHeader(0, section + 1); });
-    auto* copy = new QAction(QStringLiteral("Copy"), this);
-    connect(copy, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setText(selectedText()); });
-    addAction(copy);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    AddCopyAction(*this, [this] { return selectedText(); });
     refreshWidths();
 }
 
@@ -377,7 +417,7 @@ int StringGrid::columnPixels(int column) const {
 QSize StringGrid::sizeHint() const {
     int width = 2 * frameWidth() + columnPixels(0);
     for (int column = 1; column < columnCount(); ++column) width += columnPixels(column);
-    int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height();
+    int height = 2 * frameWidth() + headerHeight();
     for (int row = 1; row < rowCount(); ++row) height += rowHeight(row - 1);
     return {width, height};
 }
@@ -388,8 +428,8 @@ QSize StringGrid::minimumSizeHint() const {
         columnCount() > 1 ? std::min(columnPixels(1), 8 * fontMetrics().averageCharWidth()) : 0;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int width = 2 * frameWidth() + columnPixels(0) + firstCell + scrollBar;
-    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
-                       (rowCount() > 1 ? rowHeight(0) : 0) + scrollBar;
+    const int height =
+        2 * frameWidth() + headerHeight() + (rowCount() > 1 ? rowHeight(0) : 0) + scrollBar;
     return QSize(width, height).boundedTo(sizeHint());
 }
 
@@ -414,10 +454,14 @@ void StringGrid::editCell(int column, int row, const QString& text) {
     m_undoStack->push(new CellsEdit(*this, QPoint(column, row), {{before}}, {{text}}, m_editStep));
 }
 
+void StringGrid::setHeaderEditing(Qt::Orientations headers, HeaderCheck check) {
+    m_editableHeaders = headers;
+    m_headerCheck = std::move(check);
+}
+
 void StringGrid::editHeader(int column, int row) {
-    const bool columnHeader = row == 0 && column >= 1 && column < columnCount();
-    const bool rowHeader = column == 0 && row >= 1 && row < rowCount();
-    if (!isEditable() || !m_headerEditing || !(columnHeader || rowHeader)) return;
+    if (!isEditableHeader(column, row)) return;
+    const bool columnHeader = row == 0;
     QHeaderView* header = columnHeader ? horizontalHeader() : verticalHeader();
     const int section = (columnHeader ? column : row) - 1;
     auto* editor = new QLineEdit(cell(column, row), header->viewport());
@@ -438,8 +482,14 @@ void StringGrid::editHeader(int column, int row) {
         editor->deleteLater();
         setFocus(Qt::OtherFocusReason);
         if (!commit) return;
+        const HeaderVerdict verdict =
+            m_headerCheck ? m_headerCheck(column, row, text) : HeaderVerdict{text, {}};
+        if (!verdict.refusal.isEmpty()) {
+            m_messages->error(verdict.refusal);
+            return;
+        }
         endEditStep();
-        editCell(column, row, text);
+        editCell(column, row, verdict.text);
         endEditStep();
     });
 }
@@ -470,17 +520,13 @@ void StringGrid::paste(const QString& text) {
 }
 
 QString StringGrid::selectedText() const {
-    QModelIndexList selected = selectionModel()->selectedIndexes();
-    if (selected.isEmpty() && currentIndex().isValid()) selected << currentIndex();
-    if (selected.isEmpty()) return {};
-    QRect area;
-    for (const QModelIndex& index : selected)
-        area |= QRect(index.column() + 1, index.row() + 1, 1, 1);
-    QList<QStringList> rows;
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        QStringList cells;
-        for (int column = area.left(); column <= area.right(); ++column) cells << cell(column, row);
-        rows << cells;
+    QList<QStringList> rows = SelectedCells(*this);
+    if (rows.isEmpty()) {
+        for (int row = 0; row < rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < columnCount(); ++column) cells << cell(column, row);
+            rows << cells;
+        }
     }
     return JoinCopiedCells(rows);
 }
@@ -501,6 +547,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    setCurrentHeader(std::nullopt);
     QTableView::mousePressEvent(event);
     emit mouseDown();
 }
@@ -514,15 +561,12 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        QApplication::clipboard()->setText(selectedText());
-        return;
-    }
     if (m_undoStack != nullptr && ApplyHistoryKey(*event, *m_undoStack)) return;
     if (event->matches(QKeySequence::Paste) && isEditable()) {
         paste(QApplication::clipboard()->text());
         return;
     }
+    if (state() != EditingState && headerKey(*event)) return;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         state() != EditingState) {
         moveToNextCell();
@@ -543,6 +587,7 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     if (!current.isValid()) return;
     const QPoint cell(current.column() + 1, current.row() + 1);
     if (cell == m_currentCell) return;
+    setCurrentHeader(std::nullopt);
     m_currentCell = cell;
     endEditStep();
     emit currentCellChanged(cell);
@@ -555,6 +600,67 @@ void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
 
 bool StringGrid::isValueCell(int column, int row) const {
     return column >= 1 && row >= 1 && column < columnCount() && row < rowCount();
+}
+
+bool StringGrid::isEditableHeader(int column, int row) const {
+    const bool columnHeader = row == 0 && column >= 1 && column < columnCount();
+    const bool rowHeader = column == 0 && row >= 1 && row < rowCount();
+    return isEditable() && ((columnHeader && m_editableHeaders.testFlag(Qt::Horizontal)) ||
+                            (rowHeader && m_editableHeaders.testFlag(Qt::Vertical)));
+}
+
+void StringGrid::setCurrentHeader(std::optional<QPoint> header) {
+    if (header == m_currentHeader) return;
+    const std::optional<QPoint> previous = std::exchange(m_currentHeader, header);
+    if (previous) refreshCell(previous->x(), previous->y());
+    if (!header) {
+        setAccessibleDescription(QString());
+        return;
+    }
+    refreshCell(header->x(), header->y());
+    const bool columnHeader = header->y() == 0;
+    const QModelIndex beside = indexOf(columnHeader ? header->x() : m_currentCell.x(),
+                                       columnHeader ? m_currentCell.y() : header->y());
+    if (beside.isValid()) scrollTo(beside);
+    setAccessibleDescription(
+        QStringLiteral("Name %1, F2 renames it").arg(cell(header->x(), header->y()).trimmed()));
+}
+
+bool StringGrid::headerKey(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int key = event.key();
+    if (!m_currentHeader) {
+        const QPoint cell = m_currentCell;
+        if (key == Qt::Key_Up && cell.y() == 1 && isEditableHeader(cell.x(), 0)) {
+            setCurrentHeader(QPoint(cell.x(), 0));
+            return true;
+        }
+        if (key == Qt::Key_Left && cell.x() == 1 && isEditableHeader(0, cell.y())) {
+            setCurrentHeader(QPoint(0, cell.y()));
+            return true;
+        }
+        return false;
+    }
+    const QPoint header = *m_currentHeader;
+    const bool columnHeader = header.y() == 0;
+    // Along the headers: Left and Right on the column headers, Up and Down on the row headers.
+    const int back = columnHeader ? Qt::Key_Left : Qt::Key_Up;
+    const int forward = columnHeader ? Qt::Key_Right : Qt::Key_Down;
+    if (key == Qt::Key_F2) {
+        editHeader(header.x(), header.y());
+    } else if (key == Qt::Key_Escape || key == (columnHeader ? Qt::Key_Down : Qt::Key_Right)) {
+        // Back into the value cells, beside the header.
+        setCurrentHeader(std::nullopt);
+        setCurrentCell(columnHeader ? header.x() : m_currentCell.x(),
+                       columnHeader ? m_currentCell.y() : header.y());
+    } else if (key == back || key == forward) {
+        const QPoint step = columnHeader ? QPoint(1, 0) : QPoint(0, 1);
+        const QPoint next = header + (key == forward ? step : -step);
+        if (isEditableHeader(next.x(), next.y())) setCurrentHeader(next);
+    } else {
+        return key == (columnHeader ? Qt::Key_Up : Qt::Key_Left);
+    }
+    return true;
 }
 
 QModelIndex StringGrid::indexOf(int column, int row) const {
@@ -582,21 +688,40 @@ int StringGrid::textPixels(const QString& text, bool header) const {
     return metrics.horizontalAdvance(text) + 2 * TextMargin(*this) + 1;
 }
 
+int StringGrid::headerHeight() const {
+    return std::max(horizontalHeader()->minimumHeight(), horizontalHeader()->sizeHint().height());
+}
+
 void StringGrid::refreshWidths() {
     const double scale = PixelsPerWidthUnit(*this);
+    const QFontMetrics headerMetrics(HeaderFont(*this));
+    const int margins = 2 * TextMargin(*this) + 1;
+    const int rowHeight = std::max(fontMetrics().height(), headerMetrics.height());
+    int headerHeight = rowHeight;
     for (int column = 0; column < columnCount(); ++column) {
         int width = static_cast<int>(std::lround(m_contents.columnWidth(column) * scale));
-        for (int row = 0; row < rowCount(); ++row)
-            width = std::max(width, textPixels(cell(column, row), row == 0 || column == 0));
+        for (int row = 0; row < rowCount(); ++row) {
+            const QString text = cell(column, row);
+            if (row == 0 && column > 0) {
+                // Wrapped, but never inside a word.
+                const int wrapAt = std::max(HeaderWrapCharacters * headerMetrics.averageCharWidth(),
+                                            WidestWord(headerMetrics, text));
+                width = std::max(width, std::min(textPixels(text, true), wrapAt + margins));
+            } else {
+                width = std::max(width, textPixels(text, row == 0 || column == 0));
+            }
+        }
         if (column == 0) {
             verticalHeader()->setMinimumWidth(width);
         } else {
             QTableView::setColumnWidth(column - 1, width);
+            const QRect wrapped = headerMetrics.boundingRect(QRect(0, 0, width - margins, 1 << 20),
+                                                             Qt::TextWordWrap, cell(column, 0));
+            headerHeight = std::max(headerHeight, wrapped.height());
         }
     }
-    const int rowHeight =
-        std::max(fontMetrics().height(), QFontMetrics(HeaderFont(*this)).height());
     verticalHeader()->setMinimumSectionSize(rowHeight + 4);
+    horizontalHeader()->setMinimumHeight(headerHeight + 4);
     updateGeometry();
 }
 

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+#include <optional>
+
 class QUndoStack;
 
 namespace concordix {
@@ -19,13 +22,15 @@ class GridCells;
 // A rectangle of text cells addressed (column, row). Row 0 and column 0 are
 // header cells, drawn as fixed headers that stay in place while the value
 // cells scroll. A column is as wide as the larger of its given width and its
-// widest text (bold headers included), so that no text is ever cut.
+// widest text (bold headers included), so that no text is ever cut; a long
+// column header wraps at its blanks instead, and the header row grows to hold it.
 //
 // Each grid keeps its own current cell, a value cell whenever the grid has
 // one. A left press on a value cell makes it current, never scrolls, and then
 // emits mouseDown(). With the keyboard, the arrow keys move the current cell
-// and bring it into view, Tab leaves the grid, and Ctrl+C copies the selected
-// cells as tab-separated text.
+// and bring it into view, Tab leaves the grid, and Ctrl+C (or the context
+// menu's Copy) copies the selected cells, or the whole table with its headers
+// when nothing is selected, as tab-separated text.
 //
 // Once editing is switched on, the user changes value cells in place (typing,
 // F2 or a double-click; Enter commits and moves on, Escape cancels), through a
@@ -109,15 +114,29 @@ class StringGrid : public QTableView {
     // are one undo step until endEditStep() or until another cell is current.
     void editCell(int column, int row, const QString& text);
     void endEditStep() { ++m_editStep; }
-    // Header cells edited in place too (a double-click on one, or editHeader),
-    // through the same undo stack; off until switched on.
-    void setHeaderEditing(bool on) { m_headerEditing = on; }
+    // What a header cell the user edited becomes: the text to store, or a
+    // refusal that the grid shows while nothing changes.
+    struct HeaderVerdict {
+        QString text;
+        QString refusal;
+    };
+    using HeaderCheck = std::function<HeaderVerdict(int column, int row, const QString& text)>;
+    // Header cells of the given orientations (Qt::Horizontal: the column
+    // headers of row 0; Qt::Vertical: the row headers of column 0) edited in
+    // place too, through the same undo stack: a double-click on one, or F2 on
+    // the one made current with the arrow keys (Up from the first row, Left
+    // from the first column). Off until switched on; without a check every
+    // text is taken as it is.
+    void setHeaderEditing(Qt::Orientations headers, HeaderCheck check = {});
     // Opens an editor on a header cell: (column, 0) or (0, row).
     void editHeader(int column, int row);
+    // The header cell that the keyboard has made current, if any.
+    std::optional<QPoint> currentHeader() const { return m_currentHeader; }
     // Pastes rows of tab- or comma-separated values with the current cell at
     // their top left; a block that does not fit is refused whole.
     void paste(const QString& text);
-    // The selected cells (or the current one) as tab-separated rows.
+    // The selected cells as tab-separated rows; the whole table, headers
+    // included, when nothing is selected.
     QString selectedText() const;
 
     // Writes blocks of texts with their top left at topLeft, makes that cell
@@ -148,11 +167,20 @@ class StringGrid : public QTableView {
     friend class CellEditor;
 
     bool isValueCell(int column, int row) const;
+    bool isEditableHeader(int column, int row) const;
+    // Makes a header cell current for the keyboard; nullopt gives the focus
+    // back to the current value cell.
+    void setCurrentHeader(std::optional<QPoint> header);
+    // The arrow keys and F2 while a header cell is current, and the way up or
+    // left onto one; true when the key was used.
+    bool headerKey(const QKeyEvent& event);
     QModelIndex indexOf(int column, int row) const;
     void resetCells();
     void refreshCell(int column, int row);
     void refreshWidths();
     int textPixels(const QString& text, bool header) const;
+    // The height of the column headers, as tall as their wrapped texts.
+    int headerHeight() const;
     // Leaves the grid as Tab does, forward or back.
     void leave(bool forward);
 
@@ -166,7 +194,9 @@ class StringGrid : public QTableView {
     QUndoStack* m_undoStack = nullptr;
     Messages* m_messages = nullptr;
     int m_editStep = 0;
-    bool m_headerEditing = false;
+    Qt::Orientations m_editableHeaders;
+    HeaderCheck m_headerCheck;
+    std::optional<QPoint> m_currentHeader;
 };
 
 } // namespace concordix

@@ -129,8 +129,9 @@ void TTabType::FormShow() {
     Panel3->hide();
     RG1->setItemIndex(-1);
     LSaved->clear();
-    // Values typed in an earlier visit stay where they were.
-    PrepareDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    // Values typed in an earlier visit stay where they were, and so do names
+    // typed that no Compute or Save has used yet.
+    PrepareDataGrids(*InGrid1, *SSGPoidsType, m_state, hasUnusedEdits());
     showNarrowedValues();
 }
 
@@ -167,10 +168,8 @@ void TTabType::BSaveClick() {
         throw InputError(QStringLiteral(
             "Type the File where to save your data: the file name is empty. Nothing was saved."));
     }
-    DataTable table =
+    const DataTable table =
         ReadSavableGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
-    table.lobbyName = m_state.LobbyName;
-    table.proposalName = m_state.ProposalName;
     if (name != m_replaceableName && QFileInfo(name).isFile() &&
         !m_messages.ask(QStringLiteral("%1 already exists. Replace it?").arg(name))) {
         return;

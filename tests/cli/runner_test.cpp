@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include "cli_fixture.h"
 #include "count_limits.h"
 #include "data_file.h"
 #include "options.h"
@@ -27,8 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Weights 2, 2, 3; lobby 1 = (+8, -1), lobby 2 = (-1, +8), lobby 3 = (-2, -2).
-constexpr std::string_view ThreeLobbyFile = "  8  -1  2\r\n  -1  8  2\r\n  -2  -2  3\r\n";
+using testing::CliTest;
+using testing::ExpectEveryLineNamesTheProgram;
+using testing::Outcome;
+using testing::RunCli;
+using testing::ThreeLobbyFile;
 
 // Before: both votes are +2 - 2 - 3 = -3, so both proposals read NO; lobby 1
 // loses 8 and keeps 1 (-7), lobby 2 likewise, lobby 3 keeps 2 + 2 (4).
@@ -58,53 +62,6 @@ constexpr std::string_view ThreeLobbyJson =
     "\"best_exchange\": 1, \"warnings\": [], \"lobby_names\": [\"Lobby 1\", \"Lobby 2\", \"Lobby "
     "3\"], "
     "\"proposal_names\": [\"Proj 1\", \"Proj 2\"]}\n";
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// input is what standard input holds.
-Outcome RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int exitCode = RunCommandLine(views, in, out, err);
-    return {exitCode, out.str(), err.str()};
-}
-
-// Every line on standard error starts with the program's name.
-void ExpectEveryLineNamesTheProgram(const std::string& err) {
-    std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_EQ(line.rfind("concordix-run: ", 0), 0u) << "line: " << line;
-    }
-}
-
-// Gives each test a fresh folder for its fixture files.
-class CliTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "concordix-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        if (!m_dir.empty()) fs::remove_all(m_dir);
-    }
-
-    std::string Write(const std::string& name, std::string_view bytes) const {
-        const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
-
-  private:
-    fs::path m_dir;
-};
 
 TEST_F(CliTest, ThreeLobbyExampleAsJson) {
     const std::string file = Write("three.txt", ThreeLobbyFile);
@@ -408,6 +365,72 @@ INSTANTIATE_TEST_SUITE_P(
                   .args = {"--lobbies", "3", "--proposals", "2", "--verbose", "@good"},
                   .exitCode = 2,
                   .errMentions = {"unknown option --verbose"}},
+        // The study's options refine --analysis and are checked against their ranges.
+        ErrorCase{.name = "SeedWithoutAnalysis",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--seed", "4", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--seed works only with --analysis"}},
+        ErrorCase{.name = "SampleRangeWithoutAnalysis",
+                  .args = {"--json", "--sample-range", "0:10", "--lobbies", "3", "--proposals", "2",
+                           "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--sample-range works only with --analysis"}},
+        ErrorCase{
+            .name = "NoSamples",
+            .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--samples", "0", "@good"},
+            .exitCode = 2,
+            .errMentions = {"--samples needs a whole number from 1 to 4294967296, not "
+                            "\"0\""}},
+        ErrorCase{
+            .name = "NegativeNoise",
+            .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--noise", "-1", "@good"},
+            .exitCode = 2,
+            .errMentions = {"--noise needs a whole number from 0 to 2147483647, not "
+                            "\"-1\""}},
+        ErrorCase{.name = "SeedBeyond64Bits",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--seed",
+                           "18446744073709551616", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--seed needs a whole number from 0 to 18446744073709551615"}},
+        ErrorCase{
+            .name = "NoThreads",
+            .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--threads", "0", "@good"},
+            .exitCode = 2,
+            .errMentions = {"--threads needs a whole number from 1 to 1024, not \"0\""}},
+        ErrorCase{
+            .name = "ThreadsWithoutValue",
+            .args = {"--analysis", "--lobbies", "3", "--proposals", "2", "@good", "--threads"},
+            .exitCode = 2,
+            .errMentions = {"--threads needs a number"}},
+        ErrorCase{.name = "SampleRangeWithoutCount",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                           "100", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--sample-range needs FIRST:COUNT, two whole numbers such as "
+                                  "0:10000, not \"100\""}},
+        ErrorCase{.name = "SampleRangePastTheLastSample",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                           "9223372036854775807:2", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--sample-range \"9223372036854775807:2\": the first sample "
+                                  "must be from 0 to 9223372036854775805"}},
+        ErrorCase{.name = "SamplesAndSampleRange",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                           "0:5", "--samples", "5", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--samples and --sample-range cannot be given together"}},
+        ErrorCase{.name = "MergeWithAnotherOption",
+                  .args = {"--merge", "--analysis", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--analysis cannot be given with --merge"}},
+        ErrorCase{.name = "MergeWithoutParts",
+                  .args = {"--merge"},
+                  .exitCode = 2,
+                  .errMentions = {"--merge needs at least one PART file"}},
+        ErrorCase{.name = "StandardInputAsTwoParts",
+                  .args = {"--merge", "-", "@good", "-"},
+                  .exitCode = 2,
+                  .errMentions = {"standard input (-) can be only one of the parts"}},
         ErrorCase{.name = "UnreadableFile",
                   .args = {"--lobbies", "3", "--proposals", "2", "@missing"},
                   .exitCode = 1,

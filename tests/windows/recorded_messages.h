@@ -2,6 +2,8 @@
 
 #include "messages.h"
 
+#include <QPrinter>
+
 namespace concordix::testing {
 
 // What a user would have seen in the boxes, in order; file dialogs answer
@@ -18,6 +20,15 @@ class RecordedMessages : public Messages {
         asked.append(question);
         return answer;
     }
+    // The print dialog: counted, and answered with printing into printAnswer, a
+    // PDF file, unless that is empty (then the dialog is cancelled).
+    bool choosePrinter(QPrinter& printer) override {
+        ++printDialogs;
+        if (printAnswer.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printAnswer);
+        return true;
+    }
     void clear() {
         informed.clear();
         errors.clear();
@@ -31,6 +42,8 @@ class RecordedMessages : public Messages {
     QString fileAnswer;
     QStringList asked;
     bool answer = true;
+    int printDialogs = 0;
+    QString printAnswer;
     // What the user asks for in each notice box; notices are recorded with the other messages.
     NoticeAnswer noticeAnswer = NoticeAnswer::Continue;
     NoticeAnswer notice(const QString& text) override {

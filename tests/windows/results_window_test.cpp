@@ -280,7 +280,7 @@ TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAName) {
     const QStringList stops = TabStops(box(results(), "EdNbNeg"));
     for (const QString& name :
          {QStringLiteral("Negociations Number"), QStringLiteral("Failure Number"),
-          QStringLiteral("Export..."), QStringLiteral("Close"),
+          QStringLiteral("Export..."), QStringLiteral("Print..."), QStringLiteral("Close"),
           QStringLiteral("Satisfaction of each lobby"),
           QStringLiteral("Total satisfaction after each exchange"),
           QStringLiteral("Exchanges of the run")}) {

@@ -288,6 +288,19 @@ TEST_F(GridTest, APressNeverScrollsAndTheHeadersStayInPlace) {
               QStringLiteral("Lobby 1"));
 }
 
+// A column wider than the room the grid has (a weight under a long lobby
+// name) scrolls into view, pixel by pixel, instead of staying cut.
+TEST_F(GridTest, AColumnWiderThanTheGridScrollsIntoView) {
+    grid->setColumnCount(2);
+    grid->setCell(1, 0, QStringLiteral("WEIGHTS of the lobbies in the vote"));
+    window.resize(grid->columnPixels(0) + grid->columnPixels(1) / 2, 300);
+    QTest::qWait(20);
+    QScrollBar* across = grid->horizontalScrollBar();
+    ASSERT_GT(grid->columnPixels(1), grid->viewport()->width());
+    across->setValue(across->maximum());
+    EXPECT_LE(grid->cellRect(1, 1).right(), grid->viewport()->width());
+}
+
 // Header cells are edited only once that is switched on, and then as value
 // cells are: committed by Enter, dropped by Escape, each edit one undo step.
 TEST_F(GridTest, HeaderCellsAreEditedOnlyWhenSwitchedOn) {
@@ -299,7 +312,7 @@ TEST_F(GridTest, HeaderCellsAreEditedOnlyWhenSwitchedOn) {
     doubleClickProposal(2);
     EXPECT_EQ(grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor")), nullptr);
 
-    grid->setHeaderEditing(true);
+    grid->setHeaderEditing(Qt::Horizontal | Qt::Vertical);
     QSignalSpy edited(grid, &StringGrid::cellsEdited);
     doubleClickProposal(2);
     auto* editor = grid->findChild<QLineEdit*>(QStringLiteral("GridHeaderEditor"));

@@ -1,0 +1,100 @@
+#include "analysis_json.h"
+
+#include "json_writing.h"
+
+namespace concordix {
+
+namespace {
+
+void WriteDoubles(std::ostream& out, const std::vector<double>& values) {
+    WriteJsonArray(out, values, [&](double value) { WriteJsonDouble(out, value); });
+}
+
+template <typename Whole> void WriteWholes(std::ostream& out, const std::vector<Whole>& values) {
+    WriteJsonArray(out, values, [&](Whole value) { out << value; });
+}
+
+void WritePower(std::ostream& out, const PowerAnalysis& power) {
+    if (!power.indices) {
+        out << "null";
+        return;
+    }
+    const PowerIndices& indices = *power.indices;
+    out << "{\"weight_share\": ";
+    if (indices.weightShare) {
+        WriteDoubles(out, *indices.weightShare);
+    } else {
+        out << "null";
+    }
+    out << ", \"banzhaf_swings\": ";
+    WriteWholes(out, indices.banzhafSwings);
+    out << ", \"banzhaf\": ";
+    WriteDoubles(out, indices.banzhaf);
+    out << ", \"shapley_shubik\": ";
+    WriteDoubles(out, indices.shapleyShubik);
+    out << '}';
+}
+
+void WriteWelfare(std::ostream& out, const WelfareAnalysis& welfare) {
+    out << "{\"before\": ";
+    WriteWholes(out, welfare.before);
+    out << ", \"after\": ";
+    WriteWholes(out, welfare.after);
+    out << ", \"total_before\": " << welfare.totalBefore
+        << ", \"total_after\": " << welfare.totalAfter << ", \"worse_off\": ";
+    WriteWholes(out, welfare.worseOff);
+    out << ", \"efficient\": {\"accepted\": ";
+    WriteJsonArray(out, welfare.efficientAccepted,
+                   [&](bool accepted) { out << (accepted ? "true" : "false"); });
+    out << ", \"total\": " << welfare.efficientTotal << "}, \"per_exchange\": ";
+    WriteWholes(out, welfare.perExchange);
+    out << '}';
+}
+
+void WriteInputSensitivity(std::ostream& out, const InputSensitivity& input) {
+    out << "{\"flips\": " << input.flips << ", \"nearest\": ";
+    WriteNumberOrNull(out, input.nearest);
+    out << '}';
+}
+
+void WriteSensitivity(std::ostream& out, const SensitivityMap& map) {
+    out << "{\"opinions\": ";
+    WriteJsonArray(out, map.opinions, [&](const std::vector<InputSensitivity>& row) {
+        WriteJsonArray(out, row,
+                       [&](const InputSensitivity& input) { WriteInputSensitivity(out, input); });
+    });
+    out << ", \"weights\": ";
+    WriteJsonArray(out, map.weights,
+                   [&](const InputSensitivity& input) { WriteInputSensitivity(out, input); });
+    out << '}';
+}
+
+} // namespace
+
+void WriteRobustnessJson(std::ostream& out, const RobustnessSummary& summary) {
+    out << "{\"samples\": " << summary.samples << ", \"noise\": " << summary.noise
+        << ", \"seed\": " << summary.seed << ", \"accepted_share\": ";
+    WriteDoubles(out, summary.acceptedShare);
+    out << ", \"total\": {\"mean\": ";
+    WriteJsonDouble(out, summary.total.mean);
+    out << ", \"sd\": ";
+    WriteJsonDouble(out, summary.total.sd);
+    out << ", \"min\": " << summary.total.min << ", \"max\": " << summary.total.max
+        << "}, \"trading_hurt_share\": ";
+    WriteJsonDouble(out, summary.tradingHurtShare);
+    out << '}';
+}
+
+void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis) {
+    out << "{\"power\": ";
+    WritePower(out, analysis.power);
+    out << ", \"welfare\": ";
+    WriteWelfare(out, analysis.welfare);
+    out << ", \"sensitivity\": ";
+    WriteSensitivity(out, analysis.sensitivity);
+    out << ", \"robustness\": ";
+    WriteRobustnessJson(out, analysis.robustness);
+    out << '}';
+}
+
+} // namespace concordix

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "run_result.h"
+
+#include <ostream>
+
+namespace concordix {
+
+// {"power": {...} or null, "welfare": {...}, "sensitivity": {...},
+//  "robustness": {...}}: lobbies and proposals in table order, lobbies listed
+// as worse off numbered from 1, shares as the shortest text of their double.
+void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis);
+
+// {"samples": n, "noise": k, "seed": s, "accepted_share": [...],
+//  "total": {"mean": m, "sd": d, "min": a, "max": b}, "trading_hurt_share": x}
+void WriteRobustnessJson(std::ostream& out, const RobustnessSummary& summary);
+
+} // namespace concordix

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "file_replacing.h"
+#include "negotiation_state.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageSize>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class QRectF;
+
+namespace concordix {
+
+// The results of a run to take away: a printed or PDF report, the charts as
+// pictures, and every file an export writes. Built only when first asked for,
+// so that start-up pays nothing for printing, PDF or SVG.
+
+// Draws one page of the report into area, in the painter's device units;
+// fonts are given in points, so that a page looks the same on any device.
+// A later page is one more function in the list a report is made of.
+using ReportPage = std::function<void(QPainter& painter, const QRectF& area)>;
+
+// The page of a run's results: the title, the counts of exchanges and
+// failures, the Before and After tables, both charts, and the exchanges in
+// words, as many as fit, then how many more log.csv holds; lobbies and
+// proposals by name. Keeps its own copy of run.
+ReportPage ResultsPage(const NegotiationState& run);
+
+// The paper size of the system's locale (LC_PAPER); A4 where it gives none.
+QPageSize LocalePageSize();
+
+inline constexpr const char* ReportPdfName = "report.pdf";
+
+// The pages as a PDF document on paper of the locale's size.
+QByteArray ReportPdf(const QList<ReportPage>& pages);
+// The same pages on a printer of the locale's paper, once choose (the print
+// dialog) has set it up and agreed; false when it did not.
+bool PrintReport(const std::function<bool(QPrinter&)>& choose, const QList<ReportPage>& pages);
+
+// A chart of the run as an export writes it.
+struct ChartPicture {
+    QString name; // the file name without its ending: "satisfaction"
+    QByteArray png;
+    QByteArray svg;
+};
+// The satisfaction chart and the progress chart, as the results window shows them.
+QList<ChartPicture> ChartPictures(const NegotiationState& run);
+
+// Every file an export writes into folder: the CSV files, report.pdf made
+// of pages, and each chart as .png and .svg, for ReplaceFiles.
+std::vector<FileToWrite> ExportFiles(const std::filesystem::path& folder,
+                                     const NegotiationState& run, const QList<ReportPage>& pages);
+
+} // namespace concordix
