@@ -512,8 +512,11 @@ TEST_F(AnalysisWindowTest, TownCouncilTextsShowWhole) {
                 if (names == nullptr) continue;
                 const QFontMetrics metrics(names->labelsFont());
                 for (const QString& name : names->categories()) {
-                    EXPECT_GE(chart.plotArea().left() - metrics.horizontalAdvance(name), 0.0)
-                        << view->objectName().toStdString() << ": " << name.toStdString();
+                    // A long name wraps at its blanks onto lines of its own.
+                    for (const QString& line : name.split(QStringLiteral("<br>"))) {
+                        EXPECT_GE(chart.plotArea().left() - metrics.horizontalAdvance(line), 0.0)
+                            << view->objectName().toStdString() << ": " << name.toStdString();
+                    }
                 }
             }
         }

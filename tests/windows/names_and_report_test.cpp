@@ -108,7 +108,8 @@ TEST_F(NamesTest, TheTownCouncilShowsItsNamesInEveryWindow) {
         if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
             barLabels = categories->categories();
     }
-    EXPECT_EQ(barLabels, TownLobbies);
+    // The chart lists its categories last first, so that the first lobby is drawn on top.
+    EXPECT_EQ(barLabels, QStringList(TownLobbies.rbegin(), TownLobbies.rend()));
 
     const QAbstractItemModel& log = *find<QTableView>(results(), "ExchangeLog").model();
     ASSERT_EQ(log.rowCount(), state.Log.count());
@@ -420,7 +421,7 @@ TEST_F(NamesTest, EveryTableCopiesAllOfItselfWhenNothingIsSelected) {
     QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     EXPECT_EQ(lines.front(), QStringLiteral("Exchange\tRound\tOne lobby\tIn exchange\t"
-                                            "Total satisfaction after it"));
+                                            "Total satisfaction after it\tTrue total after it"));
     EXPECT_EQ(lines.size(), state.Log.count() + 1);
 
     for (QWidget* table : {static_cast<QWidget*>(&before), static_cast<QWidget*>(&log),
