@@ -11,6 +11,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -22,6 +24,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace concordix::testing {
 namespace {
@@ -436,6 +443,55 @@ TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
         [&] { return Rows(grid(results(), "SG_Avant"))[1] == "Lobby 1|5|-1|6"; }, Patience))
         << Rows(grid(results(), "SG_Avant"))[1];
     EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
+}
+
+// Not a test but a measure, run on demand: how long after an edit of the
+// town council Live shows the run with its power and welfare, and then the
+// sensitivity map, as medians over many edits (the times printed, asserted on
+// nothing):
+//   CONCORDIX_MEASURE_LIVE=200 build/default/tests/windows/window_tests
+//     --gtest_filter='*MeasureLiveLatency*'
+TEST_F(AnalysisWindowTest, MeasureLiveLatency) {
+    const int edits = qEnvironmentVariableIntValue("CONCORDIX_MEASURE_LIVE");
+    if (edits <= 0) GTEST_SKIP() << "set CONCORDIX_MEASURE_LIVE to the number of edits";
+    runAndShowResults(8, 10, TownCouncilFile);
+    openAnalysis();
+    find<QCheckBox>(analysis(), "CBLive").click();
+    activate(readEdit());
+    StringGrid& weights = grid(readEdit(), "SGWeights");
+    clickCell(weights, 1, 1);
+    QLineEdit& valueBox = box(readEdit(), "Fen1");
+    QElapsedTimer clock;
+    qint64 runShown = -1;
+    qint64 mapShown = -1;
+    QObject::connect(windows.analysisWindow(), &TAnalysis::analysisShown, &analysis(),
+                     [&] { runShown = clock.nsecsElapsed(); });
+    // Waits in an event loop that ends as the map is shown, not in polls.
+    QEventLoop untilShown;
+    QObject::connect(&heatMap(), &QAbstractItemModel::modelReset, &analysis(), [&] {
+        mapShown = clock.nsecsElapsed();
+        untilShown.quit();
+    });
+    std::vector<qint64> runTimes;
+    std::vector<qint64> mapTimes;
+    for (int edit = 0; edit < edits; ++edit) {
+        valueBox.selectAll();
+        runShown = mapShown = -1;
+        clock.start();
+        QTest::keyClicks(&valueBox, QString::number(10 + edit % 2));
+        QTimer::singleShot(Patience, &untilShown, &QEventLoop::quit);
+        if (mapShown < 0) untilShown.exec();
+        ASSERT_GE(mapShown, 0) << "no map after edit " << edit;
+        runTimes.push_back(runShown);
+        mapTimes.push_back(mapShown);
+    }
+    const auto medianMs = [](std::vector<qint64> times) {
+        std::sort(times.begin(), times.end());
+        return static_cast<double>(times[times.size() / 2]) / 1e6;
+    };
+    std::printf("Live, town council, %d edits: run, power and welfare shown after %.2f ms, "
+                "sensitivity map after %.2f ms (medians)\n",
+                edits, medianMs(runTimes), medianMs(mapTimes));
 }
 
 TEST_F(AnalysisWindowTest, ClosingTheWindowEndsLive) {
