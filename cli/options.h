@@ -1,6 +1,6 @@
 #pragma once
 
-#include "robustness.h"
+#include "run_analysis.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,10 +18,6 @@ inline constexpr std::string_view StandardInputName = "-";
 extern const std::string_view UsageLine;
 extern const std::string_view HelpText;
 
-inline constexpr std::int64_t DefaultSamples = 10000;
-// More threads than any machine has cores would only cost memory: each
-// keeps its own counts of the totals.
-inline constexpr int MaxThreads = 1024;
 
 // The robustness study of --analysis, each option checked against its range.
 struct StudyOptions {

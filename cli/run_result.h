@@ -2,12 +2,9 @@
 
 #include "data_table.h"
 #include "negotiation_state.h"
-#include "power.h"
-#include "robustness.h"
+#include "run_analysis.h"
 #include "rules.h"
-#include "sensitivity.h"
 #include "text_grid.h"
-#include "welfare.h"
 
 #include <optional>
 #include <string>
@@ -33,14 +30,6 @@ class LastShownReporter final : public RunReporter {
 // Something the user should know about the input: a value that counts as
 // another number, or a sentence (a file read as one line, a count cut).
 using Warning = std::variant<NarrowedValue, std::string>;
-
-// What --analysis adds to a run.
-struct RunAnalysis {
-    PowerAnalysis power;
-    WelfareAnalysis welfare;
-    SensitivityMap sensitivity;
-    RobustnessSummary robustness;
-};
 
 // One run of the runner: the state after it, what it showed, the two tables
 // of the results window, the warnings in the order they were given, and the

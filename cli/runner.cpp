@@ -13,13 +13,11 @@
 #include "simulation.h"
 #include "text_output.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <variant>
 
 namespace concordix {
@@ -102,23 +100,7 @@ std::optional<std::string> CountMismatch(const Options& options, const DataTable
 }
 
 int ThreadCount(const StudyOptions& study) {
-    if (study.threads > 0) return study.threads;
-    return static_cast<int>(
-        std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxThreads)));
-}
-
-// Every analysis of the run just made of table, the robustness study over
-// samples 0 to samples - 1.
-RunAnalysis Analyze(const RunResult& result, const DataTable& table, const StudyOptions& study) {
-    RunAnalysis analysis;
-    analysis.power = AnalyzePower(table);
-    analysis.welfare = AnalyzeWelfare(result.state, result.state.Log);
-    analysis.sensitivity = AnalyzeSensitivity(table);
-    const std::optional<RobustnessPart> part =
-        ComputeRobustness(table, study.settings, {0, study.samples}, ThreadCount(study));
-    // Never stopped, and the options ask for at least one sample.
-    analysis.robustness = *SummarizeRobustness(*part);
-    return analysis;
+    return study.threads > 0 ? study.threads : EveryCore();
 }
 
 // The name a message gives a part: the file's, or standard input.
@@ -238,7 +220,10 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
                 part = ComputeRobustness(read->table, options.analysis->settings,
                                          *options.analysis->part, ThreadCount(*options.analysis));
             } else {
-                result->analysis = Analyze(*result, read->table, *options.analysis);
+                const StudyOptions& study = *options.analysis;
+                result->analysis =
+                    AnalyzeEverything(result->state, read->table,
+                                      {study.settings, study.samples}, ThreadCount(study));
             }
         } catch (const std::system_error& error) {
             messages.say("cannot run the robustness study on " +

@@ -29,9 +29,7 @@ namespace {
 
 // At most this many bars in the histogram of the After totals.
 inline constexpr int MaxHistogramBins = 40;
-// A study the window starts fills in within a frame or two; the largest
-// takes some seconds.
-inline constexpr int DefaultSamples = 10000;
+// The largest study the window starts takes some seconds.
 inline constexpr int MaxWindowSamples = 10'000'000;
 inline constexpr int MaxWindowNoise = 1000;
 
@@ -53,8 +51,6 @@ QString OnShortLines(const QString& name) {
     }
     return lines.join(QLatin1Char('\n'));
 }
-
-QString Percent(double share) { return QStringLiteral("%1 %").arg(share * 100.0, 0, 'f', 1); }
 
 // "A", "A and B", "A, B and C".
 QString InWords(const QStringList& items) {
@@ -182,6 +178,21 @@ void ShowHistogram(QChart& chart, const std::vector<TotalCount>& counts) {
 }
 
 } // namespace
+
+QString Percent(double share) { return QStringLiteral("%1 %").arg(share * 100.0, 0, 'f', 1); }
+
+QStringList RobustnessFindings(const RobustnessSummary& summary, bool complete) {
+    return {QStringLiteral("After total over %1 samples%2: mean %3, standard deviation %4, from "
+                           "%5 to %6.")
+                .arg(summary.samples)
+                .arg(complete ? QString() : QStringLiteral(" so far"))
+                .arg(summary.total.mean, 0, 'f', 1)
+                .arg(summary.total.sd, 0, 'f', 1)
+                .arg(summary.total.min)
+                .arg(summary.total.max),
+            QStringLiteral("Trading lowered the true total in %1 of the samples.")
+                .arg(Percent(summary.tradingHurtShare))};
+}
 
 RunNames RunNames::Of(const NegotiationState& state) {
     return {state.LobbyName, state.ProposalName};
@@ -335,7 +346,7 @@ PowerView::PowerView(QWidget* parent)
                    QStringLiteral("Banzhaf swings"), QStringLiteral("Banzhaf"),
                    QStringLiteral("Shapley-Shubik")}) {}
 
-void PowerView::showPower(const RunAnalysis& analysis) {
+void PowerView::showPower(const AnalyzedRun& analysis) {
     const RunNames names = RunNames::Of(analysis.run);
     const PowerAnalysis& power = analysis.power;
     ShowFindings(*m_findings, PowerFindings(names, power));
@@ -372,7 +383,7 @@ WelfareView::WelfareView(QWidget* parent)
                   QStringLiteral("True satisfaction of each lobby, in numbers"),
                   {QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Change")}) {}
 
-void WelfareView::showWelfare(const RunAnalysis& analysis) {
+void WelfareView::showWelfare(const AnalyzedRun& analysis) {
     const RunNames names = RunNames::Of(analysis.run);
     const WelfareAnalysis& welfare = analysis.welfare;
     ShowFindings(*m_findings, WelfareFindings(names, welfare));
@@ -552,7 +563,7 @@ RobustnessView::RobustnessView(QWidget* parent)
     m_samples->setObjectName(QStringLiteral("NBSamples"));
     m_samples->setRange(1, MaxWindowSamples);
     m_samples->setSingleStep(1000);
-    m_samples->setValue(DefaultSamples);
+    m_samples->setValue(static_cast<int>(DefaultSamples));
     m_samples->setAccessibleName(QStringLiteral("Samples"));
     m_noise->setObjectName(QStringLiteral("NBNoise"));
     m_noise->setRange(0, MaxWindowNoise);
@@ -562,7 +573,7 @@ RobustnessView::RobustnessView(QWidget* parent)
     m_done->setObjectName(QStringLiteral("PBSamples"));
     m_done->setAccessibleName(QStringLiteral("Samples done"));
     m_done->setFormat(QStringLiteral("%v of %m samples"));
-    m_done->setRange(0, DefaultSamples);
+    m_done->setRange(0, static_cast<int>(DefaultSamples));
     m_done->setValue(0);
 
     QLabel* samplesLabel = MakeLabel(this, QStringLiteral("LSamples"), QStringLiteral("Samples"));
@@ -625,19 +636,8 @@ void RobustnessView::showPart(const RobustnessPart& part) {
     }
     ShowBarsAcross(m_passChart->chart(), proposals, {passes}, 0, 100);
     ShowHistogram(*m_histogram->chart(), part.sums.totalCounts);
-    const bool complete = part.range.end() == samples();
-    ShowFindings(
-        *m_findings,
-        {QStringLiteral("After total over %1 samples%2: mean %3, standard deviation %4, from %5 "
-                        "to %6.")
-             .arg(summary->samples)
-             .arg(complete ? QString() : QStringLiteral(" so far"))
-             .arg(summary->total.mean, 0, 'f', 1)
-             .arg(summary->total.sd, 0, 'f', 1)
-             .arg(summary->total.min)
-             .arg(summary->total.max),
-         QStringLiteral("Trading lowered the true total in %1 of the samples.")
-             .arg(Percent(summary->tradingHurtShare))});
+    ShowFindings(*m_findings,
+                 RobustnessFindings(*summary, part.range.end() == samples()));
 }
 
 } // namespace concordix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live_analysis.h"
+#include "run_analysis.h"
 #include "sensitivity.h"
 
 #include <QAbstractTableModel>
@@ -30,6 +31,9 @@ struct RunNames {
     QString proposalName(int proposal) const;
 };
 
+// A share as a percentage with one decimal: "28.6 %".
+QString Percent(double share);
+
 // Where an input sits, in the words of the data windows' messages, with the
 // names of the lobbies and proposals: "Weight of Greens", "Opinion of Lobby 2
 // on Proj 1". proposal 0 is the lobby's weight.
@@ -48,6 +52,10 @@ QStringList PowerFindings(const RunNames& names, const PowerAnalysis& power);
 // How many lobbies trading left worse off, how far After is from the
 // efficient total, and how many exchanges lowered the true total.
 QStringList WelfareFindings(const RunNames& names, const WelfareAnalysis& welfare);
+
+// The spread of the After total over the samples of a study, and how often
+// trading lowered the true total; complete: every sample asked for is done.
+QStringList RobustnessFindings(const RobustnessSummary& summary, bool complete);
 
 // Findings in words over a chart and, beside it, the same numbers in a
 // table: objectName + "Findings", "Chart" and "Numbers".
@@ -73,7 +81,7 @@ class PowerView : public FiguresView {
 
   public:
     explicit PowerView(QWidget* parent = nullptr);
-    void showPower(const RunAnalysis& analysis);
+    void showPower(const AnalyzedRun& analysis);
 };
 
 // What trading did to each lobby judged by what it first wanted: Before and
@@ -83,7 +91,7 @@ class WelfareView : public FiguresView {
 
   public:
     explicit WelfareView(QWidget* parent = nullptr);
-    void showWelfare(const RunAnalysis& analysis);
+    void showWelfare(const AnalyzedRun& analysis);
 };
 
 // The sensitivity map over both grids: a row per lobby, a column per proposal

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <thread>
 #include <variant>
 
 namespace concordix {
@@ -42,10 +41,6 @@ bool SameRun(const NegotiationState& a, const NegotiationState& b) {
            a.ExchangeCount == b.ExchangeCount && a.FailureCount == b.FailureCount &&
            a.Log.bestExchange == b.Log.bestExchange &&
            std::equal(a.Log.begin(), a.Log.end(), b.Log.begin(), b.Log.end());
-}
-
-int RobustnessThreads() {
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
 } // namespace
@@ -194,7 +189,7 @@ void TAnalysis::submit(std::shared_ptr<const NegotiationState> run, const DataTa
     m_robustness->showPending();
     m_analysisWorker.submit([this, generation, run, data](std::stop_token stop) {
         auto analysis =
-            std::make_shared<const RunAnalysis>(AnalyzeRun(run ? *run : RunOnCopy(data), data));
+            std::make_shared<const AnalyzedRun>(AnalyzeRun(run ? *run : RunOnCopy(data), data));
         if (stop.stop_requested()) return;
         QMetaObject::invokeMethod(
             this, [this, generation, analysis] { showRunAnalysis(generation, analysis); },
@@ -208,7 +203,7 @@ void TAnalysis::submit(std::shared_ptr<const NegotiationState> run, const DataTa
 }
 
 void TAnalysis::showRunAnalysis(std::uint64_t generation,
-                                std::shared_ptr<const RunAnalysis> analysis) {
+                                std::shared_ptr<const AnalyzedRun> analysis) {
     if (generation != m_generation) return;
     m_shown = std::move(analysis);
     m_power->showPower(*m_shown);
@@ -224,6 +219,10 @@ void TAnalysis::showSensitivity(std::uint64_t generation,
     startRobustness();
 }
 
+RobustnessStudy TAnalysis::robustnessStudy() const {
+    return {m_robustness->settings(), m_robustness->samples()};
+}
+
 void TAnalysis::startRobustness() {
     if (!m_shown) return;
     const std::uint64_t generation = ++m_robustnessGeneration;
@@ -233,7 +232,7 @@ void TAnalysis::startRobustness() {
     m_robustness->showStarted(RunNames::Of(m_shown->run));
     m_robustnessWorker.submit([this, generation, data, settings, samples](std::stop_token stop) {
         ComputeRobustnessInSteps(
-            data, settings, samples, RobustnessThreads(), stop, [&](const RobustnessPart& part) {
+            data, settings, samples, EveryCore(), stop, [&](const RobustnessPart& part) {
                 auto done = std::make_shared<const RobustnessPart>(part);
                 QMetaObject::invokeMethod(
                     this, [this, generation, done] { showRobustness(generation, done); },

@@ -4,6 +4,7 @@
 #include "grid_input.h"
 #include "latest_worker.h"
 #include "live_analysis.h"
+#include "run_analysis.h"
 #include "sensitivity.h"
 
 #include <QList>
@@ -51,6 +52,8 @@ class TAnalysis : public Form {
 
     void FormShow() override;
     void CBLiveClick();
+    // The robustness study as the window's controls set it.
+    RobustnessStudy robustnessStudy() const;
     void BCloseClick();
 
   signals:
@@ -68,7 +71,7 @@ class TAnalysis : public Form {
     void analyzeLive();
     void analyzeShownRun();
     void submit(std::shared_ptr<const NegotiationState> run, const DataTable& data);
-    void showRunAnalysis(std::uint64_t generation, std::shared_ptr<const RunAnalysis> analysis);
+    void showRunAnalysis(std::uint64_t generation, std::shared_ptr<const AnalyzedRun> analysis);
     void showSensitivity(std::uint64_t generation, std::shared_ptr<const SensitivityMap> map);
     void startRobustness();
     void stopRobustness();
@@ -85,7 +88,7 @@ class TAnalysis : public Form {
     // Results of an older generation are not shown.
     std::uint64_t m_generation = 0;
     std::uint64_t m_robustnessGeneration = 0;
-    std::shared_ptr<const RunAnalysis> m_shown;
+    std::shared_ptr<const AnalyzedRun> m_shown;
     // The results window's run last analysed; null once Live showed another.
     std::shared_ptr<const NegotiationState> m_analyzedRun;
 

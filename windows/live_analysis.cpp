@@ -25,7 +25,7 @@ NegotiationState RunOnCopy(const DataTable& data) {
     return run;
 }
 
-RunAnalysis AnalyzeRun(const NegotiationState& run, const DataTable& data) {
+AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data) {
     return {run, data, AnalyzePower(data), AnalyzeWelfare(run, run.Log)};
 }
 

@@ -18,14 +18,14 @@ NegotiationState RunOnCopy(const DataTable& data);
 
 // What the Analysis window shows of a run at once: who holds the power in its
 // vote and what trading did to each lobby.
-struct RunAnalysis {
+struct AnalyzedRun {
     NegotiationState run; // with its log
     DataTable data;       // what it was run on, as given
     PowerAnalysis power;
     WelfareAnalysis welfare;
 };
 
-RunAnalysis AnalyzeRun(const NegotiationState& run, const DataTable& data);
+AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data);
 
 // A robustness study of samples samples (from 0) made in steps that grow, so
 // that a window can show it filling in: after each step, stepDone gets the

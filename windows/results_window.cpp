@@ -211,7 +211,7 @@ void TResult_2::ExportClick() {
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
     const std::vector<FileToWrite> files =
-        ExportFiles(LocalPath(folder), m_shownRun, reportPages());
+        ExportFiles(LocalPath(folder), m_shownRun, shownRunAnalysis());
     const SaveResult exported = ReplaceFiles(files);
     if (!exported.ok) throw InputError(FromUtf8(exported.error));
     QStringList names;
@@ -223,9 +223,15 @@ void TResult_2::ExportClick() {
 
 void TResult_2::BPrintClick() {
     PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                reportPages());
+                ReportPages(m_shownRun, shownRunAnalysis()));
 }
 
-QList<ReportPage> TResult_2::reportPages() const { return {ResultsPage(m_shownRun)}; }
+void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {
+    m_robustnessStudy = std::move(study);
+}
+
+RunAnalysis TResult_2::shownRunAnalysis() const {
+    return AnalyzeEverything(m_shownRun, RunData(m_shownRun), m_robustnessStudy(), EveryCore());
+}
 
 } // namespace concordix

@@ -2,9 +2,12 @@
 
 #include "form.h"
 #include "negotiation_state.h"
+#include "run_analysis.h"
 #include "run_report.h"
 
 #include <QColor>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -35,8 +38,8 @@ class TResult_2 : public Form {
     void FormShow() override;
     void FormActivate() override;
     void Button1Click();
-    // Writes the CSV files, the report and the charts' pictures into a folder
-    // the user picks, all or none.
+    // Writes the CSV files, the analysis, the report and the charts' pictures
+    // into a folder the user picks, all or none.
     void ExportClick();
     // Prints the report through the system's print dialog.
     void BPrintClick();
@@ -50,6 +53,9 @@ class TResult_2 : public Form {
     void showLiveRun(const NegotiationState& run);
     // Shows the state's latest run again, now and at every activation.
     void followState();
+    // The robustness study that Export and Print analyse, asked for each time
+    // (the Analysis window's, once it is open); the defaults until then.
+    void setRobustnessStudy(std::function<RobustnessStudy()> study);
 
   signals:
     // The window shows the state's latest run anew.
@@ -60,14 +66,15 @@ class TResult_2 : public Form {
     void showStateRun();
     void showShownRun(NegotiationState& tableState);
     void buildRunViews();
-    // The report's pages, of the run shown.
-    QList<ReportPage> reportPages() const;
+    // Every analysis of the run shown.
+    RunAnalysis shownRunAnalysis() const;
 
     NegotiationState& m_state;
     // The run the tables, the charts and the log show, and Export writes: a
     // run made while the window is open waits for the next activation.
     NegotiationState m_shownRun;
     bool m_showsLiveRun = false;
+    std::function<RobustnessStudy()> m_robustnessStudy = [] { return RobustnessStudy{}; };
 
     StringGrid* SG_Avant;
     StringGrid* SG_Apres;

@@ -1,6 +1,9 @@
 #include "run_report.h"
 
+#include "analysis_json.h"
+#include "analysis_views.h"
 #include "csv_export.h"
+#include "fixed_width.h"
 #include "print_module.h"
 #include "result_table.h"
 #include "run_views.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <sstream>
 
 namespace concordix {
 
@@ -317,6 +321,111 @@ void DrawResultsPage(QPainter& painter, const QRectF& area, const NegotiationSta
     }
 }
 
+// A table of texts under a row of column titles, each row led by its own title.
+TextGrid TitledTable(const QStringList& columnTitles, const QList<QStringList>& rows) {
+    TextGrid grid;
+    grid.setColumnCount(static_cast<int>(columnTitles.size()) + 1);
+    grid.setRowCount(static_cast<int>(rows.size()) + 1);
+    for (int column = 1; column < grid.columnCount(); ++column)
+        grid.setCell(column, 0, columnTitles[column - 1].toStdString());
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QStringList& cells = rows[row - 1];
+        for (int column = 0; column < cells.size() && column < grid.columnCount(); ++column)
+            grid.setCell(column, row, cells[column].toStdString());
+    }
+    return grid;
+}
+
+void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationState& run,
+                      const RunAnalysis& analysis) {
+    PageFlow page(painter, area);
+    const RunNames names = RunNames::Of(run);
+    const QFont words = FontOf(8);
+    const auto heading = [&](const QString& text) {
+        page.skip(8);
+        page.paragraph(text, FontOf(11, true), Colour::Navy);
+        page.skip(2);
+    };
+    const auto findings = [&](const QStringList& sentences) {
+        page.skip(3);
+        for (const QString& sentence : sentences) page.paragraph(sentence, words);
+    };
+    const auto plain = [](int, int) { return QColor(Qt::white); };
+
+    page.paragraph(QStringLiteral("Analysis"), FontOf(16, true), Colour::Navy);
+
+    heading(QStringLiteral("Power in the vote and true satisfaction of each lobby"));
+    const WelfareAnalysis& welfare = analysis.welfare;
+    const std::optional<PowerIndices>& power = analysis.power.indices;
+    QStringList titles;
+    if (power) {
+        titles << QStringLiteral("Weight") << QStringLiteral("Share of weight")
+               << QStringLiteral("Banzhaf") << QStringLiteral("Shapley-Shubik");
+    }
+    titles << QStringLiteral("True satisfaction Before") << QStringLiteral("After");
+    QList<QStringList> rows;
+    for (int lobby = 1; lobby <= run.LobbyCount; ++lobby) {
+        const auto k = static_cast<std::size_t>(lobby - 1);
+        QStringList row{names.lobbyName(lobby)};
+        if (power) {
+            row << QString::number(int{run.Weight[lobby]})
+                << (power->weightShare ? Percent((*power->weightShare)[k]) : QStringLiteral("none"))
+                << Percent(power->banzhaf[k]) << Percent(power->shapleyShubik[k]);
+        }
+        row << QString::number(welfare.before[k]) << QString::number(welfare.after[k]);
+        rows << row;
+    }
+    QStringList totals{QStringLiteral("Total")};
+    if (power) totals << QString() << QString() << QString() << QString();
+    totals << QString::number(welfare.totalBefore) << QString::number(welfare.totalAfter);
+    rows << totals;
+    page.table(TitledTable(titles, rows), plain);
+    findings(PowerFindings(names, analysis.power) + WelfareFindings(names, welfare));
+
+    heading(QStringLiteral("The inputs that decide the outcome"));
+    const SensitivityMap& map = analysis.sensitivity;
+    if (map.mostDecisive.empty()) {
+        page.paragraph(QStringLiteral("No single change of one opinion or one weight changes "
+                                      "what After accepts."),
+                       words);
+    } else {
+        QList<QStringList> decisive;
+        for (std::size_t k = 0; k < map.mostDecisive.size(); ++k) {
+            const DecisiveInput& input = map.mostDecisive[k];
+            decisive << QStringList{QString::number(k + 1),
+                                    InputPlace(names, input.lobby, input.proposal),
+                                    QString::number(input.sensitivity.current),
+                                    QString::number(*input.sensitivity.nearest),
+                                    QStringLiteral("%1 of %2")
+                                        .arg(input.sensitivity.flips)
+                                        .arg(input.sensitivity.tried)};
+        }
+        page.table(TitledTable({QStringLiteral("Input"), QStringLiteral("Now"),
+                                QStringLiteral("Nearest value that changes it"),
+                                QStringLiteral("Values that change it")},
+                               decisive),
+                   plain);
+    }
+
+    const RobustnessSummary& robustness = analysis.robustness;
+    heading(QStringLiteral("How sure the outcome is: each opinion moved by up to %1, %2 samples")
+                .arg(robustness.noise)
+                .arg(robustness.samples));
+    // The run's own decisions beside how often the samples' After took them.
+    const ResultSummary after = SummarizeResult(run, run.BestOpinion);
+    QList<QStringList> proposals;
+    for (int proposal = 1; proposal <= run.ProposalCount; ++proposal) {
+        proposals << QStringList{
+            names.proposalName(proposal),
+            after.accepted(proposal) ? QStringLiteral("accepts") : QStringLiteral("rejects"),
+            Percent(robustness.acceptedShare[static_cast<std::size_t>(proposal - 1)])};
+    }
+    page.table(TitledTable({QStringLiteral("After"), QStringLiteral("Samples whose After accepts it")},
+                           proposals),
+               plain);
+    findings(RobustnessFindings(robustness, true));
+}
+
 void PaintPages(QPagedPaintDevice& device, const QList<ReportPage>& pages) {
     QPainter painter(&device);
     const QRectF area(QPointF(0, 0),
@@ -357,6 +466,17 @@ ReportPage ResultsPage(const NegotiationState& run) {
     auto shown = std::make_shared<const NegotiationState>(run);
     return
         [shown](QPainter& painter, const QRectF& area) { DrawResultsPage(painter, area, *shown); };
+}
+
+ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis) {
+    auto shown = std::make_shared<const std::pair<NegotiationState, RunAnalysis>>(run, analysis);
+    return [shown](QPainter& painter, const QRectF& area) {
+        DrawAnalysisPage(painter, area, shown->first, shown->second);
+    };
+}
+
+QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis) {
+    return {ResultsPage(run), AnalysisPage(run, analysis)};
 }
 
 QPageSize LocalePageSize() {
@@ -409,9 +529,13 @@ QList<ChartPicture> ChartPictures(const NegotiationState& run) {
 }
 
 std::vector<FileToWrite> ExportFiles(const std::filesystem::path& folder,
-                                     const NegotiationState& run, const QList<ReportPage>& pages) {
+                                     const NegotiationState& run, const RunAnalysis& analysis) {
     std::vector<FileToWrite> files = CsvExportFiles(folder, run);
-    files.push_back({folder / ReportPdfName, Bytes(ReportPdf(pages))});
+    std::ostringstream json;
+    WriteAnalysisJson(json, analysis);
+    json << '\n';
+    files.push_back({folder / AnalysisJsonName, json.str()});
+    files.push_back({folder / ReportPdfName, Bytes(ReportPdf(ReportPages(run, analysis)))});
     for (const ChartPicture& picture : ChartPictures(run)) {
         const std::string name = picture.name.toStdString();
         files.push_back({folder / (name + ".png"), Bytes(picture.png)});

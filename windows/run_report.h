@@ -2,6 +2,7 @@
 
 #include "file_replacing.h"
 #include "negotiation_state.h"
+#include "run_analysis.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,11 +33,19 @@ using ReportPage = std::function<void(QPainter& painter, const QRectF& area)>;
 // words, as many as fit, then how many more log.csv holds; lobbies and
 // proposals by name. Keeps its own copy of run.
 ReportPage ResultsPage(const NegotiationState& run);
+// The page of its analysis: each lobby's voting power and true satisfaction,
+// the inputs that decide the outcome, and how sure the outcome is under
+// noise, with the findings in words. Keeps its own copies.
+ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis);
+// The report: the results page, then the analysis page.
+QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis);
 
 // The paper size of the system's locale (LC_PAPER); A4 where it gives none.
 QPageSize LocalePageSize();
 
 inline constexpr const char* ReportPdfName = "report.pdf";
+// The analysis as the runner's --analysis prints it in its JSON.
+inline constexpr const char* AnalysisJsonName = "analysis.json";
 
 // The pages as a PDF document on paper of the locale's size.
 QByteArray ReportPdf(const QList<ReportPage>& pages);
@@ -53,9 +62,9 @@ struct ChartPicture {
 // The satisfaction chart and the progress chart, as the results window shows them.
 QList<ChartPicture> ChartPictures(const NegotiationState& run);
 
-// Every file an export writes into folder: the CSV files, report.pdf made
-// of pages, and each chart as .png and .svg, for ReplaceFiles.
+// Every file an export writes into folder: the CSV files, analysis.json,
+// report.pdf, and each chart as .png and .svg, for ReplaceFiles.
 std::vector<FileToWrite> ExportFiles(const std::filesystem::path& folder,
-                                     const NegotiationState& run, const QList<ReportPage>& pages);
+                                     const NegotiationState& run, const RunAnalysis& analysis);
 
 } // namespace concordix

@@ -20,6 +20,9 @@ ConcordixWindows::ConcordixWindows(NegotiationState& state, Messages& messages)
                      [this] { BringToFront(resultsWindow); });
     QObject::connect(&resultsWindow, &TResult_2::analysisRequested, &resultsWindow,
                      [this] { openAnalysis(); });
+    resultsWindow.setRobustnessStudy([this] {
+        return m_analysisWindow ? m_analysisWindow->robustnessStudy() : RobustnessStudy{};
+    });
 }
 
 ConcordixWindows::~ConcordixWindows() = default;

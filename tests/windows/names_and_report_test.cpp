@@ -13,6 +13,9 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -134,8 +137,9 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     messages.fileAnswer = folder.path();
     click(results(), "BExport");
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    const QStringList written{"after.csv",    "before.csv", "log.csv",          "progress.png",
-                              "progress.svg", "report.pdf", "satisfaction.png", "satisfaction.svg"};
+    const QStringList written{"after.csv",    "analysis.json", "before.csv",
+                              "log.csv",      "progress.png",  "progress.svg",
+                              "report.pdf",   "satisfaction.png", "satisfaction.svg"};
     EXPECT_EQ(folderEntries(), written);
     ASSERT_EQ(messages.informed.size(), 1);
     for (const QString& name : written)
@@ -166,6 +170,20 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     const QString svg = QString::fromStdString(FileBytes(folder.filePath("satisfaction.svg")));
     EXPECT_TRUE(svg.contains("Environmental group"));
 
+    // The runner's analysis object, with the robustness study's defaults.
+    const QJsonObject analysis =
+        QJsonDocument::fromJson(QByteArray::fromStdString(FileBytes(folder.filePath("analysis.json"))))
+            .object();
+    const QJsonObject welfare = analysis["welfare"].toObject();
+    EXPECT_EQ(welfare["total_before"].toInt(), 146);
+    EXPECT_EQ(welfare["total_after"].toInt(), 158);
+    EXPECT_EQ(welfare["worse_off"].toArray(), (QJsonArray{3, 7, 8}));
+    EXPECT_EQ(analysis["power"]["banzhaf_swings"].toArray(),
+              (QJsonArray{64, 64, 12, 12, 12, 12, 44, 20}));
+    EXPECT_EQ(analysis["sensitivity"]["weights"].toArray().size(), 8);
+    EXPECT_EQ(analysis["robustness"]["samples"].toInt(), 10000);
+    EXPECT_EQ(analysis["robustness"]["accepted_share"].toArray().size(), 10);
+
     const QString report = PdfText(folder.filePath("report.pdf"));
     if (report.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     const QString words = Flattened(report);
@@ -175,8 +193,14 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     EXPECT_TRUE(words.contains("Tram line"));
     EXPECT_TRUE(words.contains(
         QStringLiteral("1. Round 1: %1 gives way on").arg(TownLobbies[state.Log[0].a - 1])));
+    // The second page analyses the run, down to its last sentence.
+    EXPECT_TRUE(words.contains("Analysis Power in the vote and true satisfaction of each lobby"));
+    EXPECT_TRUE(words.contains("Property developers"));
+    EXPECT_TRUE(words.contains("Trading left 3 of 8 lobbies worse")) << words.toStdString();
+    EXPECT_TRUE(words.contains("The inputs that decide the outcome"));
+    EXPECT_TRUE(words.contains("Trading lowered the true total in"));
     const QString info = PdfInfo(folder.filePath("report.pdf"));
-    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
 
     // Print makes the same page through the print dialog; a cancelled dialog prints nothing.
     messages.printAnswer = folder.filePath("printed.pdf");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run_result.h"
+#include "run_analysis.h"
 
 #include <ostream>
 

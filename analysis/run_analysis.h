@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data_table.h"
+#include "negotiation_state.h"
+#include "power.h"
+#include "robustness.h"
+#include "sensitivity.h"
+#include "welfare.h"
+
+#include <cstdint>
+
+namespace concordix {
+
+inline constexpr std::int64_t DefaultSamples = 10000;
+// More threads than any machine has cores would only cost memory: each
+// keeps its own counts of the totals.
+inline constexpr int MaxThreads = 1024;
+
+// A thread for each core of the machine, within 1 to MaxThreads.
+int EveryCore();
+
+// A robustness study of samples 0 to samples - 1.
+struct RobustnessStudy {
+    RobustnessSettings settings;
+    std::int64_t samples = DefaultSamples;
+};
+
+// Every analysis of one run: who holds the power, what trading did to each
+// lobby, which inputs decide the outcome, and how sure it is under noise.
+struct RunAnalysis {
+    PowerAnalysis power;
+    WelfareAnalysis welfare;
+    SensitivityMap sensitivity;
+    RobustnessSummary robustness;
+};
+
+// Analyses run, the run "Compute" made of data, with the study shared among
+// threads. The study must be sound (RobustnessRequestProblem) and ask for a
+// sample at least.
+RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
+                              const RobustnessStudy& study, int threads);
+
+} // namespace concordix
