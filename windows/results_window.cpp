@@ -17,6 +17,9 @@ namespace concordix {
 
 namespace {
 
+// The least width at which the charts and the counters go beside the tables.
+inline constexpr int ChartsBesideWidth = 420;
+
 // Sizes grid to show every cell, its headers included, so that where room
 // runs short the window scrolls, not the table.
 void ShowWhole(StringGrid& grid) {
@@ -131,14 +134,14 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     m_runColumn->addLayout(counters);
     m_runColumn->addStretch(1);
     m_runColumn->addLayout(buttons);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(m_tableColumn);
-    columns->addLayout(m_runColumn, 1);
+    m_columns = new QHBoxLayout;
+    m_columns->addLayout(m_tableColumn);
+    m_columns->addLayout(m_runColumn, 1);
 
     auto* layout = new QVBoxLayout(body);
     layout->addWidget(Label1);
     layout->addWidget(LLive);
-    layout->addLayout(columns, 1);
+    layout->addLayout(m_columns, 1);
 
     SetTabOrder({EdEchecs, BAnalysis, BExport, BPrint, Button1});
 
@@ -158,11 +161,28 @@ void TResult_2::buildRunViews() {
     QWidget* body = SG_Avant->parentWidget();
     m_charts = new RunCharts(body);
     m_log = new ExchangeLogTable(body);
+    // Room for a few exchanges even where the tables take the height.
+    m_log->setMinimumHeight(180);
     // Each in place of its column's stretch.
     delete m_runColumn->takeAt(1);
     m_runColumn->insertWidget(1, m_charts, 1);
     delete m_tableColumn->takeAt(m_tableColumn->count() - 1);
     m_tableColumn->addWidget(m_log, 1);
+}
+
+void TResult_2::resizeEvent(QResizeEvent* event) {
+    Form::resizeEvent(event);
+    arrangeColumns();
+}
+
+// Decided by the window's width, which the arrangement does not change, so
+// that it never flips back and forth; a wide table (long names, ten
+// proposals) never pushes the charts and the buttons out of sight.
+void TResult_2::arrangeColumns() {
+    m_tableColumn->invalidate(); // the tables were sized since the layout last looked
+    const int room = width() - m_tableColumn->sizeHint().width();
+    m_columns->setDirection(room >= ChartsBesideWidth ? QBoxLayout::LeftToRight
+                                                      : QBoxLayout::TopToBottom);
 }
 
 void TResult_2::FormActivate() {
@@ -200,6 +220,7 @@ void TResult_2::showShownRun(NegotiationState& tableState) {
     if (m_charts == nullptr) buildRunViews();
     m_charts->showRun(m_shownRun, before, after);
     m_log->showLog(m_shownRun, AnalyzeWelfare(m_shownRun, m_shownRun.Log));
+    arrangeColumns();
 }
 
 void TResult_2::Button1Click() { close(); }

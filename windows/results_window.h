@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +63,12 @@ class TResult_2 : public Form {
     void stateRunShown();
     void analysisRequested();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // The charts beside the tables where they have room, under them otherwise.
+    void arrangeColumns();
     void showStateRun();
     void showShownRun(NegotiationState& tableState);
     void buildRunViews();
@@ -87,6 +93,7 @@ class TResult_2 : public Form {
     QLabel* LLive;
     QVBoxLayout* m_tableColumn;
     QVBoxLayout* m_runColumn;
+    QBoxLayout* m_columns;
     RunCharts* m_charts = nullptr;
     ExchangeLogTable* m_log = nullptr;
 };

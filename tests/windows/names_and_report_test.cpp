@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -129,6 +130,28 @@ TEST_F(NamesTest, TheTownCouncilShowsItsNamesInEveryWindow) {
     openTyped(8, 10);
     EXPECT_EQ(headerRow(grid(typed(), "InGrid1"), 10), TownProposals);
     EXPECT_EQ(headerColumn(grid(typed(), "SSGPoidsType"), 8), TownLobbies);
+}
+
+// Ten long proposal names make the tables wide: where that leaves the charts
+// no room beside them, they go under them instead of out of sight.
+TEST_F(NamesTest, ChartsGoUnderTablesThatLeaveThemNoRoomBeside) {
+    readTownCouncil();
+    computeAndShowResults();
+    auto& area = find<QScrollArea>(results(), "Result_2Scroll");
+    const QWidget& chart = find<QChartView>(results(), "SatisfactionChart");
+    const QWidget& table = grid(results(), "SG_Avant");
+    const auto layOut = [&](int width) {
+        results().showNormal();
+        results().resize(width, 780);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return chart.mapTo(area.widget(), QPoint(0, 0));
+    };
+    const QPoint narrow = layOut(1240);
+    EXPECT_GE(narrow.y(), table.mapTo(area.widget(), QPoint(0, table.height())).y());
+    EXPECT_LE(narrow.x() + chart.width(), area.viewport()->width());
+    const QPoint wide = layOut(1560);
+    EXPECT_GE(wide.x(), table.mapTo(area.widget(), QPoint(table.width(), 0)).x());
+    EXPECT_LE(wide.x() + chart.width(), area.viewport()->width());
 }
 
 TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {

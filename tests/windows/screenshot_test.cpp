@@ -26,34 +26,33 @@ class Screenshots : public WindowTest {
     QString m_folder = qEnvironmentVariable("CONCORDIX_SCREENSHOTS_DIR");
 };
 
+// Every window at full size, over the town council read from its named file.
 TEST_F(Screenshots, OfEveryWindow) {
     if (m_folder.isEmpty())
         GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
-    openTyped(3, 2);
-    typeExample();
-    click(typed(), "BBCompute");
-    chooseItem(find<RadioGroup>(typed(), "RG1"), 0);
-    type(box(typed(), "FichSave"), folder.filePath(QStringLiteral("three-lobbies.txt")));
-    click(typed(), "BSave");
-    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    save(typed(), QStringLiteral("typed-data-window.png"));
-    typed().close();
-
-    activate(mainWindow());
-    openReadEdit(3, 2);
-    readEdit().showNormal();
-    readEdit().resize(1100, 520);
-    readFile(folder.filePath(QStringLiteral("three-lobbies.txt")));
-    editCell("SGNeg", 2, 1, QStringLiteral("-1"));
+    openReadEdit(8, 10);
+    readFile(writeFile(QStringLiteral("town-council.csv"), NamedTownCouncilFile));
+    editCell("SGNeg", 10, 3, QStringLiteral("9"));
     click(readEdit(), "Button1");
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     save(readEdit(), QStringLiteral("read-and-edit-window.png"));
 
     click(readEdit(), "ButtRes");
     activate(results());
+    // On a screen of 1600 x 1000 the charts have room beside the tables.
+    results().showNormal();
+    results().resize(1560, 940);
     save(results(), QStringLiteral("results-window.png"));
 
     activate(mainWindow());
-    confirmCounts(QStringLiteral("3"), QStringLiteral("2"));
+    openTyped(8, 10);
+    typed().showNormal();
+    typed().resize(1300, 560);
+    save(typed(), QStringLiteral("typed-data-window.png"));
+    typed().close();
+
+    activate(mainWindow());
+    confirmCounts(QStringLiteral("8"), QStringLiteral("10"));
     save(mainWindow(), QStringLiteral("main-window.png"));
 }
 
