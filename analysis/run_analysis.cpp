@@ -1,5 +1,7 @@
 #include "run_analysis.h"
 
+#include "simulation.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -8,6 +10,16 @@ namespace concordix {
 int EveryCore() {
     return static_cast<int>(
         std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxThreads)));
+}
+
+NegotiationState RunOnCopy(const DataTable& data) {
+    NegotiationState run;
+    run.LobbyCount = data.lobbyCount;
+    run.ProposalCount = data.proposalCount;
+    CommitData(run, data);
+    SilentReporter reporter;
+    RunNegotiation(run, reporter);
+    return run;
 }
 
 RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,

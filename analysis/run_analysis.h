@@ -34,6 +34,10 @@ struct RunAnalysis {
     RobustnessSummary robustness;
 };
 
+// The run "Compute" makes of data, made on a state of its own by a run that
+// shows nothing: no message, no progress, no score.
+NegotiationState RunOnCopy(const DataTable& data);
+
 // Analyses run, the run "Compute" made of data, with the study shared among
 // threads. The study must be sound (RobustnessRequestProblem) and ask for a
 // sample at least.

@@ -1,10 +1,10 @@
 #include "power.h"
 #include "robustness.h"
+#include "run_analysis.h"
 #include "sensitivity.h"
 #include "welfare.h"
 
 #include "data_file.h"
-#include "simulation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,13 +35,7 @@ void BM_AnalyzePower(benchmark::State& bench) {
 BENCHMARK(BM_AnalyzePower);
 
 void BM_AnalyzeWelfare(benchmark::State& bench) {
-    const DataTable table = TownCouncil();
-    NegotiationState state;
-    state.LobbyCount = table.lobbyCount;
-    state.ProposalCount = table.proposalCount;
-    CommitData(state, table);
-    SilentReporter reporter;
-    RunNegotiation(state, reporter);
+    const NegotiationState state = RunOnCopy(TownCouncil());
     for (auto _ : bench) benchmark::DoNotOptimize(AnalyzeWelfare(state, state.Log));
 }
 BENCHMARK(BM_AnalyzeWelfare);

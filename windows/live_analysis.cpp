@@ -1,7 +1,5 @@
 #include "live_analysis.h"
 
-#include "rules.h"
-#include "simulation.h"
 
 #include <algorithm>
 #include <variant>
@@ -14,16 +12,6 @@ namespace {
 inline constexpr std::int64_t FirstStepSamples = 1000;
 
 } // namespace
-
-NegotiationState RunOnCopy(const DataTable& data) {
-    NegotiationState run;
-    run.LobbyCount = data.lobbyCount;
-    run.ProposalCount = data.proposalCount;
-    CommitData(run, data);
-    SilentReporter reporter;
-    RunNegotiation(run, reporter);
-    return run;
-}
 
 AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data) {
     return {run, data, AnalyzePower(data), AnalyzeWelfare(run, run.Log)};

@@ -4,6 +4,7 @@
 #include "negotiation_state.h"
 #include "power.h"
 #include "robustness.h"
+#include "run_analysis.h"
 #include "welfare.h"
 
 #include <cstdint>
@@ -11,10 +12,6 @@
 #include <stop_token>
 
 namespace concordix {
-
-// The run "Compute" makes of data, made on a state of its own by a run that
-// shows nothing: no message, no progress, no score.
-NegotiationState RunOnCopy(const DataTable& data);
 
 // What the Analysis window shows of a run at once: who holds the power in its
 // vote and what trading did to each lobby.
