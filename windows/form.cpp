@@ -41,6 +41,9 @@ bool Form::event(QEvent* event) {
         placeOnScreen(m_assumedFrame, m_centreThisShow || testAttribute(Qt::WA_Moved));
         if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
         RunGuarded(m_messages, [this] { FormShow(); });
+        // Once what FormShow put in the window (more rows, longer names) is
+        // laid out, the window grows to show it whole where the screen has room.
+        QMetaObject::invokeMethod(this, [this] { growToContents(); }, Qt::QueuedConnection);
     }
     if (event->type() == QEvent::WindowActivate) {
         RunGuarded(m_messages, [this] { FormActivate(); });
@@ -56,6 +59,15 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         placeOnScreen(handle->frameMargins(), true);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form::growToContents() {
+    const QSize wanted = size().expandedTo(sizeHint());
+    if (wanted == size() || !isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    resize(wanted);
+    placeOnScreen(m_assumedFrame, true);
 }
 
 // Works on the client's geometry, which every desktop reports at once, and

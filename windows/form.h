@@ -45,6 +45,7 @@ class Form : public QWidget {
 
   private:
     void placeOnScreen(const QMargins& frame, bool move);
+    void growToContents();
 
     Placement m_placement;
     bool m_shownBefore = false;

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTableView>
@@ -130,6 +131,22 @@ TEST_F(NamesTest, TheTownCouncilShowsItsNamesInEveryWindow) {
     openTyped(8, 10);
     EXPECT_EQ(headerRow(grid(typed(), "InGrid1"), 10), TownProposals);
     EXPECT_EQ(headerColumn(grid(typed(), "SSGPoidsType"), 8), TownLobbies);
+}
+
+// Long names widen the typed window's columns: the window grows to show its
+// grids whole where the screen has room, instead of scrolling them.
+TEST_F(NamesTest, TheTypedWindowGrowsToShowLongNamesWhole) {
+    readTownCouncil();
+    activate(mainWindow());
+    openTyped(8, 10);
+    QCoreApplication::processEvents();
+    for (const char* name : {"InGrid1", "SSGPoidsType"}) {
+        StringGrid& shown = grid(typed(), name);
+        EXPECT_GE(shown.width(), shown.sizeHint().width()) << name;
+        EXPECT_FALSE(shown.horizontalScrollBar()->isVisible()) << name;
+    }
+    const QRect screen = typed().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(typed().geometry())) << typed().width() << " x " << typed().height();
 }
 
 // Ten long proposal names make the tables wide: where that leaves the charts

@@ -46,8 +46,6 @@ TEST_F(Screenshots, OfEveryWindow) {
 
     activate(mainWindow());
     openTyped(8, 10);
-    typed().showNormal();
-    typed().resize(1300, 560);
     save(typed(), QStringLiteral("typed-data-window.png"));
     typed().close();
 
