@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "data_file.h"
+#include "analysis_window.h"
 #include "read_edit_window.h"
 #include "run_report.h"
 #include "window_parts.h"
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTableView>
@@ -251,6 +253,33 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     click(results(), "BPrint");
     EXPECT_EQ(messages.printDialogs, 2);
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+// Once the Analysis window is open, Export studies robustness as its controls say.
+TEST_F(NamesTest, ExportStudiesRobustnessAsTheAnalysisWindowIsSet) {
+    readTownCouncil();
+    computeAndShowResults();
+    click(results(), "BAnalysis");
+    ASSERT_NE(windows.analysisWindow(), nullptr);
+    find<QSpinBox>(*windows.analysisWindow(), "NBSamples").setValue(50);
+    find<QSpinBox>(*windows.analysisWindow(), "NBNoise").setValue(0);
+    activate(results());
+    messages.fileAnswer = folder.path();
+    click(results(), "BExport");
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    const QJsonObject robustness =
+        QJsonDocument::fromJson(QByteArray::fromStdString(FileBytes(folder.filePath("analysis.json"))))
+            .object()["robustness"]
+            .toObject();
+    EXPECT_EQ(robustness["samples"].toInt(), 50);
+    EXPECT_EQ(robustness["noise"].toInt(), 0);
+    // Without noise every sample is the run itself: each share is 0 or 1, as After decides.
+    const QJsonArray shares = robustness["accepted_share"].toArray();
+    ASSERT_EQ(shares.size(), state.ProposalCount);
+    for (int j = 1; j <= state.ProposalCount; ++j) {
+        const bool accepted = grid(results(), "SG_Apres").cell(j, state.LobbyCount + 1) == "YES";
+        EXPECT_EQ(shares[j - 1].toDouble(), accepted ? 1.0 : 0.0) << j;
+    }
 }
 
 // Two lobbies named in a small named file, read into the read-and-edit window.
