@@ -133,7 +133,6 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     m_runColumn = new QVBoxLayout;
     m_runColumn->addLayout(counters);
     m_runColumn->addStretch(1);
-    m_runColumn->addLayout(buttons);
     m_columns = new QHBoxLayout;
     m_columns->addLayout(m_tableColumn);
     m_columns->addLayout(m_runColumn, 1);
@@ -142,6 +141,11 @@ TResult_2::TResult_2(NegotiationState& state, Messages& messages)
     layout->addWidget(Label1);
     layout->addWidget(LLive);
     layout->addLayout(m_columns, 1);
+
+    // The buttons stay in sight below the scrolling tables and charts.
+    auto* buttonBar = static_cast<QVBoxLayout*>(this->layout());
+    buttons->setContentsMargins(9, 4, 9, 9);
+    buttonBar->addLayout(buttons);
 
     SetTabOrder({EdEchecs, BAnalysis, BExport, BPrint, Button1});
 
@@ -177,7 +181,7 @@ void TResult_2::resizeEvent(QResizeEvent* event) {
 
 // Decided by the window's width, which the arrangement does not change, so
 // that it never flips back and forth; a wide table (long names, ten
-// proposals) never pushes the charts and the buttons out of sight.
+// proposals) never pushes the charts out of sight.
 void TResult_2::arrangeColumns() {
     m_tableColumn->invalidate(); // the tables were sized since the layout last looked
     const int room = width() - m_tableColumn->sizeHint().width();
