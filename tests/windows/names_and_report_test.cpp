@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -168,6 +169,13 @@ TEST_F(NamesTest, ChartsGoUnderTablesThatLeaveThemNoRoomBeside) {
     const QPoint narrow = layOut(1240);
     EXPECT_GE(narrow.y(), table.mapTo(area.widget(), QPoint(0, table.height())).y());
     EXPECT_LE(narrow.x() + chart.width(), area.viewport()->width());
+    // The buttons stay in sight, whatever scrolls.
+    for (const char* name : {"BAnalysis", "BExport", "BPrint", "Button1"}) {
+        const auto& button = find<QPushButton>(results(), name);
+        EXPECT_TRUE(results().rect().contains(
+            QRect(button.mapTo(&results(), QPoint(0, 0)), button.size())))
+            << name;
+    }
     const QPoint wide = layOut(1560);
     EXPECT_GE(wide.x(), table.mapTo(area.widget(), QPoint(table.width(), 0)).x());
     EXPECT_LE(wide.x() + chart.width(), area.viewport()->width());
