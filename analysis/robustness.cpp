@@ -252,8 +252,6 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
         throw std::invalid_argument(problem);
     }
     NegotiationCore committed;
-    committed.LobbyCount = table.lobbyCount;
-    committed.ProposalCount = table.proposalCount;
     CommitData(committed, table);
 
     const std::int64_t chunks = (range.count + ChunkSize - 1) / ChunkSize;

@@ -14,8 +14,6 @@ int EveryCore() {
 
 NegotiationState RunOnCopy(const DataTable& data) {
     NegotiationState run;
-    run.LobbyCount = data.lobbyCount;
-    run.ProposalCount = data.proposalCount;
     CommitData(run, data);
     SilentReporter reporter;
     RunNegotiation(run, reporter);

@@ -14,8 +14,6 @@ namespace {
 class TrialRunner {
   public:
     explicit TrialRunner(const DataTable& table) : m_table(table) {
-        m_core.LobbyCount = table.lobbyCount;
-        m_core.ProposalCount = table.proposalCount;
         m_unchanged = run();
     }
 

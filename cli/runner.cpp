@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 
 void Simulate(RunResult& result, const DataTable& table) {
     NegotiationState& state = result.state;
-    state.LobbyCount = table.lobbyCount;
-    state.ProposalCount = table.proposalCount;
     // "Read File" commits the table. "Compute" would commit the grids again, but
     // untouched grids show every value's whole decimal text and so give back
     // the same table: one commit leaves the state exactly as the two would.
@@ -161,13 +159,12 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
         return FinishOutput(out, messages);
     }
     if (options.merge) return MergePartFiles(options, in, out, messages);
-    // Proposals first, as the main window converts them first.
-    for (const auto& [count, kind] : {std::pair{options.proposals, CountKind::Proposals},
-                                      std::pair{options.lobbies, CountKind::Lobbies}}) {
-        if (count && *count < 0) {
-            return messages.usageError(CountOption(kind) + " needs a count of 0 or more, not " +
-                                       std::to_string(*count));
-        }
+    // Refused before the file is read; a count not given is not negative.
+    if (const auto negative =
+            FindNegativeCount(options.lobbies.value_or(0), options.proposals.value_or(0))) {
+        return messages.usageError(CountOption(negative->kind) +
+                                   " needs a count of 0 or more, not " +
+                                   std::to_string(negative->value));
     }
 
     const bool fromInput = options.file == StandardInputName;
@@ -189,9 +186,10 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     if (format == DataFormat::Classic) {
         if (!options.lobbies) return messages.usageError("--lobbies is missing");
         if (!options.proposals) return messages.usageError("--proposals is missing");
-        LimitCounts(lobbies, proposals, [&](std::string_view cut) {
+        // Negative counts were refused above: only the cuts remain to be told.
+        static_cast<void>(LimitCounts(lobbies, proposals, [&](std::string_view cut) {
             messages.warn(result->warnings, std::string(cut));
-        });
+        }));
     }
 
     const ReadOutcome outcome = fromInput ? ParseData(bytes, format, lobbies, proposals)

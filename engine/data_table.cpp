@@ -5,6 +5,8 @@
 namespace concordix {
 
 void CommitData(NegotiationCore& state, const DataTable& table) {
+    state.LobbyCount = table.lobbyCount;
+    state.ProposalCount = table.proposalCount;
     std::int64_t totalWeight = 0;
     for (int i = 1; i <= table.lobbyCount; ++i) {
         for (int j = 1; j <= table.proposalCount; ++j) {

@@ -21,8 +21,8 @@ struct DataTable {
     Slots<std::string> proposalName{};
 };
 
-// Stores a whole table as the data of the next run: Opinion and Weight
-// (narrowed), InitialOpinion, and TotalWeight and HalfWeight from the full
+// Stores a whole table as the data of the next run: its counts, Opinion and
+// Weight (narrowed), InitialOpinion, and TotalWeight and HalfWeight from the full
 // weights, so that the partner rule and the Before table fit the data run.
 void CommitData(NegotiationCore& core, const DataTable& table);
 // The same, and the table's names become the names of the lobbies and

@@ -1,16 +1,13 @@
 #include "integer_text.h"
 
+#include "names.h"
+
 #include <charconv>
 
 namespace concordix {
 
-namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-} // namespace
-
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

@@ -17,8 +17,6 @@ bool IsOpposed(std::int16_t a, std::int16_t b) {
 
 namespace {
 
-std::int32_t Magnitude(std::int16_t opinion) { return std::abs(std::int32_t{opinion}); }
-
 // What one lobby adds to the engine's tally of a proposal: a zero opinion counts against.
 std::int32_t VoteOf(std::int16_t opinion, std::int8_t weight) {
     return opinion > 0 ? weight : -weight;

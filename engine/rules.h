@@ -40,6 +40,9 @@ class SilentReporter final : public RunReporter {
 // True when a and b are both non-zero and of opposite signs.
 bool IsOpposed(std::int16_t a, std::int16_t b);
 
+// How much a lobby cares about a proposal, whichever way.
+inline std::int32_t Magnitude(std::int16_t opinion) { return opinion < 0 ? -opinion : opinion; }
+
 // The opinion of a lobby that gives way: negated at 16 bits, so -32768 stays
 // itself. Doing it twice gives back the opinion.
 constexpr std::int16_t ReversedOpinion(std::int16_t opinion) {

@@ -18,8 +18,6 @@ void ResetRun(NegotiationCore& state) {
 
 namespace {
 
-std::int32_t Magnitude(std::int16_t opinion) { return std::abs(std::int32_t{opinion}); }
-
 // A gives way on Q and B on P when each cares more about the proposal it wins
 // than the other does, and more than about the one it gives up.
 bool ExchangeQualifies(std::int32_t aP, std::int32_t aQ, std::int32_t bP, std::int32_t bQ) {

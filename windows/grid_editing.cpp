@@ -247,8 +247,7 @@ bool ValueBox::eventFilter(QObject* watched, QEvent* event) {
 
 bool ValueBox::hasCell() const {
     const QPoint current = m_grid->currentCell();
-    return current.x() >= 1 && current.y() >= 1 && current.x() < m_grid->columnCount() &&
-           current.y() < m_grid->rowCount();
+    return m_grid->isValueCell(current.x(), current.y());
 }
 
 void ValueBox::showCurrentCell() {

@@ -76,7 +76,6 @@ class ValueBox : public QObject {
   public:
     ValueBox(QLineEdit& box, const QList<StringGrid*>& grids);
 
-    StringGrid& followedGrid() const { return *m_grid; }
     void follow(StringGrid& grid);
 
   protected:

@@ -1,7 +1,6 @@
 #include "grid_input.h"
 
 #include "data_file.h"
-#include "fixed_width.h"
 #include "grid_editing.h"
 #include "handler_guard.h"
 #include "integer_text.h"
@@ -13,6 +12,7 @@
 #include <QUndoStack>
 
 #include <optional>
+#include <vector>
 
 namespace concordix {
 
@@ -159,30 +159,25 @@ int MarkNarrowedValues(StringGrid& opinions, StringGrid& weights, int lobbyCount
                        int proposalCount) {
     opinions.clearNarrowedMarks();
     weights.clearNarrowedMarks();
-    int narrowed = 0;
-    for (int i = 1; i <= lobbyCount; ++i) {
-        for (int j = 1; j <= proposalCount; ++j) {
-            const auto value = ParseInteger(opinions.cell(j, i).toStdString());
-            if (value && Low16(*value) != *value) {
-                opinions.markNarrowed(
-                    j, i,
-                    QStringLiteral("Counts as %1: an opinion keeps only its low 16 bits.")
-                        .arg(Low16(*value)));
-                ++narrowed;
-            }
-        }
-        const auto weight = ParseInteger(weights.cell(1, i).toStdString());
-        if (weight && Low8(*weight) != *weight) {
-            weights.markNarrowed(
-                1, i,
-                QStringLiteral("Counts as %1 in the votes: a weight keeps only its "
-                               "low 8 bits (the total weight adds %2).")
-                    .arg(Low8(*weight))
-                    .arg(*weight));
-            ++narrowed;
+    // A cell that is not an integer yet narrows nothing.
+    const std::vector<NarrowedValue> narrowed = FindNarrowedValues(
+        CollectGridValues(opinions, weights, lobbyCount, proposalCount,
+                          [](const StringGrid&, int, int, const QString&) {}));
+    for (const NarrowedValue& value : narrowed) {
+        if (value.proposal == 0) {
+            weights.markNarrowed(1, value.lobby,
+                                 QStringLiteral("Counts as %1 in the votes: a weight keeps only "
+                                                "its low 8 bits (the total weight adds %2).")
+                                     .arg(value.countsAs)
+                                     .arg(value.value));
+        } else {
+            opinions.markNarrowed(
+                value.proposal, value.lobby,
+                QStringLiteral("Counts as %1: an opinion keeps only its low 16 bits.")
+                    .arg(value.countsAs));
         }
     }
-    return narrowed;
+    return static_cast<int>(narrowed.size());
 }
 
 QString NarrowedValuesLine(int count) {

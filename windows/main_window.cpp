@@ -154,18 +154,9 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
             [this](int index) { RunGuarded(m_messages, [&] { RadioClick(index); }); });
     connect(BFermer, &QPushButton::clicked, this, &QWidget::close);
 
-    QWidget* tabOrder[] = {NBLobbies,
-                           BIncLob->upButton(),
-                           BIncLob->downButton(),
-                           NBProp,
-                           BIncProp->upButton(),
-                           BIncProp->downButton(),
-                           ButtOK,
-                           InGroup1->itemButton(0),
-                           InGroup1->itemButton(1),
-                           ButtReset,
-                           BFermer};
-    for (std::size_t k = 1; k < std::size(tabOrder); ++k) setTabOrder(tabOrder[k - 1], tabOrder[k]);
+    SetTabOrder({NBLobbies, BIncLob->upButton(), BIncLob->downButton(), NBProp,
+                 BIncProp->upButton(), BIncProp->downButton(), ButtOK, InGroup1->itemButton(0),
+                 InGroup1->itemButton(1), ButtReset, BFermer});
 
     resize(1064, 847);
 }

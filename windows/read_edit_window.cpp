@@ -169,8 +169,6 @@ void TTabpoids::Lit() {
     // these counts, and its lobbies and proposals take the default names.
     const bool countsChanged =
         m_state.LobbyCount != table->lobbyCount || m_state.ProposalCount != table->proposalCount;
-    m_state.LobbyCount = table->lobbyCount;
-    m_state.ProposalCount = table->proposalCount;
     CommitData(m_state, *table);
     PrepareDataGrids(*SGNeg, *SGWeights, m_state, false);
     SGNeg->clearMarks();

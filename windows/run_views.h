@@ -97,7 +97,6 @@ class ExchangeLogModel : public QAbstractTableModel {
     explicit ExchangeLogModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     // welfare: of the run whose log this is.
     void showLog(const NegotiationState& run, const WelfareAnalysis& welfare);
-    const ExchangeLog& shownLog() const { return m_log; }
     // Every row under a row of the column titles, each led by its exchange's number.
     QList<QStringList> wholeTable() const;
 
@@ -123,7 +122,6 @@ class ExchangeLogTable : public QWidget {
     explicit ExchangeLogTable(QWidget* parent = nullptr);
     // welfare: of the run whose log this is.
     void showLog(const NegotiationState& run, const WelfareAnalysis& welfare);
-    const ExchangeLog& shownLog() const { return m_model->shownLog(); }
 
   private:
     ExchangeLogModel* m_model;

@@ -69,6 +69,8 @@ class StringGrid : public QTableView {
 
     // (column, row) of the current cell.
     QPoint currentCell() const { return m_currentCell; }
+    // A cell that holds a value: neither a header nor outside the grid.
+    bool isValueCell(int column, int row) const;
     // Makes a value cell current and brings it into view.
     void setCurrentCell(int column, int row);
     // The next value cell to the right, then the first of the next row; the
@@ -166,7 +168,6 @@ class StringGrid : public QTableView {
     friend class GridCells;
     friend class CellEditor;
 
-    bool isValueCell(int column, int row) const;
     bool isEditableHeader(int column, int row) const;
     // Makes a header cell current for the keyboard; nullopt gives the focus
     // back to the current value cell.
