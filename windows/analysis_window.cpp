@@ -137,6 +137,9 @@ void TAnalysis::BCloseClick() { close(); }
 
 void TAnalysis::closeEvent(QCloseEvent* event) {
     CBLive->setChecked(false);
+    // Nothing under way now is shown; reopened, the window analyses anew.
+    ++m_generation;
+    m_analyzedRun.reset();
     m_analysisWorker.cancel();
     stopRobustness();
     Form::closeEvent(event);
@@ -160,14 +163,16 @@ void TAnalysis::analyzeLive() {
     auto read = TryReadDataGrids(*source.grids.opinions, *source.grids.weights, m_state.LobbyCount,
                                  m_state.ProposalCount);
     if (const QString* problem = std::get_if<QString>(&read)) {
+        // What is under way was asked for data the grids no longer hold.
         ++m_generation;
+        m_analysisWorker.cancel();
+        stopRobustness();
         LSource->setText(
             QStringLiteral("Live waits for every cell to hold a whole number. %1").arg(*problem));
         return;
     }
-    DataTable data = std::get<DataTable>(std::move(read));
-    data.lobbyName = m_state.LobbyName;
-    data.proposalName = m_state.ProposalName;
+    // Names as the headers show them, as Compute would commit them.
+    const DataTable data = std::get<DataTable>(std::move(read));
     LSource->setText(QStringLiteral("Live: the grids of %1 as they stand, run without Compute. "
                                     "Nothing is committed.")
                          .arg(source.window->windowTitle()));

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -429,6 +430,38 @@ TEST_F(AnalysisWindowTest, ANewerEditSupersedesAnOlderOne) {
 }
 
 // Reading a file refills the grids: Live runs what they show then.
+// A name typed into a header is part of the data Live runs, as Compute would commit it.
+TEST_F(AnalysisWindowTest, LiveRunsTheNamesTheHeadersShow) {
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    openAnalysis();
+    find<QCheckBox>(analysis(), "CBLive").click();
+    activate(readEdit());
+    StringGrid& opinions = grid(readEdit(), "SGNeg");
+    opinions.editHeader(0, 1);
+    auto* editor = opinions.findChild<QLineEdit*>("SGNegHeaderEditor");
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Bakers"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return grid(results(), "SG_Avant").cell(0, 1) == QStringLiteral("Bakers"); },
+        Patience))
+        << grid(results(), "SG_Avant").cell(0, 1).toStdString();
+    EXPECT_EQ(state.LobbyName[1], "");
+}
+
+// Closed while its study runs, the window starts it again when it is opened again.
+TEST_F(AnalysisWindowTest, ReopenedItFinishesWhatClosingStopped) {
+    runAndShowResults(8, 10, TownCouncilFile);
+    openAnalysis();
+    find<QSpinBox>(analysis(), "NBSamples").setValue(300000);
+    analysis().close();
+    click(results(), "BAnalysis");
+    auto& done = find<QProgressBar>(analysis(), "PBSamples");
+    EXPECT_EQ(done.maximum(), 300000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 3 * Patience))
+        << done.value() << " of " << done.maximum();
+}
+
 TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
     runAndShowResults(3, 2, ThreeLobbyFile);
     openAnalysis();
