@@ -372,7 +372,7 @@ void PowerView::showPower(const AnalyzedRun& analysis) {
                             QString::number(indices.banzhafSwings[k]), Percent(indices.banzhaf[k]),
                             Percent(indices.shapleyShubik[k])};
     }
-    ShowBarsAcross(m_chart->chart(), lobbies, {share, banzhaf, shapley}, 0, 100)
+    ShowBarsAcross(m_chart->chart(), lobbies, LobbyWord, {share, banzhaf, shapley}, 0, 100)
         ->setTitleText(QStringLiteral("% of the weight, % of the power"));
     FillRows(*m_numbers, names, rows);
 }
@@ -402,7 +402,7 @@ void WelfareView::showWelfare(const AnalyzedRun& analysis) {
         rows << QStringList{QString::number(welfare.before[k]), QString::number(welfare.after[k]),
                             QString::number(welfare.after[k] - welfare.before[k])};
     }
-    ShowBarsAcross(m_chart->chart(), lobbies, {before, after}, static_cast<int>(low),
+    ShowBarsAcross(m_chart->chart(), lobbies, LobbyWord, {before, after}, static_cast<int>(low),
                    static_cast<int>(high));
     FillRows(*m_numbers, names, rows);
 }
@@ -634,7 +634,7 @@ void RobustnessView::showPart(const RobustnessPart& part) {
         proposals << m_names.proposalName(static_cast<int>(k) + 1);
         *passes << 100.0 * summary->acceptedShare[k];
     }
-    ShowBarsAcross(m_passChart->chart(), proposals, {passes}, 0, 100);
+    ShowBarsAcross(m_passChart->chart(), proposals, ProposalWord, {passes}, 0, 100);
     ShowHistogram(*m_histogram->chart(), part.sums.totalCounts);
     ShowFindings(*m_findings,
                  RobustnessFindings(*summary, part.range.end() == samples()));

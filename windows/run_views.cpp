@@ -68,17 +68,14 @@ QString WrappedLabel(const QString& text, const QFont& font, int maxWidth) {
     return lines.join(QStringLiteral("<br>"));
 }
 
-// The label of each lobby on a chart: its name, with the lobby's number where
-// another lobby has the same name (an axis keeps one of equal labels).
-QStringList LobbyLabels(const NegotiationState& run) {
-    QStringList names;
-    for (int i = 1; i <= run.LobbyCount; ++i) names << FromUtf8(LobbyName(run, i));
+// Each name with its number ("Greens (lobby 2)") where another has the same
+// name: an axis keeps one of equal labels, and would lose the other's bars.
+QStringList DistinctLabels(const QStringList& names, const QString& kind) {
     QStringList labels;
-    for (int i = 1; i <= run.LobbyCount; ++i) {
-        const QString& name = names[i - 1];
-        const QString label =
-            names.count(name) > 1 ? QStringLiteral("%1 (lobby %2)").arg(name).arg(i) : name;
-        labels << label;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& name = names[k];
+        labels << (names.count(name) > 1 ? QStringLiteral("%1 (%2 %3)").arg(name, kind).arg(k + 1)
+                                         : name);
     }
     return labels;
 }
@@ -128,7 +125,7 @@ QValueAxis* IntegerAxis(int low, int high) {
     return axis;
 }
 
-QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
+QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories, const QString& kind,
                            const QList<QBarSet*>& sets, int low, int high) {
     ClearChart(chart);
     // The chart draws the first category at the bottom, whatever the axis is
@@ -145,8 +142,9 @@ QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
     auto* categoryAxis = new QBarCategoryAxis;
     const QFont font = categoryAxis->labelsFont();
     const int widest = 24 * QFontMetrics(font).averageCharWidth();
-    for (auto category = categories.rbegin(); category != categories.rend(); ++category)
-        categoryAxis->append(WrappedLabel(*category, font, widest));
+    const QStringList labels = DistinctLabels(categories, kind);
+    for (auto label = labels.rbegin(); label != labels.rend(); ++label)
+        categoryAxis->append(WrappedLabel(*label, font, widest));
     categoryAxis->setTruncateLabels(false);
     QValueAxis* valueAxis = IntegerAxis(low, high);
     chart->addAxis(categoryAxis, Qt::AlignLeft);
@@ -202,13 +200,15 @@ void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSu
     afterSet->setColor(Colour::Olive);
     int low = 0;
     int high = 1;
+    QStringList lobbies;
     for (int i = 1; i <= run.LobbyCount; ++i) {
+        lobbies << FromUtf8(LobbyName(run, i));
         *beforeSet << before.satisfaction[i];
         *afterSet << after.satisfaction[i];
         low = std::min({low, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
         high = std::max({high, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
     }
-    ShowBarsAcross(&chart, LobbyLabels(run), {beforeSet, afterSet}, low, high);
+    ShowBarsAcross(&chart, lobbies, LobbyWord, {beforeSet, afterSet}, low, high);
 }
 
 void ShowProgress(QChart& chart, const ExchangeLog& log) {

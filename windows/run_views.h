@@ -46,13 +46,17 @@ QChartView* MakeChartView(QWidget* parent, const QString& objectName, const QStr
 void ClearChart(QChart* chart);
 // A value axis whose every label is a whole number.
 QValueAxis* IntegerAxis(int low, int high);
+// What a chart's categories are, in the words that tell two of one name apart.
+inline const QString LobbyWord = QStringLiteral("lobby");
+inline const QString ProposalWord = QStringLiteral("proposal");
 // Replaces what chart shows with bars that run across, so that each
-// category's label has the chart's whole width to be read in (a long one
-// wraps): one group per category, the first on top as in the tables, a bar of
-// each set in it. The sets come in category order and are left in the chart's
-// order: last first. Returns the value axis, whose labels are whole numbers
-// covering low..high.
-QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories,
+// category's label has the chart's whole width to be read in: a long one
+// wraps, and two of one name are told apart by kind and number ("Greens
+// (lobby 2)"). One group per category, the first on top as in the tables, a
+// bar of each set in it. The sets come in category order and are left in the
+// chart's order: last first. Returns the value axis, whose labels are whole
+// numbers covering low..high.
+QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories, const QString& kind,
                            const QList<QBarSet*>& sets, int low, int high);
 // Replaces what chart shows by a bar chart of each lobby's satisfaction
 // Before and After, the lobbies by name, the first on top.

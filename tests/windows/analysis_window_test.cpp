@@ -430,6 +430,24 @@ TEST_F(AnalysisWindowTest, ANewerEditSupersedesAnOlderOne) {
 }
 
 // Reading a file refills the grids: Live runs what they show then.
+// Two lobbies may share a name; every chart keeps a group of bars for each.
+TEST_F(AnalysisWindowTest, ChartsKeepLobbiesThatShareAName) {
+    openAnalysisOfRead(3, 2, "twins.csv",
+                       "lobby,Tram,Park,weight\r\nGreens,8,-1,2\r\nGreens,-1,8,2\r\n"
+                       "Drivers,-2,-2,3\r\n");
+    const auto categories = [](QWidget& window, const char* chartName) {
+        for (QAbstractAxis* axis : find<QChartView>(window, chartName).chart()->axes()) {
+            if (auto* names = qobject_cast<QBarCategoryAxis*>(axis)) return names->categories();
+        }
+        return QStringList();
+    };
+    // Listed last first, so that the first lobby is drawn on top.
+    const QStringList lobbies{"Drivers", "Greens (lobby 2)", "Greens (lobby 1)"};
+    EXPECT_EQ(categories(analysis(), "PowerChart"), lobbies);
+    EXPECT_EQ(categories(analysis(), "WelfareChart"), lobbies);
+    EXPECT_EQ(categories(results(), "SatisfactionChart"), lobbies);
+}
+
 // A name typed into a header is part of the data Live runs, as Compute would commit it.
 TEST_F(AnalysisWindowTest, LiveRunsTheNamesTheHeadersShow) {
     runAndShowResults(3, 2, ThreeLobbyFile);
