@@ -1,6 +1,7 @@
 #include "print_module.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
 
@@ -18,13 +19,24 @@ const PrintModule& LoadPrintModule() {
                               program + QStringLiteral("/../" CONCORDIX_LIBDIR "/concordix"),
                               QStringLiteral(CONCORDIX_FULL_LIBDIR "/concordix"),
                               QStringLiteral(CONCORDIX_BUILT_MODULE_DIR)};
+    QStringList unloadable;
     for (const QString& folder : folders) {
-        QLibrary library(folder + QStringLiteral("/libconcordix_print.so"));
+        const QString path = folder + QStringLiteral("/libconcordix_print.so");
+        QLibrary library(path);
         using Entry = const PrintModule* (*)();
         if (const auto entry = reinterpret_cast<Entry>(library.resolve(PrintModuleEntry))) {
             loaded = entry();
             return *loaded;
         }
+        // A module that is there but does not load (a Qt library missing) says why.
+        if (QFileInfo::exists(path)) unloadable << library.errorString();
+    }
+    if (!unloadable.isEmpty()) {
+        throw std::runtime_error(
+            QStringLiteral("Printing and SVG pictures need libconcordix_print.so, which does not "
+                           "load: %1. Reinstall Concordix.")
+                .arg(unloadable.join(QStringLiteral("; ")))
+                .toStdString());
     }
     throw std::runtime_error(
         QStringLiteral("Printing and SVG pictures need libconcordix_print.so, which is in none "

@@ -4,6 +4,7 @@
 #include "analysis_views.h"
 #include "csv_export.h"
 #include "fixed_width.h"
+#include "handler_guard.h"
 #include "print_module.h"
 #include "result_table.h"
 #include "run_views.h"
@@ -428,6 +429,11 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
 
 void PaintPages(QPagedPaintDevice& device, const QList<ReportPage>& pages) {
     QPainter painter(&device);
+    // A printer that cannot start (gone, or printing into a file that cannot be
+    // made) takes nothing: say so instead of reporting nothing at all.
+    if (!painter.isActive()) {
+        throw InputError(QStringLiteral("Nothing was printed: the printer could not be started."));
+    }
     const QRectF area(QPointF(0, 0),
                       device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
     for (qsizetype k = 0; k < pages.size(); ++k) {

@@ -261,6 +261,11 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     click(results(), "BPrint");
     EXPECT_EQ(messages.printDialogs, 2);
     EXPECT_TRUE(messages.errors.isEmpty());
+    // A printer that cannot start prints nothing and says so.
+    messages.printAnswer = folder.filePath("no such folder/printed.pdf");
+    click(results(), "BPrint");
+    EXPECT_EQ(messages.errors,
+              QStringList{"Nothing was printed: the printer could not be started."});
 }
 
 // Once the Analysis window is open, Export studies robustness as its controls say.
