@@ -1,6 +1,7 @@
 #include "text_output.h"
 
 #include "names.h"
+#include "share_text.h"
 
 #include <algorithm>
 #include <array>
@@ -48,15 +49,6 @@ std::string Formatted(const char* format, double value) {
     return text.data();
 }
 
-// A share as a percentage to a tenth; a share that rounds to 0 or 100 but is
-// not says so, since "0.0%" would read as never and "100.0%" as always.
-std::string Percent(double share) {
-    const std::string rounded = Formatted("%.1f%%", 100.0 * share);
-    if (share > 0.0 && rounded == "0.0%") return "under 0.1%";
-    if (share < 1.0 && rounded == "100.0%") return "over 99.9%";
-    return rounded;
-}
-
 // "Lobby 1", "Lobby 1 and Lobby 2", "Lobby 1, Lobby 2 and Lobby 3".
 std::string InWords(const std::vector<std::string>& items) {
     std::string words;
@@ -90,8 +82,8 @@ void WriteLobbyTable(std::ostream& out, const NegotiationState& state,
         const auto k = static_cast<std::size_t>(i - 1);
         std::vector<std::string> cells;
         if (power) {
-            cells = {power->weightShare ? Percent((*power->weightShare)[k]) : "-",
-                     Percent(power->banzhaf[k]), Percent(power->shapleyShubik[k])};
+            cells = {power->weightShare ? PercentText((*power->weightShare)[k]) : "-",
+                     PercentText(power->banzhaf[k]), PercentText(power->shapleyShubik[k])};
         }
         cells.push_back(std::to_string(analysis.welfare.before[k]));
         cells.push_back(std::to_string(analysis.welfare.after[k]));
@@ -111,6 +103,8 @@ void WritePowerInWords(std::ostream& out, const NegotiationState& state,
         out << "not defined, since the weight" << (one ? " of " : "s of ")
             << LobbiesInWords(state, power.negativeWeights) << (one ? " is" : " are")
             << " negative.\n";
+    } else if (power.indices->banzhafSwings.empty()) {
+        out << "there is no lobby to hold any.\n";
     } else if (power.indices->decidesAlone) {
         out << LobbyName(state, *power.indices->decidesAlone) << " decides every vote alone.\n";
     } else if (!power.indices->powerless.empty()) {
@@ -161,13 +155,13 @@ void WriteRobustnessInWords(std::ostream& out, const NegotiationState& state,
         << "):\n";
     for (int j = 1; j <= state.ProposalCount; ++j) {
         out << "  " << ProposalName(state, j) << " passes in "
-            << Percent(robustness.acceptedShare[static_cast<std::size_t>(j - 1)])
+            << PercentText(robustness.acceptedShare[static_cast<std::size_t>(j - 1)])
             << " of the samples\n";
     }
     out << "  After total: mean " << Formatted("%.1f", robustness.total.mean)
         << ", standard deviation " << Formatted("%.1f", robustness.total.sd) << ", from "
         << robustness.total.min << " to " << robustness.total.max << '\n'
-        << "  Trading lowered the true total in " << Percent(robustness.tradingHurtShare)
+        << "  Trading lowered the true total in " << PercentText(robustness.tradingHurtShare)
         << " of the samples\n";
 }
 

@@ -3,6 +3,7 @@
 #include "fixed_width.h"
 #include "names.h"
 #include "run_views.h"
+#include "share_text.h"
 #include "window_parts.h"
 
 #include <QAreaSeries>
@@ -179,7 +180,7 @@ void ShowHistogram(QChart& chart, const std::vector<TotalCount>& counts) {
 
 } // namespace
 
-QString Percent(double share) { return QStringLiteral("%1 %").arg(share * 100.0, 0, 'f', 1); }
+QString Percent(double share) { return FromUtf8(PercentText(share, " %")); }
 
 QStringList RobustnessFindings(const RobustnessSummary& summary, bool complete) {
     return {QStringLiteral("After total over %1 samples%2: mean %3, standard deviation %4, from "

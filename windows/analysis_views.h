@@ -31,7 +31,7 @@ struct RunNames {
     QString proposalName(int proposal) const;
 };
 
-// A share as a percentage with one decimal: "28.6 %".
+// A share as a percentage with one decimal: "28.6 %" (see PercentText).
 QString Percent(double share);
 
 // Where an input sits, in the words of the data windows' messages, with the

@@ -214,7 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--lobbies", "2", "--proposals", "0"},
                   "{\"weight_share\": [0.5, 0.5], \"banzhaf_swings\": [1, 1], \"banzhaf\": "
                   "[0.5, 0.5], \"shapley_shubik\": [0.5, 0.5]}",
-                  "Power: every lobby can swing a vote."}),
+                  "Power: every lobby can swing a vote."},
+        PowerCase{"NoLobbies",
+                  "",
+                  {"--lobbies", "0", "--proposals", "2"},
+                  "{\"weight_share\": null, \"banzhaf_swings\": [], \"banzhaf\": [], "
+                  "\"shapley_shubik\": []}",
+                  "Power: there is no lobby to hold any."}),
     [](const ::testing::TestParamInfo<PowerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, NoProposalsGiveEmptyListsEverywhere) {
