@@ -195,6 +195,23 @@ QStringList RobustnessFindings(const RobustnessSummary& summary, bool complete) 
                 .arg(Percent(summary.tradingHurtShare))};
 }
 
+QString SensitivityFinding(const SensitivityMap& map) {
+    const int flipping = FlippingInputs(map);
+    if (flipping == 0)
+        return QStringLiteral("No single change of one opinion or one weight changes what After "
+                              "accepts.");
+    return QStringLiteral("%1 of the %2 inputs change what After accepts at some value.")
+        .arg(flipping)
+        .arg(InputCount(map));
+}
+
+QStringList DecisiveRow(const RunNames& names, const DecisiveInput& decisive) {
+    const InputSensitivity& input = decisive.sensitivity;
+    return {InputPlace(names, decisive.lobby, decisive.proposal), QString::number(input.current),
+            QString::number(*input.nearest),
+            QStringLiteral("%1 of %2").arg(input.flips).arg(input.tried)};
+}
+
 RunNames RunNames::Of(const NegotiationState& state) {
     return {state.LobbyName, state.ProposalName};
 }
@@ -528,11 +545,8 @@ void SensitivityView::showMap(const SensitivityMap& map, const RunNames& names) 
     showCellNote(kept);
     m_mostDecisive->setRowCount(static_cast<int>(map.mostDecisive.size()));
     for (int r = 0; r < m_mostDecisive->rowCount(); ++r) {
-        const DecisiveInput& decisive = map.mostDecisive[static_cast<std::size_t>(r)];
-        const InputSensitivity& input = decisive.sensitivity;
-        const QStringList texts{InputPlace(names, decisive.lobby, decisive.proposal),
-                                QString::number(input.current), QString::number(*input.nearest),
-                                QStringLiteral("%1 of %2").arg(input.flips).arg(input.tried)};
+        const QStringList texts =
+            DecisiveRow(names, map.mostDecisive[static_cast<std::size_t>(r)]);
         m_mostDecisive->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
@@ -542,14 +556,7 @@ void SensitivityView::showMap(const SensitivityMap& map, const RunNames& names) 
     }
     FitToContents(*m_mostDecisive);
     m_mostDecisive->setVisible(!map.mostDecisive.empty());
-    const int flipping = FlippingInputs(map);
-    ShowFindings(*m_status,
-                 {flipping == 0 ? QStringLiteral("No single change of one opinion or one weight "
-                                                 "changes what After accepts.")
-                                : QStringLiteral("%1 of the %2 inputs change what After accepts "
-                                                 "at some value.")
-                                      .arg(flipping)
-                                      .arg(InputCount(map))});
+    ShowFindings(*m_status, {SensitivityFinding(map)});
 }
 
 RobustnessView::RobustnessView(QWidget* parent)

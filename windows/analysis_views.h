@@ -42,6 +42,12 @@ QString InputPlace(const RunNames& names, int lobby, int proposal);
 // values tried do; or that none does.
 QString SensitivityTip(const RunNames& names, int lobby, int proposal,
                        const InputSensitivity& input);
+// How many inputs change what After accepts at some value, in a sentence.
+QString SensitivityFinding(const SensitivityMap& map);
+// One of the most decisive inputs as the tables show it: where it sits, its
+// value now, the nearest value that changes the outcome, and how many do.
+QStringList DecisiveRow(const RunNames& names, const DecisiveInput& decisive);
+
 // The fill of a heat map cell where share of the values tried change the outcome.
 QColor HeatFill(const InputSensitivity& input);
 

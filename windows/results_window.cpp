@@ -248,7 +248,7 @@ void TResult_2::ExportClick() {
 
 void TResult_2::BPrintClick() {
     PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                ReportPages(m_shownRun, shownRunAnalysis()));
+                [this] { return ReportPages(m_shownRun, shownRunAnalysis()); });
 }
 
 void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {

@@ -97,13 +97,6 @@ struct TableLayout {
 
 bool IsHeaderCell(int column, int row) { return column == 0 || row == 0; }
 
-double WidestWord(const QFontMetricsF& metrics, const QString& text) {
-    double widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest;
-}
-
 // Words wrap at blanks; a word wider than the cell, at any character.
 int WrapFlag(const QFontMetricsF& metrics, const QString& text, double room) {
     return WidestWord(metrics, text) > room ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
@@ -385,22 +378,12 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
 
     heading(QStringLiteral("The inputs that decide the outcome"));
     const SensitivityMap& map = analysis.sensitivity;
-    if (map.mostDecisive.empty()) {
-        page.paragraph(QStringLiteral("No single change of one opinion or one weight changes "
-                                      "what After accepts."),
-                       words);
-    } else {
+    page.paragraph(SensitivityFinding(map), words);
+    if (!map.mostDecisive.empty()) {
+        page.skip(3);
         QList<QStringList> decisive;
-        for (std::size_t k = 0; k < map.mostDecisive.size(); ++k) {
-            const DecisiveInput& input = map.mostDecisive[k];
-            decisive << QStringList{QString::number(k + 1),
-                                    InputPlace(names, input.lobby, input.proposal),
-                                    QString::number(input.sensitivity.current),
-                                    QString::number(*input.sensitivity.nearest),
-                                    QStringLiteral("%1 of %2")
-                                        .arg(input.sensitivity.flips)
-                                        .arg(input.sensitivity.tried)};
-        }
+        for (std::size_t k = 0; k < map.mostDecisive.size(); ++k)
+            decisive << QStringList{QString::number(k + 1)} + DecisiveRow(names, map.mostDecisive[k]);
         page.table(TitledTable({QStringLiteral("Input"), QStringLiteral("Now"),
                                 QStringLiteral("Nearest value that changes it"),
                                 QStringLiteral("Values that change it")},
@@ -515,10 +498,11 @@ QByteArray ReportPdf(const QList<ReportPage>& pages) {
     return pdf;
 }
 
-bool PrintReport(const std::function<bool(QPrinter&)>& choose, const QList<ReportPage>& pages) {
+bool PrintReport(const std::function<bool(QPrinter&)>& choose,
+                 const std::function<QList<ReportPage>()>& pages) {
     return LoadPrintModule().print(
         LocalePageSize(), PageMargins, ReportTitle, choose,
-        [&pages](QPagedPaintDevice& printer) { PaintPages(printer, pages); });
+        [&pages](QPagedPaintDevice& printer) { PaintPages(printer, pages()); });
 }
 
 QList<ChartPicture> ChartPictures(const NegotiationState& run) {

@@ -50,8 +50,10 @@ inline constexpr const char* AnalysisJsonName = "analysis.json";
 // The pages as a PDF document on paper of the locale's size.
 QByteArray ReportPdf(const QList<ReportPage>& pages);
 // The same pages on a printer of the locale's paper, once choose (the print
-// dialog) has set it up and agreed; false when it did not.
-bool PrintReport(const std::function<bool(QPrinter&)>& choose, const QList<ReportPage>& pages);
+// dialog) has set it up and agreed; false when it did not. The pages are made
+// only then: a cancelled dialog costs nothing.
+bool PrintReport(const std::function<bool(QPrinter&)>& choose,
+                 const std::function<QList<ReportPage>()>& pages);
 
 // A chart of the run as an export writes it.
 struct ChartPicture {

@@ -3,6 +3,7 @@
 #include "grid_editing.h"
 #include "integer_text.h"
 #include "messages.h"
+#include "window_parts.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -46,13 +47,6 @@ QFont HeaderFont(const QWidget& widget) {
 // A column header wider than this many average characters wraps at its
 // blanks, so that a long name makes its column taller, not the table wider.
 constexpr int HeaderWrapCharacters = 10;
-
-int WidestWord(const QFontMetrics& metrics, const QString& text) {
-    int widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest;
-}
 
 // Header cells drawn flat in the grid's own colours, like the value cells. A
 // left press on one is reported, so that the grid can make it current.

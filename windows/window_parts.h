@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -16,6 +17,15 @@
 class QWidget;
 
 namespace concordix {
+
+// The width of the widest word of text, where a text that wraps at its
+// blanks cannot be narrower; for QFontMetrics or QFontMetricsF.
+template <typename Metrics> auto WidestWord(const Metrics& metrics, const QString& text) {
+    decltype(metrics.horizontalAdvance(text)) widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
 
 // The classic sixteen-colour names the windows are drawn in.
 namespace Colour {
