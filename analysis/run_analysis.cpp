@@ -4,8 +4,16 @@
 
 #include <algorithm>
 #include <thread>
+#include <variant>
 
 namespace concordix {
+
+namespace {
+
+// The first step shows something within a frame or two; each next one doubles.
+inline constexpr std::int64_t FirstStepSamples = 1000;
+
+} // namespace
 
 int EveryCore() {
     return static_cast<int>(
@@ -18,6 +26,31 @@ NegotiationState RunOnCopy(const DataTable& data) {
     SilentReporter reporter;
     RunNegotiation(run, reporter);
     return run;
+}
+
+AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data) {
+    return {run, data, AnalyzePower(data), AnalyzeWelfare(run, run.Log)};
+}
+
+bool ComputeRobustnessInSteps(const DataTable& data, const RobustnessSettings& settings,
+                              std::int64_t samples, int threads, std::stop_token stop,
+                              const std::function<void(const RobustnessPart&)>& stepDone) {
+    std::optional<RobustnessPart> done;
+    for (std::int64_t step = FirstStepSamples, first = 0; first < samples || !done; step *= 2) {
+        const SampleRange range{first, std::min(step, samples - first)};
+        std::optional<RobustnessPart> part =
+            ComputeRobustness(data, settings, range, threads, stop);
+        if (!part) return false;
+        if (done) {
+            const RobustnessPart parts[] = {*done, *part};
+            // Parts of one study that follow each other always merge.
+            part = std::get<RobustnessPart>(MergeParts(parts));
+        }
+        done = std::move(part);
+        first = range.end();
+        stepDone(*done);
+    }
+    return true;
 }
 
 RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,

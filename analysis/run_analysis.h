@@ -8,6 +8,8 @@
 #include "welfare.h"
 
 #include <cstdint>
+#include <functional>
+#include <stop_token>
 
 namespace concordix {
 
@@ -37,6 +39,25 @@ struct RunAnalysis {
 // The run "Compute" makes of data, made on a state of its own by a run that
 // shows nothing: no message, no progress, no score.
 NegotiationState RunOnCopy(const DataTable& data);
+
+// What the Analysis window shows of a run at once: who holds the power in its
+// vote and what trading did to each lobby.
+struct AnalyzedRun {
+    NegotiationState run; // with its log
+    DataTable data;       // what it was run on, as given
+    PowerAnalysis power;
+    WelfareAnalysis welfare;
+};
+
+AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data);
+
+// A robustness study of samples samples (from 0) made in steps that grow, so
+// that a window can show it filling in: after each step, stepDone gets the
+// part of every sample done so far. The last part is the one a single study
+// gives. Returns false when stopped first. The request must be sound.
+bool ComputeRobustnessInSteps(const DataTable& data, const RobustnessSettings& settings,
+                              std::int64_t samples, int threads, std::stop_token stop,
+                              const std::function<void(const RobustnessPart&)>& stepDone);
 
 // Analyses run, the run "Compute" made of data, with the study shared among
 // threads. The study must be sound (RobustnessRequestProblem) and ask for a

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "live_analysis.h"
 #include "run_analysis.h"
 #include "sensitivity.h"
 

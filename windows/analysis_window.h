@@ -3,7 +3,6 @@
 #include "form.h"
 #include "grid_input.h"
 #include "latest_worker.h"
-#include "live_analysis.h"
 #include "run_analysis.h"
 #include "sensitivity.h"
 
