@@ -220,8 +220,8 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
             } else {
                 const StudyOptions& study = *options.analysis;
                 result->analysis =
-                    AnalyzeEverything(result->state, read->table,
-                                      {study.settings, study.samples}, ThreadCount(study));
+                    AnalyzeEverything(result->state, read->table, {study.settings, study.samples},
+                                      ThreadCount(study));
             }
         } catch (const std::system_error& error) {
             messages.say("cannot run the robustness study on " +

@@ -20,15 +20,15 @@ struct NegativeCount {
 
 // The count that is negative, proposals checked first, as the main window
 // converts them first.
-std::optional<NegativeCount> FindNegativeCount(std::int32_t lobbyCount,
-                                               std::int32_t proposalCount);
+std::optional<NegativeCount> FindNegativeCount(std::int32_t lobbyCount, std::int32_t proposalCount);
 
 // The rules every way into the program applies to the counts. A negative
 // count is refused and neither count changes (proposals are checked first,
 // as the main window converts them first); otherwise each count above its
 // limit is kept at MaxLobbies or MaxProposals, and the user is told of each
 // cut in the main window's order: proposals first.
-[[nodiscard]] std::optional<NegativeCount> LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
-                                         const std::function<void(std::string_view)>& tell);
+[[nodiscard]] std::optional<NegativeCount>
+LimitCounts(std::int32_t& lobbyCount, std::int32_t& proposalCount,
+            const std::function<void(std::string_view)>& tell);
 
 } // namespace concordix

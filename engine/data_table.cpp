@@ -64,13 +64,16 @@ std::vector<NarrowedValue> FindNarrowedValues(const DataTable& table) {
     return narrowed;
 }
 
+std::string NumberedValuePlace(int lobby, int proposal) {
+    const std::string lobbyText = "lobby " + std::to_string(lobby);
+    return proposal == 0
+               ? "the weight of " + lobbyText
+               : "the opinion of " + lobbyText + " on proposal " + std::to_string(proposal);
+}
+
 std::string DescribeNarrowedValue(const NarrowedValue& narrowed) {
-    const std::string lobby = "lobby " + std::to_string(narrowed.lobby);
-    const std::string place = narrowed.proposal == 0 ? "the weight of " + lobby
-                                                     : "the opinion of " + lobby + " on proposal " +
-                                                           std::to_string(narrowed.proposal);
-    return place + " is " + std::to_string(narrowed.value) + " and counts as " +
-           std::to_string(narrowed.countsAs);
+    return NumberedValuePlace(narrowed.lobby, narrowed.proposal) + " is " +
+           std::to_string(narrowed.value) + " and counts as " + std::to_string(narrowed.countsAs);
 }
 
 std::string DisplayText(std::int64_t value) { return std::to_string(value); }

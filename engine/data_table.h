@@ -55,6 +55,9 @@ std::vector<NarrowedValue> FindNarrowedValues(const DataTable& table);
 // "the weight of lobby 2 is 200 and counts as -56", with the lobby and the
 // proposal by number: a caller that knows their names says them itself.
 std::string DescribeNarrowedValue(const NarrowedValue& narrowed);
+// Where a value sits, as the runner's and the saves' messages name it: "the
+// weight of lobby 2" (proposal 0) or "the opinion of lobby 2 on proposal 3".
+std::string NumberedValuePlace(int lobby, int proposal);
 
 // The text a grid shows for a value: its whole signed decimal text.
 std::string DisplayText(std::int64_t value);

@@ -545,8 +545,7 @@ void SensitivityView::showMap(const SensitivityMap& map, const RunNames& names) 
     showCellNote(kept);
     m_mostDecisive->setRowCount(static_cast<int>(map.mostDecisive.size()));
     for (int r = 0; r < m_mostDecisive->rowCount(); ++r) {
-        const QStringList texts =
-            DecisiveRow(names, map.mostDecisive[static_cast<std::size_t>(r)]);
+        const QStringList texts = DecisiveRow(names, map.mostDecisive[static_cast<std::size_t>(r)]);
         m_mostDecisive->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
@@ -644,8 +643,7 @@ void RobustnessView::showPart(const RobustnessPart& part) {
     }
     ShowBarsAcross(m_passChart->chart(), proposals, ProposalWord, {passes}, 0, 100);
     ShowHistogram(*m_histogram->chart(), part.sums.totalCounts);
-    ShowFindings(*m_findings,
-                 RobustnessFindings(*summary, part.range.end() == samples()));
+    ShowFindings(*m_findings, RobustnessFindings(*summary, part.range.end() == samples()));
 }
 
 } // namespace concordix

@@ -43,7 +43,8 @@ bool Form::event(QEvent* event) {
         RunGuarded(m_messages, [this] { FormShow(); });
         // Once what FormShow put in the window (more rows, longer names) is
         // laid out, the window grows to show it whole where the screen has room.
-        QMetaObject::invokeMethod(this, [this] { growToContents(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { growToContents(); }, Qt::QueuedConnection);
     }
     if (event->type() == QEvent::WindowActivate) {
         RunGuarded(m_messages, [this] { FormActivate(); });

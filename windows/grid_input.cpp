@@ -160,9 +160,9 @@ int MarkNarrowedValues(StringGrid& opinions, StringGrid& weights, int lobbyCount
     opinions.clearNarrowedMarks();
     weights.clearNarrowedMarks();
     // A cell that is not an integer yet narrows nothing.
-    const std::vector<NarrowedValue> narrowed = FindNarrowedValues(
-        CollectGridValues(opinions, weights, lobbyCount, proposalCount,
-                          [](const StringGrid&, int, int, const QString&) {}));
+    const std::vector<NarrowedValue> narrowed =
+        FindNarrowedValues(CollectGridValues(opinions, weights, lobbyCount, proposalCount,
+                                             [](const StringGrid&, int, int, const QString&) {}));
     for (const NarrowedValue& value : narrowed) {
         if (value.proposal == 0) {
             weights.markNarrowed(1, value.lobby,

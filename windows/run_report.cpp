@@ -383,7 +383,8 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
         page.skip(3);
         QList<QStringList> decisive;
         for (std::size_t k = 0; k < map.mostDecisive.size(); ++k)
-            decisive << QStringList{QString::number(k + 1)} + DecisiveRow(names, map.mostDecisive[k]);
+            decisive << QStringList{QString::number(k + 1)} +
+                            DecisiveRow(names, map.mostDecisive[k]);
         page.table(TitledTable({QStringLiteral("Input"), QStringLiteral("Now"),
                                 QStringLiteral("Nearest value that changes it"),
                                 QStringLiteral("Values that change it")},
@@ -404,9 +405,10 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
             after.accepted(proposal) ? QStringLiteral("accepts") : QStringLiteral("rejects"),
             Percent(robustness.acceptedShare[static_cast<std::size_t>(proposal - 1)])};
     }
-    page.table(TitledTable({QStringLiteral("After"), QStringLiteral("Samples whose After accepts it")},
-                           proposals),
-               plain);
+    page.table(
+        TitledTable({QStringLiteral("After"), QStringLiteral("Samples whose After accepts it")},
+                    proposals),
+        plain);
     findings(RobustnessFindings(robustness, true));
 }
 

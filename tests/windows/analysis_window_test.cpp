@@ -15,8 +15,8 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
-#include "data_file.h"
 #include "analysis_window.h"
+#include "data_file.h"
 #include "read_edit_window.h"
 #include "run_report.h"
 #include "window_parts.h"
@@ -19,9 +19,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -149,7 +149,8 @@ TEST_F(NamesTest, TheTypedWindowGrowsToShowLongNamesWhole) {
         EXPECT_FALSE(shown.horizontalScrollBar()->isVisible()) << name;
     }
     const QRect screen = typed().screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(typed().geometry())) << typed().width() << " x " << typed().height();
+    EXPECT_TRUE(screen.contains(typed().geometry()))
+        << typed().width() << " x " << typed().height();
 }
 
 // Ten long proposal names make the tables wide: where that leaves the charts
@@ -172,8 +173,8 @@ TEST_F(NamesTest, ChartsGoUnderTablesThatLeaveThemNoRoomBeside) {
     // The buttons stay in sight, whatever scrolls.
     for (const char* name : {"BAnalysis", "BExport", "BPrint", "Button1"}) {
         const auto& button = find<QPushButton>(results(), name);
-        EXPECT_TRUE(results().rect().contains(
-            QRect(button.mapTo(&results(), QPoint(0, 0)), button.size())))
+        EXPECT_TRUE(
+            results().rect().contains(QRect(button.mapTo(&results(), QPoint(0, 0)), button.size())))
             << name;
     }
     const QPoint wide = layOut(1560);
@@ -187,9 +188,9 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     messages.fileAnswer = folder.path();
     click(results(), "BExport");
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    const QStringList written{"after.csv",    "analysis.json", "before.csv",
-                              "log.csv",      "progress.png",  "progress.svg",
-                              "report.pdf",   "satisfaction.png", "satisfaction.svg"};
+    const QStringList written{"after.csv",  "analysis.json",    "before.csv",
+                              "log.csv",    "progress.png",     "progress.svg",
+                              "report.pdf", "satisfaction.png", "satisfaction.svg"};
     EXPECT_EQ(folderEntries(), written);
     ASSERT_EQ(messages.informed.size(), 1);
     for (const QString& name : written)
@@ -222,7 +223,8 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
 
     // The runner's analysis object, with the robustness study's defaults.
     const QJsonObject analysis =
-        QJsonDocument::fromJson(QByteArray::fromStdString(FileBytes(folder.filePath("analysis.json"))))
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(FileBytes(folder.filePath("analysis.json"))))
             .object();
     const QJsonObject welfare = analysis["welfare"].toObject();
     EXPECT_EQ(welfare["total_before"].toInt(), 146);
@@ -281,7 +283,8 @@ TEST_F(NamesTest, ExportStudiesRobustnessAsTheAnalysisWindowIsSet) {
     click(results(), "BExport");
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     const QJsonObject robustness =
-        QJsonDocument::fromJson(QByteArray::fromStdString(FileBytes(folder.filePath("analysis.json"))))
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(FileBytes(folder.filePath("analysis.json"))))
             .object()["robustness"]
             .toObject();
     EXPECT_EQ(robustness["samples"].toInt(), 50);
