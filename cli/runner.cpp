@@ -8,7 +8,7 @@
 #include "json_output.h"
 #include "options.h"
 #include "part_file.h"
-#include "result_table.h"
+#include "run_record.h"
 #include "run_result.h"
 #include "simulation.h"
 #include "text_output.h"
@@ -27,17 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 
 void Simulate(RunResult& result, const DataTable& table) {
-    NegotiationState& state = result.state;
     // "Read File" commits the table. "Compute" would commit the grids again, but
     // untouched grids show every value's whole decimal text and so give back
     // the same table: one commit leaves the state exactly as the two would.
-    CommitData(state, table);
-    RunNegotiation(state, result.reporter);
-    // The results window builds Before then After; each leaves its vote in Tally.
-    BuildResultTable(state, result.before, state.InitialOpinion, BeforeLastColumnWidth,
-                     BeforeAcceptedLabel);
-    BuildResultTable(state, result.after, state.BestOpinion, AfterLastColumnWidth,
-                     AfterAcceptedLabel);
+    const auto record = RecordRun(result.state, table, "", result.reporter);
+    result.before = record->beforeTable;
+    result.after = record->afterTable;
 }
 
 std::string CountOption(CountKind kind) {

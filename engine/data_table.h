@@ -19,6 +19,8 @@ struct DataTable {
     // Empty: the default name.
     Slots<std::string> lobbyName{};
     Slots<std::string> proposalName{};
+
+    friend bool operator==(const DataTable&, const DataTable&) = default;
 };
 
 // Stores a whole table as the data of the next run: its counts, Opinion and

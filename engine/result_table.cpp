@@ -27,7 +27,7 @@ ResultSummary SummarizeResult(const NegotiationCore& state, const OpinionMatrix&
     return summary;
 }
 
-ResultSummary BuildResultTable(NegotiationState& state, TextGrid& grid,
+ResultSummary BuildResultTable(const NegotiationState& state, TextGrid& grid,
                                const OpinionMatrix& opinions, int lastColumnWidth,
                                std::string_view acceptedLabel) {
     const int lobbies = state.LobbyCount;
@@ -51,7 +51,6 @@ ResultSummary BuildResultTable(NegotiationState& state, TextGrid& grid,
             grid.setCell(0, i, LobbyName(state, i));
             grid.setCell(j, i, DisplayText(opinions[i][j]));
         }
-        state.Tally[j] = summary.vote[j];
         grid.setCell(0, acceptedRow, std::string(acceptedLabel));
         grid.setCell(j, acceptedRow, summary.accepted(j) ? "YES" : "NO");
     }

@@ -27,9 +27,10 @@ struct ResultSummary {
 ResultSummary SummarizeResult(const NegotiationCore& state, const OpinionMatrix& opinions);
 
 // Writes the table the results window shows for opinions into grid, with the
-// names of the lobbies and proposals in its headers, leaves its per-proposal
-// vote in state.Tally, and returns the decisions and satisfactions it shows.
-ResultSummary BuildResultTable(NegotiationState& state, TextGrid& grid,
+// names of the lobbies and proposals in its headers, and returns the votes,
+// decisions and satisfactions it shows. The state is only read: showing a
+// result never changes the run.
+ResultSummary BuildResultTable(const NegotiationState& state, TextGrid& grid,
                                const OpinionMatrix& opinions, int lastColumnWidth,
                                std::string_view acceptedLabel);
 

@@ -29,7 +29,9 @@ TEST(BuildResultTableTest, ThreeLobbyExampleBefore) {
     state.Weight[2] = 2;
     state.Weight[3] = 3;
     TextGrid grid;
-    BuildResultTable(state, grid, state.InitialOpinion, BeforeLastColumnWidth, BeforeAcceptedLabel);
+    const NegotiationState before = state;
+    const ResultSummary summary = BuildResultTable(state, grid, state.InitialOpinion,
+                                                   BeforeLastColumnWidth, BeforeAcceptedLabel);
 
     const std::vector<std::vector<std::string>> expected = {
         {"", "Proj 1", "Proj 2", "Satisfaction"},
@@ -48,8 +50,10 @@ TEST(BuildResultTableTest, ThreeLobbyExampleBefore) {
     }
     EXPECT_EQ(grid.columnWidth(0), 60);
     EXPECT_EQ(grid.columnWidth(3), 70);
-    EXPECT_EQ(state.Tally[1], -3);
-    EXPECT_EQ(state.Tally[2], -3);
+    EXPECT_EQ(summary.vote[1], -3);
+    EXPECT_EQ(summary.vote[2], -3);
+    // Showing a result leaves the run as it was: the engine's Tally included.
+    EXPECT_EQ(state.Tally, before.Tally);
 }
 
 TEST(BuildResultTableTest, ZeroOpinionDoesNotVote) {
@@ -57,8 +61,9 @@ TEST(BuildResultTableTest, ZeroOpinionDoesNotVote) {
     NegotiationState state = TwoLobbies(3, 2);
     state.BestOpinion[2][1] = -1;
     TextGrid grid;
-    BuildResultTable(state, grid, state.BestOpinion, AfterLastColumnWidth, AfterAcceptedLabel);
-    EXPECT_EQ(state.Tally[1], -2);
+    const ResultSummary summary =
+        BuildResultTable(state, grid, state.BestOpinion, AfterLastColumnWidth, AfterAcceptedLabel);
+    EXPECT_EQ(summary.vote[1], -2);
     EXPECT_EQ(grid.cell(1, 3), "NO");
     EXPECT_EQ(grid.cell(0, 3), "Accepted ");
     EXPECT_EQ(grid.columnWidth(2), 65);
@@ -79,8 +84,9 @@ TEST(BuildResultTableTest, WeightlessLobbyIsStillMeasured) {
     state.BestOpinion[1][1] = 2;
     state.BestOpinion[2][1] = -4;
     TextGrid grid;
-    BuildResultTable(state, grid, state.BestOpinion, AfterLastColumnWidth, AfterAcceptedLabel);
-    EXPECT_EQ(state.Tally[1], 3);
+    const ResultSummary summary =
+        BuildResultTable(state, grid, state.BestOpinion, AfterLastColumnWidth, AfterAcceptedLabel);
+    EXPECT_EQ(summary.vote[1], 3);
     EXPECT_EQ(grid.cell(2, 2), "-4");
     EXPECT_EQ(grid.cell(2, 3), "Tot = -2");
 }

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "data_table.h"
+#include "file_replacing.h"
+#include "negotiation_state.h"
+#include "rules.h"
+#include "run_record.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace concordix {
+
+// What a read gave: the table, taken as the session's data; a file that could
+// not be opened (FileNotOpened's fixed message); or a file that could not be
+// read, named with where and why. On a failure nothing changes.
+struct ReadReport {
+    enum class Kind { Read, NotOpened, Failed };
+    Kind kind = Kind::Read;
+    std::string message;               // the failure in words
+    std::vector<std::string> warnings; // what the user should know of a file read
+    bool countsChanged = false;        // a named file gave other counts
+
+    bool ok() const { return kind == Kind::Read; }
+};
+
+// What changed in a session, for whoever shows it.
+enum class SessionChange {
+    Counts, // the counts only: the data windows' grids follow them
+    Data,   // the data (and maybe the counts): a read, a commit, a save, an undo
+    Run,    // a new latest run
+};
+
+// The lobbies and proposals that new counts would drop from the data, for the
+// question asked before they go: "Drop lobbies 4 to 8 and proposals 5 to 10?".
+// Empty when nothing would be dropped.
+std::string DropQuestion(int lobbyCount, int proposalCount, int newLobbyCount,
+                         int newProposalCount);
+
+// The program's data and its runs, one for the whole program: the counts, the
+// data as given with the names, the file it came from and whether it is saved,
+// the history of its changes and the latest run. Every window shows the
+// session; none writes a result into it. It owns the engine's working memory,
+// the one NegotiationState, and hands it to the engine for a run.
+class DataSession {
+  public:
+    using Listener = std::function<void(SessionChange)>;
+
+    DataSession() = default;
+    DataSession(const DataSession&) = delete;
+    DataSession& operator=(const DataSession&) = delete;
+
+    // The engine's working memory: the counts, the latest commit, the latest run.
+    const NegotiationState& state() const { return m_state; }
+    std::int32_t lobbyCount() const { return m_state.LobbyCount; }
+    std::int32_t proposalCount() const { return m_state.ProposalCount; }
+
+    // The current data, cut or grown to the counts: a lobby or a proposal that
+    // comes back into use shows its earlier values and name again.
+    const DataTable& data() const { return m_data; }
+    // Something was read, committed or saved since the start or the last Reset.
+    bool holdsData() const { return m_holdsData; }
+    // The file the data came from or were last saved to; empty for none.
+    const std::filesystem::path& file() const { return m_file; }
+    // The file's name only, or TypedDataSource.
+    std::string sourceName() const;
+    // The data are what their file holds.
+    bool isSaved() const { return m_saved; }
+
+    // New counts, already checked against their limits. An undoable change.
+    void setCounts(std::int32_t lobbyCount, std::int32_t proposalCount);
+    // Reads a data file: a classic one for the counts, a named one with its
+    // own. The whole file is read before anything changes.
+    ReadReport read(const std::filesystem::path& path);
+    // Takes table as the data of the next run, as Compute does.
+    void commit(const DataTable& table);
+    // Writes table to path in the format its name says; on success it becomes
+    // the session's data, saved, as a save stores it into the engine.
+    SaveResult save(const std::filesystem::path& path, const DataTable& table);
+    // Runs the current data, reporting to reporter, and keeps the run as the latest.
+    std::shared_ptr<const RunRecord> run(RunReporter& reporter);
+    // Commits table and runs it: "Compute" in the read-and-edit window.
+    std::shared_ptr<const RunRecord> compute(const DataTable& table, RunReporter& reporter);
+    // Null before the first run.
+    const std::shared_ptr<const RunRecord>& latestRun() const { return m_latestRun; }
+
+    // The history of the data: each change of counts, read, commit and save.
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    void undo();
+    void redo();
+
+    // Edits that a data window holds and no commit or save has used yet,
+    // reported by each window under a number of its own.
+    void setUnusedEdits(int editor, bool unused);
+    bool hasUnusedEdits() const;
+
+    // Called after every change; returns a number for unsubscribe.
+    int subscribe(Listener listener);
+    void unsubscribe(int subscription);
+
+  private:
+    struct Snapshot {
+        DataTable data;
+        std::filesystem::path file;
+        bool saved = false;
+        bool holdsData = false;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+    // Keeps the data as they stand for undo, before a change.
+    void remember();
+    void takeData(const DataTable& table);
+    void notify(SessionChange change);
+
+    NegotiationState m_state;
+    DataTable m_data;
+    std::filesystem::path m_file;
+    bool m_saved = false;
+    bool m_holdsData = false;
+    std::vector<Snapshot> m_undo;
+    std::vector<Snapshot> m_redo;
+    std::shared_ptr<const RunRecord> m_latestRun;
+    std::vector<int> m_editorsWithUnusedEdits;
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_nextSubscription = 1;
+};
+
+} // namespace concordix

@@ -1,0 +1,49 @@
+#include "run_record.h"
+
+#include "run_analysis.h"
+#include "simulation.h"
+
+#include <utility>
+
+namespace concordix {
+
+namespace {
+
+void RecordTables(RunRecord& record) {
+    const NegotiationState& run = record.run;
+    record.before = BuildResultTable(run, record.beforeTable, run.InitialOpinion,
+                                     BeforeLastColumnWidth, BeforeAcceptedLabel);
+    record.after = BuildResultTable(run, record.afterTable, run.BestOpinion, AfterLastColumnWidth,
+                                    AfterAcceptedLabel);
+    record.welfare = AnalyzeWelfare(run, run.Log);
+}
+
+} // namespace
+
+std::shared_ptr<const RunRecord> RecordRun(NegotiationState& engine, const DataTable& data,
+                                           std::string source, RunReporter& reporter) {
+    CommitData(engine, data);
+    RunNegotiation(engine, reporter);
+    auto record = std::make_shared<RunRecord>();
+    record->data = data;
+    record->source = std::move(source);
+    record->run = engine;
+    RecordTables(*record);
+    return record;
+}
+
+std::shared_ptr<const RunRecord> RecordSilentRun(const DataTable& data, std::string source) {
+    auto record = std::make_shared<RunRecord>();
+    record->data = data;
+    record->source = std::move(source);
+    record->run = RunOnCopy(data);
+    RecordTables(*record);
+    return record;
+}
+
+std::string DescribeRunData(const RunRecord& record) {
+    return record.source + ", " + std::to_string(record.data.lobbyCount) + " x " +
+           std::to_string(record.data.proposalCount);
+}
+
+} // namespace concordix
