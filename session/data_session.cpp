@@ -59,7 +59,7 @@ void DataSession::setCounts(std::int32_t lobbyCount, std::int32_t proposalCount)
     notify(SessionChange::Counts);
 }
 
-ReadReport DataSession::read(const std::filesystem::path& path) {
+ReadReport DataSession::read(const std::filesystem::path& path, bool discardUnusedEdits) {
     const ReadOutcome outcome = ReadDataFile(path, m_state.LobbyCount, m_state.ProposalCount);
     ReadReport report;
     if (std::holds_alternative<FileNotOpened>(outcome)) {
@@ -80,6 +80,7 @@ ReadReport DataSession::read(const std::filesystem::path& path) {
     takeData(read->table);
     m_file = path;
     m_saved = true;
+    if (discardUnusedEdits) m_editorsWithUnusedEdits.clear();
     notify(SessionChange::Data);
     return report;
 }
@@ -92,13 +93,14 @@ void DataSession::commit(const DataTable& table) {
     notify(SessionChange::Data);
 }
 
-SaveResult DataSession::save(const std::filesystem::path& path, const DataTable& table) {
+SaveResult DataSession::save(const std::filesystem::path& path, const DataTable& table,
+                             EngineStore store) {
     SaveResult saved = WriteDataFile(path, table);
     if (!saved.ok) return saved;
     remember();
     TakeInUse(m_data, table);
     m_holdsData = true;
-    StoreSavedData(m_state, table);
+    if (store == EngineStore::AsWritten) StoreSavedData(m_state, table);
     m_file = path;
     m_saved = true;
     notify(SessionChange::Data);
@@ -139,6 +141,11 @@ void DataSession::setUnusedEdits(int editor, bool unused) {
 }
 
 bool DataSession::hasUnusedEdits() const { return !m_editorsWithUnusedEdits.empty(); }
+
+bool DataSession::hasUnusedEdits(int editor) const {
+    return std::find(m_editorsWithUnusedEdits.begin(), m_editorsWithUnusedEdits.end(), editor) !=
+           m_editorsWithUnusedEdits.end();
+}
 
 int DataSession::subscribe(Listener listener) {
     m_listeners.emplace_back(m_nextSubscription, std::move(listener));

@@ -75,13 +75,18 @@ class DataSession {
     // New counts, already checked against their limits. An undoable change.
     void setCounts(std::int32_t lobbyCount, std::int32_t proposalCount);
     // Reads a data file: a classic one for the counts, a named one with its
-    // own. The whole file is read before anything changes.
-    ReadReport read(const std::filesystem::path& path);
+    // own. The whole file is read before anything changes. With
+    // discardUnusedEdits, the user agreed to lose the data windows' unused
+    // edits: what was read is shown in every data window.
+    ReadReport read(const std::filesystem::path& path, bool discardUnusedEdits = false);
     // Takes table as the data of the next run, as Compute does.
     void commit(const DataTable& table);
     // Writes table to path in the format its name says; on success it becomes
-    // the session's data, saved, as a save stores it into the engine.
-    SaveResult save(const std::filesystem::path& path, const DataTable& table);
+    // the session's data, saved. The typed window's Save also stores the
+    // values into the engine as they were written (StoreSavedData).
+    enum class EngineStore { No, AsWritten };
+    SaveResult save(const std::filesystem::path& path, const DataTable& table,
+                    EngineStore store = EngineStore::No);
     // Runs the current data, reporting to reporter, and keeps the run as the latest.
     std::shared_ptr<const RunRecord> run(RunReporter& reporter);
     // Commits table and runs it: "Compute" in the read-and-edit window.
@@ -99,6 +104,7 @@ class DataSession {
     // reported by each window under a number of its own.
     void setUnusedEdits(int editor, bool unused);
     bool hasUnusedEdits() const;
+    bool hasUnusedEdits(int editor) const;
 
     // Called after every change; returns a number for unsubscribe.
     int subscribe(Listener listener);

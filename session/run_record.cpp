@@ -24,21 +24,21 @@ std::shared_ptr<const RunRecord> RecordRun(NegotiationState& engine, const DataT
                                            std::string source, RunReporter& reporter) {
     CommitData(engine, data);
     RunNegotiation(engine, reporter);
+    return RecordFinishedRun(engine, data, std::move(source));
+}
+
+std::shared_ptr<const RunRecord> RecordFinishedRun(const NegotiationState& run,
+                                                   const DataTable& data, std::string source) {
     auto record = std::make_shared<RunRecord>();
     record->data = data;
     record->source = std::move(source);
-    record->run = engine;
+    record->run = run;
     RecordTables(*record);
     return record;
 }
 
 std::shared_ptr<const RunRecord> RecordSilentRun(const DataTable& data, std::string source) {
-    auto record = std::make_shared<RunRecord>();
-    record->data = data;
-    record->source = std::move(source);
-    record->run = RunOnCopy(data);
-    RecordTables(*record);
-    return record;
+    return RecordFinishedRun(RunOnCopy(data), data, std::move(source));
 }
 
 std::string DescribeRunData(const RunRecord& record) {

@@ -38,6 +38,10 @@ struct RunRecord {
 // Compute does, reporting to reporter, and records the run.
 std::shared_ptr<const RunRecord> RecordRun(NegotiationState& engine, const DataTable& data,
                                            std::string source, RunReporter& reporter);
+// Records a run already made: run is the state it left, data what it was
+// made on.
+std::shared_ptr<const RunRecord> RecordFinishedRun(const NegotiationState& run,
+                                                   const DataTable& data, std::string source);
 // The same run on a state of its own, showing nothing: for Live and studies.
 std::shared_ptr<const RunRecord> RecordSilentRun(const DataTable& data, std::string source);
 

@@ -1,3 +1,4 @@
+#include "data_session.h"
 #include "messages.h"
 #include "startup.h"
 
@@ -9,9 +10,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Concordix"));
 
-    auto state = std::make_unique<concordix::NegotiationState>();
+    auto session = std::make_unique<concordix::DataSession>();
     concordix::MessageBoxes messages;
-    concordix::ConcordixWindows windows(*state, messages);
+    concordix::ConcordixWindows windows(*session, messages);
     QObject::connect(&windows.mainWindow, &concordix::TFPrinceps::closed, &application,
                      &QApplication::quit);
     windows.mainWindow.show();

@@ -2,7 +2,7 @@
 
 #include "choice_controls.h"
 #include "count_limits.h"
-#include "grid_input.h"
+#include "data_session.h"
 #include "handler_guard.h"
 #include "integer_text.h"
 #include "read_edit_window.h"
@@ -25,12 +25,16 @@ namespace {
 
 const QString LobbiesBox = QStringLiteral("Number of LOBBIES");
 const QString ProposalsBox = QStringLiteral("Number of PROPOSALS");
+const QString LobbiesRange = QStringLiteral("a number of lobbies from 1 to %1").arg(MaxLobbies);
+const QString ProposalsRange =
+    QStringLiteral("a number of proposals from 1 to %1").arg(MaxProposals);
 
 // A count box and its spinner: named for screen readers after the box's
 // label, the spinner following what is typed so that its arrows step from there.
 void PairCountBox(QLabel* label, QLineEdit* box, UpDown* spinner, const QString& name) {
     label->setBuddy(box);
     box->setAccessibleName(name);
+    SelectAllOnFocus(*box);
     spinner->setAccessibleNames(name.toLower());
     QObject::connect(box, &QLineEdit::textChanged, spinner, [spinner](const QString& text) {
         if (const auto typed = ParseInteger(text.toStdString())) spinner->setPosition(*typed);
@@ -54,8 +58,8 @@ QFrame* TextPanel(QWidget* parent, const QString& objectName, const QList<QLabel
 
 } // namespace
 
-TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
-    : Form(messages, Placement::Centred), m_state(state) {
+TFPrinceps::TFPrinceps(DataSession& session, Messages& messages)
+    : Form(messages, Placement::Centred), m_session(session) {
     setObjectName(QStringLiteral("FPrinceps"));
     setWindowTitle(QStringLiteral("FPrinceps"));
     SetBackground(this, Colour::Silver);
@@ -158,8 +162,17 @@ TFPrinceps::TFPrinceps(NegotiationState& state, Messages& messages)
                  BIncProp->upButton(), BIncProp->downButton(), ButtOK, InGroup1->itemButton(0),
                  InGroup1->itemButton(1), ButtReset, BFermer});
 
+    // The boxes keep what was typed while it says the session's counts (" 03" stays).
+    m_subscription = m_session.subscribe([this](SessionChange change) {
+        if (change == SessionChange::Run) return;
+        if (ParseInteger(NBLobbies->text().toStdString()) != m_session.lobbyCount() ||
+            ParseInteger(NBProp->text().toStdString()) != m_session.proposalCount())
+            showCounts();
+    });
     resize(1064, 847);
 }
+
+TFPrinceps::~TFPrinceps() { m_session.unsubscribe(m_subscription); }
 
 void TFPrinceps::setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow) {
     m_readEditWindow = &readEditWindow;
@@ -171,11 +184,10 @@ void TFPrinceps::followWindow(Form& window) {
 }
 
 void TFPrinceps::closeEvent(QCloseEvent* event) {
-    const bool unusedEdits =
-        m_readEditWindow->hasUnusedEdits() || m_typedDataWindow->hasUnusedEdits();
-    if (unusedEdits && !m_messages.ask(QStringLiteral("Some changes to your data were neither "
-                                                      "computed nor saved. Close Concordix and "
-                                                      "lose them?"))) {
+    if (m_session.hasUnusedEdits() &&
+        !m_messages.ask(QStringLiteral("Some changes to your data were neither "
+                                       "computed nor saved. Close Concordix and "
+                                       "lose them?"))) {
         event->ignore();
         return;
     }
@@ -184,10 +196,10 @@ void TFPrinceps::closeEvent(QCloseEvent* event) {
 }
 
 void TFPrinceps::showCounts() {
-    NBLobbies->setText(QString::number(m_state.LobbyCount));
-    BIncLob->setPosition(m_state.LobbyCount);
-    NBProp->setText(QString::number(m_state.ProposalCount));
-    BIncProp->setPosition(m_state.ProposalCount);
+    NBLobbies->setText(QString::number(m_session.lobbyCount()));
+    BIncLob->setPosition(m_session.lobbyCount());
+    NBProp->setText(QString::number(m_session.proposalCount()));
+    BIncProp->setPosition(m_session.proposalCount());
 }
 
 void TFPrinceps::FormShow() {
@@ -196,37 +208,77 @@ void TFPrinceps::FormShow() {
 }
 
 void TFPrinceps::FormActivate() {
-    if (std::exchange(m_wentToOtherWindow, false)) InGroup1->hide();
+    if (!std::exchange(m_wentToOtherWindow, false)) return;
+    InGroup1->hide();
+    // Shown again by OK with no choice made, so that either choice opens its window.
+    InGroup1->setItemIndex(-1);
 }
 
 void TFPrinceps::BINCLobClick() { NBLobbies->setText(QString::number(BIncLob->position())); }
 
 void TFPrinceps::BIncPropClick() { NBProp->setText(QString::number(BIncProp->position())); }
 
-void TFPrinceps::ButtOKClick() {
+std::optional<std::pair<std::int32_t, std::int32_t>> TFPrinceps::typedCounts() {
     // Both boxes are checked before either count is stored.
-    const std::int32_t typedProposals = BoxInteger(NBProp->text(), ProposalsBox);
-    const std::int32_t typedLobbies = BoxInteger(NBLobbies->text(), LobbiesBox);
-    std::int32_t proposals = typedProposals;
-    std::int32_t lobbies = typedLobbies;
+    const auto typedProposals = ParseInteger(NBProp->text().toStdString());
+    if (!typedProposals) {
+        m_messages.error(QStringLiteral("%1: \"%2\" is not %3.")
+                             .arg(ProposalsBox, NBProp->text(), ProposalsRange));
+        return std::nullopt;
+    }
+    const auto typedLobbies = ParseInteger(NBLobbies->text().toStdString());
+    if (!typedLobbies) {
+        m_messages.error(QStringLiteral("%1: \"%2\" is not %3.")
+                             .arg(LobbiesBox, NBLobbies->text(), LobbiesRange));
+        return std::nullopt;
+    }
+    std::int32_t proposals = *typedProposals;
+    std::int32_t lobbies = *typedLobbies;
     const auto negative = LimitCounts(lobbies, proposals, [this](std::string_view message) {
         m_messages.inform(FromUtf8(message));
     });
     if (negative) {
-        throw InputError(QStringLiteral("%1: %2 is negative; a count must be 0 or more.")
-                             .arg(negative->kind == CountKind::Lobbies ? LobbiesBox : ProposalsBox)
-                             .arg(negative->value));
+        const bool ofLobbies = negative->kind == CountKind::Lobbies;
+        m_messages.error(QStringLiteral("%1: %2 is negative; type %3.")
+                             .arg(ofLobbies ? LobbiesBox : ProposalsBox)
+                             .arg(negative->value)
+                             .arg(ofLobbies ? LobbiesRange : ProposalsRange));
+        return std::nullopt;
     }
-    ShowKeptCount(NBProp, typedProposals, proposals);
-    ShowKeptCount(NBLobbies, typedLobbies, lobbies);
-    m_state.ProposalCount = proposals;
-    m_state.LobbyCount = lobbies;
+    ShowKeptCount(NBProp, *typedProposals, proposals);
+    ShowKeptCount(NBLobbies, *typedLobbies, lobbies);
+    return std::pair{lobbies, proposals};
+}
+
+void TFPrinceps::ButtOKClick() {
+    const auto counts = typedCounts();
+    if (!counts) return;
+    const auto [lobbies, proposals] = *counts;
+    // The data windows' grids follow the counts: what they would drop goes only
+    // once the user agrees, and an undo brings it back.
+    if (m_session.holdsData() || m_session.hasUnusedEdits()) {
+        const std::string question =
+            DropQuestion(m_session.lobbyCount(), m_session.proposalCount(), lobbies, proposals);
+        if (!question.empty() && !m_messages.ask(FromUtf8(question))) {
+            showCounts();
+            return;
+        }
+    }
+    m_session.setCounts(lobbies, proposals);
+    // A choice made before is made again, so that it opens its window again.
+    InGroup1->setItemIndex(-1);
     InGroup1->show();
 }
 
 void TFPrinceps::RadioClick(int index) {
+    if (m_session.lobbyCount() == 0 || m_session.proposalCount() == 0) {
+        m_messages.inform(QStringLiteral("The data windows need at least one lobby and one "
+                                         "proposal: type %1 and %2, then press OK.")
+                              .arg(LobbiesRange, ProposalsRange));
+        InGroup1->setItemIndex(-1);
+        return;
+    }
     if (index == 1) {
-        m_readEditWindow->setOpinionGridSize(m_state.LobbyCount, m_state.ProposalCount);
         m_readEditWindow->setWindowState(m_readEditWindow->windowState() | Qt::WindowMaximized);
         BringToFront(*m_readEditWindow);
     } else {
@@ -235,12 +287,9 @@ void TFPrinceps::RadioClick(int index) {
 }
 
 void TFPrinceps::ButtResetClick() {
-    BIncLob->setPosition(0);
-    BIncProp->setPosition(0);
-    NBLobbies->setText(QStringLiteral("0"));
-    m_state.LobbyCount = 0;
-    NBProp->setText(QStringLiteral("0"));
-    m_state.ProposalCount = 0;
+    // Asked for by name: no question, and an undo in a data window brings the data back.
+    m_session.setCounts(0, 0);
+    showCounts();
     InGroup1->setItemIndex(-1);
     m_readEditWindow->clearScore();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "form.h"
-#include "negotiation_state.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace concordix {
 
+class DataSession;
 class Messages;
 class RadioGroup;
 class TTabpoids;
@@ -20,14 +24,15 @@ class TFPrinceps : public Form {
     Q_OBJECT
 
   public:
-    TFPrinceps(NegotiationState& state, Messages& messages);
+    TFPrinceps(DataSession& session, Messages& messages);
+    ~TFPrinceps() override;
     void setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow);
     // Coming back from window, one of the program's own, hides the data choice
     // again. Message boxes and dialogs are not followed: closing one of them,
     // like switching to another program and back, leaves the choice offered.
     void followWindow(Form& window);
 
-    // The boxes and spinners show the state's counts.
+    // The boxes and spinners show the session's counts.
     void showCounts();
 
     void FormShow() override;
@@ -45,7 +50,12 @@ class TFPrinceps : public Form {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    NegotiationState& m_state;
+    // The counts typed in both boxes, checked against their limits; nothing
+    // when a box holds no count, after saying why.
+    std::optional<std::pair<std::int32_t, std::int32_t>> typedCounts();
+
+    DataSession& m_session;
+    int m_subscription = 0;
     TTabpoids* m_readEditWindow = nullptr;
     TTabType* m_typedDataWindow = nullptr;
     // Another window of the program was active since this one last was.

@@ -9,16 +9,17 @@
 
 namespace concordix {
 
+class DataSession;
 class Messages;
 class TAnalysis;
 
-// The program's four windows, created in order and wired to one state. Only
+// The program's four windows, created in order and wired to one session. Only
 // the main window is shown; the others appear when the user asks for them and
 // closing them only hides them. The Analysis window is built the first time
 // it is opened, so that start-up does not pay for it.
 class ConcordixWindows {
   public:
-    ConcordixWindows(NegotiationState& state, Messages& messages);
+    ConcordixWindows(DataSession& session, Messages& messages);
     ~ConcordixWindows();
 
     // Shows the Analysis window, built on first use, and makes it active.
@@ -32,7 +33,7 @@ class ConcordixWindows {
     TResult_2 resultsWindow;
 
   private:
-    NegotiationState& m_state;
+    DataSession& m_session;
     Messages& m_messages;
     std::unique_ptr<TAnalysis> m_analysisWindow;
 };

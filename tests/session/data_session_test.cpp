@@ -136,8 +136,10 @@ TEST(DataSessionTest, UndoGoesBackThroughCommitsAndSaves) {
     session.commit(ThreeLobbies());
     DataTable changed = ThreeLobbies();
     changed.weight[3] = 9;
-    ASSERT_TRUE(session.save(folder.path() / "x.txt", changed).ok);
+    ASSERT_TRUE(
+        session.save(folder.path() / "x.txt", changed, DataSession::EngineStore::AsWritten).ok);
     EXPECT_TRUE(session.isSaved());
+    EXPECT_EQ(session.state().Weight[3], 9);
     session.undo();
     EXPECT_EQ(session.data().weight[3], 3);
     EXPECT_EQ(session.state().Weight[3], 3) << "the engine follows the session";

@@ -65,6 +65,7 @@ class AnalysisWindowTest : public WindowTest {
         readFile(writeFile(QString::fromLatin1(fileName), bytes));
         if (!messages.errors.isEmpty())
             throw std::runtime_error(messages.errors.join('\n').toStdString());
+        click(readEdit(), "Button1");
         click(readEdit(), "ButtRes");
         return openAnalysis();
     }
@@ -240,9 +241,12 @@ TEST_F(AnalysisWindowTest, NamesTheLobbiesAndProposalsByTheirNames) {
                     .startsWith(QStringLiteral("Opinion of Shops on Tram line: ")));
 }
 
-// No lobby and no proposal: every analysis has nothing to show, and says so.
-TEST_F(AnalysisWindowTest, OpensOnAnEmptyTable) {
-    openAnalysisOfRead(0, 0, "empty.txt", "");
+// Before any run there is no lobby and no proposal: every analysis has
+// nothing to show, and says so.
+TEST_F(AnalysisWindowTest, OpensBeforeAnyRun) {
+    openReadEdit(1, 1);
+    click(readEdit(), "ButtRes");
+    openAnalysis();
     EXPECT_EQ(findings("PowerFindings"), QStringLiteral("There is no lobby to hold any power."));
     EXPECT_TRUE(findings("WelfareFindings").startsWith(QStringLiteral("Trading left no lobby")));
     EXPECT_EQ(heatMap().rowCount(), 0);

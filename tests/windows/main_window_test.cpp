@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, SpinnersStartAtTheStoredCountsAndOnlySetTheBoxes) {
     mainWindow().hide();
-    state.LobbyCount = 5;
-    state.ProposalCount = 7;
+    session.setCounts(5, 7);
     mainWindow().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
     EXPECT_EQ(box(mainWindow(), "NBLobbies").text(), QStringLiteral("5"));
@@ -188,8 +187,9 @@ TEST_F(MainWindowTest, ResetZeroesCountsBoxesSpinnersAndScoreOnly) {
 }
 
 // The data source is chosen after OK only; coming back to the main window hides
-// the choice again, and reselecting the same item opens nothing.
-TEST_F(MainWindowTest, DataChoiceIsOfferedAfterEachOkAndOpensOnAChange) {
+// the choice again, and OK offers both choices anew, so that the window chosen
+// before opens again.
+TEST_F(MainWindowTest, DataChoiceIsOfferedAfterEachOkAndEitherChoiceOpensItsWindow) {
     EXPECT_FALSE(dataChoice().isVisible());
     openReadEdit(3, 2);
     click(readEdit(), "Button2");
@@ -197,15 +197,31 @@ TEST_F(MainWindowTest, DataChoiceIsOfferedAfterEachOkAndOpensOnAChange) {
 
     activate(mainWindow());
     EXPECT_FALSE(dataChoice().isVisible());
-    EXPECT_EQ(dataChoice().itemIndex(), 1);
 
     click(mainWindow(), "ButtOK");
     EXPECT_TRUE(dataChoice().isVisible());
+    EXPECT_EQ(dataChoice().itemIndex(), -1);
     chooseItem(dataChoice(), 1);
-    EXPECT_FALSE(readEdit().isVisible());
+    EXPECT_TRUE(readEdit().isVisible());
     chooseItem(dataChoice(), 0);
     EXPECT_TRUE(typed().isVisible());
-    EXPECT_FALSE(readEdit().isVisible());
+}
+
+// Typed data, Compute, See Results, close the results: the typed window opens
+// again with what it held, by OK then TYPED.
+TEST_F(MainWindowTest, TheTypedWindowOpensAgainWithItsDataAfterTheResults) {
+    openTyped(3, 2);
+    typeExample();
+    click(typed(), "BBCompute");
+    click(typed(), "ButtResults");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&results()));
+    click(results(), "Button1");
+    activate(mainWindow());
+    click(mainWindow(), "ButtOK");
+    chooseItem(dataChoice(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&typed()));
+    EXPECT_EQ(grid(typed(), "InGrid1").cell(2, 2), QStringLiteral("8"));
+    EXPECT_EQ(grid(typed(), "SSGPoidsType").cell(1, 3), QStringLiteral("3"));
 }
 
 // The program's real boxes: modal windows that take the focus from the main

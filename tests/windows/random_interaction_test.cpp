@@ -126,8 +126,10 @@ class RandomInteractionTest : public WindowTest, public ::testing::WithParamInte
         if (!shown.startsWith(savedPrefix)) return;
         const int lobbies = state.LobbyCount;
         const int proposals = state.ProposalCount;
-        const DataTable saved = ReadDataGrids(grid(typed(), "InGrid1"),
-                                              grid(typed(), "SSGPoidsType"), lobbies, proposals);
+        const DataTable saved =
+            ReadGrids({&grid(typed(), "InGrid1"), &grid(typed(), "SSGPoidsType")}, lobbies,
+                      proposals)
+                .table;
         const ReadOutcome read =
             ReadDataFile(LocalPath(shown.mid(savedPrefix.size())), lobbies, proposals);
         const auto* file = std::get_if<FileTable>(&read);

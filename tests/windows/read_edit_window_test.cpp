@@ -17,9 +17,10 @@ TEST_F(ReadEditWindowTest, FileSessionShowsReadDataAndTheResultsOfEachRun) {
     openReadEdit(3, 2);
     StringGrid& opinions = grid(readEdit(), "SGNeg");
     StringGrid& weights = grid(readEdit(), "SGWeights");
-    // "READ" sizes the opinion grid to the counts; the read adds the header row and column.
-    EXPECT_EQ(opinions.rowCount(), 3);
-    EXPECT_EQ(opinions.columnCount(), 2);
+    // The grids follow the counts: a row for each lobby and a column for each
+    // proposal beside the header row and column.
+    EXPECT_EQ(opinions.rowCount(), 4);
+    EXPECT_EQ(opinions.columnCount(), 3);
 
     // Longer than 40 characters, so that a cut name would miss the file.
     const QString path =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "choice_controls.h"
+#include "data_session.h"
 #include "negotiation_state.h"
 #include "recorded_messages.h"
 #include "startup.h"
@@ -298,9 +299,10 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
     }
 
     QTemporaryDir folder;
-    NegotiationState state;
+    DataSession session;
+    const NegotiationState& state = session.state();
     RecordingMessages messages;
-    ConcordixWindows windows{state, messages};
+    ConcordixWindows windows{session, messages};
 };
 
 using WindowTest = BasicWindowTest<RecordedMessages>;

@@ -160,8 +160,7 @@ void TAnalysis::analyzeLive() {
         return;
     }
     const LiveSource& source = m_sources[m_followed];
-    auto read = TryReadDataGrids(*source.grids.opinions, *source.grids.weights, m_state.LobbyCount,
-                                 m_state.ProposalCount);
+    auto read = TryReadDataGrids(source.grids, m_state.LobbyCount, m_state.ProposalCount);
     if (const QString* problem = std::get_if<QString>(&read)) {
         // What is under way was asked for data the grids no longer hold.
         ++m_generation;

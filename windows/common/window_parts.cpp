@@ -1,8 +1,11 @@
 #include "window_parts.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +33,27 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, const QString& t
     edit->setObjectName(objectName);
     return edit;
 }
+
+namespace {
+
+class SelectAllOnFocusFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            // After the click that gave the focus has placed the cursor.
+            auto* box = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnFocus(QLineEdit& box) { box.installEventFilter(new SelectAllOnFocusFilter(&box)); }
 
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& text) {
     auto* button = new QPushButton(text, parent);

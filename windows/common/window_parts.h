@@ -46,6 +46,9 @@ inline const QColor ButtonFace(240, 240, 240);
 QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
                   const QColor& colour = QColor(), bool bold = false, int pointSizeDelta = 0);
 QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, const QString& text = QString());
+// The box selects its whole text whenever it gets the focus, by mouse too,
+// so that what is typed replaces it.
+void SelectAllOnFocus(QLineEdit& box);
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& text);
 QFrame* MakePanel(QWidget* parent, const QString& objectName);
 void SetBackground(QWidget* widget, const QColor& colour);

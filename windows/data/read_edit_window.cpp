@@ -1,11 +1,10 @@
 #include "read_edit_window.h"
 
-#include "data_file.h"
+#include "data_editor.h"
+#include "data_session.h"
 #include "grid_editing.h"
-#include "grid_input.h"
 #include "handler_guard.h"
 #include "results_window.h"
-#include "simulation.h"
 #include "string_grid.h"
 #include "window_parts.h"
 
@@ -15,14 +14,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
-
-#include <variant>
 
 namespace concordix {
 
-TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(messages), m_state(state) {
+TTabpoids::TTabpoids(DataSession& session, Messages& messages)
+    : Form(messages), m_session(session) {
     setObjectName(QStringLiteral("Tabpoids"));
     setWindowTitle(QStringLiteral("READ and EDIT Data"));
 
@@ -41,8 +38,8 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     // As large as their cells and no larger; given less, they scroll.
     for (StringGrid* grid : {SGNeg, SGWeights})
         grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    m_edits = EditDataGrids(*this, m_messages, *SGNeg, *SGWeights);
     LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
+    m_editor = new DataEditor(*this, m_session, m_messages, *SGNeg, *SGWeights, *LNarrowed);
     LSaved = MakeLabel(this, QStringLiteral("LSaved"), QString());
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"), QStringLiteral("    ?"));
     Fen1->setAccessibleName(QStringLiteral("Click in the Table and type the new value"));
@@ -56,6 +53,14 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     EdSat = MakeEdit(this, QStringLiteral("EdSat"));
     EdSat->setAccessibleName(QStringLiteral("Satisfaction before negotiation :"));
     EdSat->setReadOnly(true);
+    // The box keeps the last run's score until Reset: this line says whose it is.
+    LLastRun = MakeLabel(this, QStringLiteral("LLastRun"), QString());
+    LLastRun->setAccessibleName(QStringLiteral("Data of the last run"));
+    m_subscription = m_session.subscribe([this](SessionChange change) {
+        if (change != SessionChange::Run) return;
+        LLastRun->setText(
+            QStringLiteral("last run: %1").arg(FromUtf8(DescribeRunData(*m_session.latestRun()))));
+    });
     Button1 = MakeButton(this, QStringLiteral("Button1"), QStringLiteral("Compute"));
     BSaveAs = MakeButton(this, QStringLiteral("BSaveAs"), QStringLiteral("Save As..."));
     ButtRes = MakeButton(this, QStringLiteral("ButtRes"), QStringLiteral("Results"));
@@ -81,6 +86,7 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
     editColumn->addWidget(MakeLabel(this, QStringLiteral("Label5"),
                                     QStringLiteral("Satisfaction before negotiation : ")));
     editColumn->addWidget(EdSat);
+    editColumn->addWidget(LLastRun);
     editColumn->addWidget(ProgBar1);
     editColumn->addStretch();
     editColumn->addWidget(Button1);
@@ -110,30 +116,27 @@ TTabpoids::TTabpoids(NegotiationState& state, Messages& messages) : Form(message
                    [this] { ButtreadClick(); });
     ConnectGuarded(Buttread, &QPushButton::clicked, this, m_messages, [this] { ButtreadClick(); });
     ConnectGuarded(BBrowse, &QPushButton::clicked, this, m_messages, [this] { BrowseClick(); });
-    for (StringGrid* grid : {SGNeg, SGWeights}) {
-        ConnectGuarded(grid, &StringGrid::cellsEdited, this, m_messages,
-                       [this] { showNarrowedValues(); });
-    }
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { BBOKClick(); });
     ConnectGuarded(BSaveAs, &QPushButton::clicked, this, m_messages, [this] { BSaveAsClick(); });
     ConnectGuarded(ButtRes, &QPushButton::clicked, this, m_messages, [this] { ButtResClick(); });
     ConnectGuarded(Button2, &QPushButton::clicked, this, m_messages, [this] { Button2Click(); });
 }
 
+TTabpoids::~TTabpoids() { m_session.unsubscribe(m_subscription); }
+
 void TTabpoids::setResultsWindow(TResult_2& resultsWindow) { m_resultsWindow = &resultsWindow; }
 
 void TTabpoids::FormShow() { FileName->clear(); }
 
-void TTabpoids::setOpinionGridSize(int rows, int columns) {
-    SGNeg->setRowCount(rows);
-    SGNeg->setColumnCount(columns);
+void TTabpoids::clearScore() {
+    EdSat->clear();
+    LLastRun->clear();
+    ProgBar1->setValue(0);
 }
 
-void TTabpoids::clearScore() { EdSat->clear(); }
+bool TTabpoids::hasUnusedEdits() const { return m_editor->hasUnusedEdits(); }
 
-bool TTabpoids::hasUnusedEdits() const { return !m_edits->isClean(); }
-
-DataGrids TTabpoids::dataGrids() const { return {SGNeg, SGWeights}; }
+DataGrids TTabpoids::dataGrids() const { return m_editor->grids(); }
 
 void TTabpoids::ButtreadClick() { readUnlessKept(FileName->text()); }
 
@@ -144,7 +147,8 @@ void TTabpoids::BrowseClick() {
 }
 
 void TTabpoids::readUnlessKept(const QString& name) {
-    if (hasUnusedEdits() &&
+    // A read replaces the data every data window shows.
+    if (m_session.hasUnusedEdits() &&
         !m_messages.ask(QStringLiteral("Discard your changes and read %1?").arg(name))) {
         return;
     }
@@ -154,63 +158,44 @@ void TTabpoids::readUnlessKept(const QString& name) {
 }
 
 void TTabpoids::Lit() {
-    const std::filesystem::path path = LocalPath(DataFileName);
-    const ReadOutcome outcome = ReadDataFile(path, m_state.LobbyCount, m_state.ProposalCount);
-    if (std::holds_alternative<FileNotOpened>(outcome)) {
-        m_messages.inform(FromUtf8(DescribeReadFailure(path, outcome)));
+    // Asked first where the grids held unused edits (readUnlessKept).
+    const ReadReport report = m_session.read(LocalPath(DataFileName), true);
+    switch (report.kind) {
+    case ReadReport::Kind::NotOpened:
+        m_messages.inform(FromUtf8(report.message));
         FileName->clear();
         return;
+    case ReadReport::Kind::Failed:
+        m_messages.error(FromUtf8(report.message));
+        return;
+    case ReadReport::Kind::Read:
+        break;
     }
-    const auto* read = std::get_if<FileTable>(&outcome);
-    if (read == nullptr) throw InputError(FromUtf8(DescribeReadFailure(path, outcome)));
-    const DataTable* table = &read->table;
-
-    // A named file gives its own counts and names; a classic one was read for
-    // these counts, and its lobbies and proposals take the default names.
-    const bool countsChanged =
-        m_state.LobbyCount != table->lobbyCount || m_state.ProposalCount != table->proposalCount;
-    CommitData(m_state, *table);
-    PrepareDataGrids(*SGNeg, *SGWeights, m_state, false);
-    SGNeg->clearMarks();
-    SGWeights->clearMarks();
-    for (int i = 1; i <= m_state.LobbyCount; ++i) {
-        // Whole texts, weights too: "Compute" on the grids as read must commit the file's values.
-        SGWeights->setCell(1, i, FromUtf8(DisplayText(table->weight[i])));
-        for (int j = 1; j <= m_state.ProposalCount; ++j) {
-            SGNeg->setCell(j, i, FromUtf8(DisplayText(table->opinion[i][j])));
-        }
-    }
-    // What was read replaces what was edited: there is nothing left to undo.
-    m_edits->clear();
     LSaved->clear();
-    showNarrowedValues();
-    for (const std::string& warning : read->warnings) m_messages.inform(FromUtf8(warning));
-    if (countsChanged) emit countsRead();
-}
-
-void TTabpoids::showNarrowedValues() {
-    LNarrowed->setText(NarrowedValuesLine(
-        MarkNarrowedValues(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount)));
+    for (const std::string& warning : report.warnings) m_messages.inform(FromUtf8(warning));
 }
 
 void TTabpoids::BBOKClick() {
-    const DataTable table =
-        ReadDataGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
-    CommitData(m_state, table);
-    m_edits->setClean();
-    RunNegotiation(m_state, *this);
+    const auto table = m_editor->readForCompute();
+    if (!table) return;
+    m_editor->markUsed();
+    m_editor->changeFromHere([&] { m_session.compute(*table, *this); });
 }
 
 void TTabpoids::BSaveAsClick() {
     LSaved->clear();
-    const DataTable table =
-        ReadSavableGrids(*SGNeg, *SGWeights, m_state.LobbyCount, m_state.ProposalCount);
+    const auto table = m_editor->readForSave();
+    if (!table) return;
     const QString name =
         m_messages.chooseFile(FileChoice::Save, QStringLiteral("Save As"), FileName->text());
     if (name.isEmpty()) return;
-    const SaveResult saved = WriteDataFile(LocalPath(name), table);
-    if (!saved.ok) throw InputError(FromUtf8(saved.error));
-    m_edits->setClean();
+    SaveResult saved;
+    m_editor->changeFromHere([&] { saved = m_session.save(LocalPath(name), *table); });
+    if (!saved.ok) {
+        m_messages.error(FromUtf8(saved.error));
+        return;
+    }
+    m_editor->markUsed();
     FileName->setText(name);
     DataFileName = name;
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));

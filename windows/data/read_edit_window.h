@@ -1,17 +1,17 @@
 #pragma once
 
 #include "form.h"
-#include "negotiation_state.h"
 #include "rules.h"
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QUndoStack;
 
 namespace concordix {
 
+class DataEditor;
+class DataSession;
 class Messages;
 struct DataGrids;
 class StringGrid;
@@ -25,13 +25,13 @@ class TTabpoids : public Form, public RunReporter {
     Q_OBJECT
 
   public:
-    TTabpoids(NegotiationState& state, Messages& messages);
+    TTabpoids(DataSession& session, Messages& messages);
+    ~TTabpoids() override;
     void setResultsWindow(TResult_2& resultsWindow);
 
     // Reads the file named by DataFileName and shows it.
     void Lit();
-    // The main window sizes the opinion grid before showing this window.
-    void setOpinionGridSize(int rows, int columns);
+    // Reset: the satisfaction box, the bar and the line naming the last run's data are cleared.
     void clearScore();
 
     // Edits in the grids that no Compute or save has used.
@@ -52,18 +52,14 @@ class TTabpoids : public Form, public RunReporter {
     void noticeRaised(std::string_view message) override;
     void runStarted() override { m_noticesSilenced = false; }
 
-  signals:
-    // A file that gives its own counts set other counts than the state had.
-    void countsRead();
-
   private:
     // Reads the file called name, unless the user keeps edits it would replace.
     void readUnlessKept(const QString& name);
-    void showNarrowedValues();
 
-    NegotiationState& m_state;
+    DataSession& m_session;
+    int m_subscription = 0;
     TResult_2* m_resultsWindow = nullptr;
-    QUndoStack* m_edits;
+    DataEditor* m_editor;
 
     QString DataFileName;
     // The user asked to see no more notices during the current run.
@@ -79,6 +75,7 @@ class TTabpoids : public Form, public RunReporter {
     QLineEdit* Fen1;
     QProgressBar* ProgBar1;
     QLineEdit* EdSat;
+    QLabel* LLastRun;
     QPushButton* Button1;
     QPushButton* BSaveAs;
     QPushButton* ButtRes;

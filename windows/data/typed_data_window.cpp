@@ -1,11 +1,10 @@
 #include "typed_data_window.h"
 
 #include "choice_controls.h"
-#include "data_file.h"
+#include "data_editor.h"
+#include "data_session.h"
 #include "grid_editing.h"
-#include "grid_input.h"
 #include "handler_guard.h"
-#include "simulation.h"
 #include "string_grid.h"
 #include "window_parts.h"
 
@@ -14,13 +13,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace concordix {
 
-TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& runReporter)
-    : Form(messages), m_state(state), m_runReporter(runReporter) {
+TTabType::TTabType(DataSession& session, Messages& messages, RunReporter& runReporter)
+    : Form(messages), m_session(session), m_runReporter(runReporter) {
     setObjectName(QStringLiteral("TabType"));
     setWindowTitle(QStringLiteral("Type the DATA"));
 
@@ -35,7 +33,6 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     // As large as their cells and no larger; given less, they scroll.
     for (StringGrid* grid : {InGrid1, SSGPoidsType})
         grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    m_edits = EditDataGrids(*this, m_messages, *InGrid1, *SSGPoidsType);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
     DatEdit->setAccessibleName(
         QStringLiteral("please click on the right cell and enter the value in the box"));
@@ -44,6 +41,7 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     new ValueBox(*DatEdit, {InGrid1});
     new ValueBox(*Fen1, {SSGPoidsType});
     LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
+    m_editor = new DataEditor(*this, m_session, m_messages, *InGrid1, *SSGPoidsType, *LNarrowed);
     BBCompute = MakeButton(this, QStringLiteral("BBCompute"), QStringLiteral("Compute"));
     ButtResults = MakeButton(this, QStringLiteral("ButtResults"), QStringLiteral("See Results"));
     RG1 = new RadioGroup(QStringLiteral("RG1"), QStringLiteral("Save these data ?"),
@@ -117,9 +115,9 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     resize(953, 643);
 }
 
-bool TTabType::hasUnusedEdits() const { return !m_edits->isClean(); }
+bool TTabType::hasUnusedEdits() const { return m_editor->hasUnusedEdits(); }
 
-DataGrids TTabType::dataGrids() const { return {InGrid1, SSGPoidsType}; }
+DataGrids TTabType::dataGrids() const { return m_editor->grids(); }
 
 void TTabType::FormShow() {
     dataEdited = false;
@@ -129,32 +127,19 @@ void TTabType::FormShow() {
     Panel3->hide();
     RG1->setItemIndex(-1);
     LSaved->clear();
-    // Values typed in an earlier visit stay where they were, and so do names
-    // typed that no Compute or Save has used yet.
-    PrepareDataGrids(*InGrid1, *SSGPoidsType, m_state, hasUnusedEdits());
-    showNarrowedValues();
 }
 
-void TTabType::InGrid1Edited() {
-    dataEdited = true;
-    showNarrowedValues();
-}
+void TTabType::InGrid1Edited() { dataEdited = true; }
 
 void TTabType::SSGPoidsTypeEdited() {
     if (dataEdited) BBCompute->setEnabled(true);
-    showNarrowedValues();
-}
-
-void TTabType::showNarrowedValues() {
-    LNarrowed->setText(NarrowedValuesLine(
-        MarkNarrowedValues(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount)));
 }
 
 void TTabType::BBComputeClick() {
-    const DataTable table =
-        ReadDataGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
-    CommitData(m_state, table);
-    m_edits->setClean();
+    const auto table = m_editor->readForCompute();
+    if (!table) return;
+    m_editor->changeFromHere([&] { m_session.commit(*table); });
+    m_editor->markUsed();
     ButtResults->setEnabled(true);
     RG1->show();
 }
@@ -165,19 +150,25 @@ void TTabType::BSaveClick() {
     LSaved->clear();
     const QString name = FichSave->text();
     if (name.isEmpty()) {
-        throw InputError(QStringLiteral(
+        m_messages.error(QStringLiteral(
             "Type the File where to save your data: the file name is empty. Nothing was saved."));
+        return;
     }
-    const DataTable table =
-        ReadSavableGrids(*InGrid1, *SSGPoidsType, m_state.LobbyCount, m_state.ProposalCount);
+    const auto table = m_editor->readForSave();
+    if (!table) return;
     if (name != m_replaceableName && QFileInfo(name).isFile() &&
         !m_messages.ask(QStringLiteral("%1 already exists. Replace it?").arg(name))) {
         return;
     }
-    const SaveResult saved = WriteDataFile(LocalPath(name), table);
-    if (!saved.ok) throw InputError(FromUtf8(saved.error));
-    StoreSavedData(m_state, table);
-    m_edits->setClean();
+    SaveResult saved;
+    m_editor->changeFromHere([&] {
+        saved = m_session.save(LocalPath(name), *table, DataSession::EngineStore::AsWritten);
+    });
+    if (!saved.ok) {
+        m_messages.error(FromUtf8(saved.error));
+        return;
+    }
+    m_editor->markUsed();
     m_replaceableName = name;
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));
     if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));
@@ -195,7 +186,8 @@ void TTabType::BBrowseSaveClick() {
 
 void TTabType::ButtResultsClick() {
     close();
-    RunNegotiation(m_state, m_runReporter);
+    // The run is made on the data last committed or saved, whole.
+    m_session.run(m_runReporter);
     emit resultsRequested();
 }
 

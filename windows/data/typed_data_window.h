@@ -1,17 +1,17 @@
 #pragma once
 
 #include "form.h"
-#include "negotiation_state.h"
 #include "rules.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QUndoStack;
 
 namespace concordix {
 
+class DataEditor;
+class DataSession;
 class Messages;
 struct DataGrids;
 class RadioGroup;
@@ -24,7 +24,7 @@ class TTabType : public Form {
     Q_OBJECT
 
   public:
-    TTabType(NegotiationState& state, Messages& messages, RunReporter& runReporter);
+    TTabType(DataSession& session, Messages& messages, RunReporter& runReporter);
 
     // Edits in the grids that no Compute or Save has used.
     bool hasUnusedEdits() const;
@@ -41,11 +41,9 @@ class TTabType : public Form {
     void ButtResultsClick();
 
   private:
-    void showNarrowedValues();
-
-    NegotiationState& m_state;
+    DataSession& m_session;
     RunReporter& m_runReporter;
-    QUndoStack* m_edits;
+    DataEditor* m_editor;
     // A name the user has agreed to replace: chosen in the save dialog, or saved to already.
     QString m_replaceableName;
 

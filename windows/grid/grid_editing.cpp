@@ -153,16 +153,6 @@ bool ApplyHistoryKey(const QKeyEvent& event, QUndoStack& undoStack) {
     return undo || redo;
 }
 
-void InstallHistoryShortcuts(QWidget& window, QUndoStack& undoStack) {
-    const auto shortcut = [&](QKeyCombination keys, void (QUndoStack::*action)()) {
-        auto* made = new QShortcut(QKeySequence(keys), &window);
-        QObject::connect(made, &QShortcut::activated, &undoStack, action);
-    };
-    shortcut(Qt::ControlModifier | Qt::Key_Z, &QUndoStack::undo);
-    shortcut(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, &QUndoStack::redo);
-    shortcut(Qt::ControlModifier | Qt::Key_Y, &QUndoStack::redo);
-}
-
 ValueBox::ValueBox(QLineEdit& box, const QList<StringGrid*>& grids)
     : QObject(&box), m_box(box), m_grids(grids), m_grid(grids.front()), m_noCellText(box.text()) {
     for (StringGrid* grid : grids) {

@@ -60,8 +60,6 @@ QString PasteRefusal(const QString& rowHeader, const QString& columnHeader, int 
 
 // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo. Returns whether the key was one of them.
 bool ApplyHistoryKey(const QKeyEvent& event, QUndoStack& undoStack);
-// The same keys anywhere in window.
-void InstallHistoryShortcuts(QWidget& window, QUndoStack& undoStack);
 
 // Ties a value box to the grids it edits. The box always shows the current
 // cell of the grid it follows (the first grid at the start, then the last one

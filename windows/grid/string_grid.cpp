@@ -149,7 +149,7 @@ class GridCells : public QAbstractTableModel {
             return m_grid.m_colours.text;
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
-            return m_grid.narrowedNote(column, row);
+            return m_grid.cellNote(column, row);
         default:
             return {};
         }
@@ -394,6 +394,25 @@ QColor StringGrid::cellFill(int column, int row) const {
 
 void StringGrid::clearCellFills() {
     m_fills.clear();
+    m_cells->refreshAll();
+}
+
+void StringGrid::setCellNote(int column, int row, const QString& note) {
+    if (note.isEmpty()) {
+        m_notes.remove(QPoint(column, row));
+    } else {
+        m_notes.insert(QPoint(column, row), note);
+    }
+    refreshCell(column, row);
+}
+
+QString StringGrid::cellNote(int column, int row) const {
+    const QString narrowed = narrowedNote(column, row);
+    return narrowed.isEmpty() ? m_notes.value(QPoint(column, row)) : narrowed;
+}
+
+void StringGrid::clearCellNotes() {
+    m_notes.clear();
     m_cells->refreshAll();
 }
 

@@ -94,6 +94,12 @@ class StringGrid : public QTableView {
     QColor cellFill(int column, int row) const;
     void clearCellFills();
 
+    // A note that a cell shows when pointed at, and tells screen readers; an
+    // empty note removes it. A narrowed value's note comes first.
+    void setCellNote(int column, int row, const QString& note);
+    QString cellNote(int column, int row) const;
+    void clearCellNotes();
+
     // Where a value cell is drawn, in the coordinates of viewport(), for tests
     // and tools; empty for header cells.
     QRect cellRect(int column, int row) const;
@@ -191,6 +197,7 @@ class StringGrid : public QTableView {
     QSet<QPoint> m_marked;
     QHash<QPoint, QString> m_narrowed;
     QHash<QPoint, QColor> m_fills;
+    QHash<QPoint, QString> m_notes;
     GridCells* m_cells;
     QUndoStack* m_undoStack = nullptr;
     Messages* m_messages = nullptr;

@@ -1,10 +1,10 @@
 #include "results_window.h"
 
+#include "data_session.h"
 #include "handler_guard.h"
 #include "result_table.h"
 #include "run_views.h"
 #include "string_grid.h"
-#include "welfare.h"
 #include "window_parts.h"
 
 #include <QAbstractItemView>
@@ -17,6 +17,9 @@ namespace concordix {
 
 namespace {
 
+const QString TiedVoteNote =
+    QStringLiteral("Tied vote: accepted, and no lobby counts as opposed to it");
+
 // The least width at which the charts and the counters go beside the tables.
 inline constexpr int ChartsBesideWidth = 420;
 
@@ -27,20 +30,22 @@ void ShowWhole(StringGrid& grid) {
     grid.setFixedSize(grid.sizeHint() + QSize(1, 1));
 }
 
-ResultSummary ShowResultTable(NegotiationState& state, StringGrid& grid,
-                              const OpinionMatrix& opinions, int lastColumnWidth,
-                              std::string_view acceptedLabel) {
-    TextGrid table = grid.contents();
-    const ResultSummary summary =
-        BuildResultTable(state, table, opinions, lastColumnWidth, acceptedLabel);
-    grid.setContents(table);
+// Shows a table of a run whole, its decisions standing out on the accepted row.
+void ShowResultTable(StringGrid& grid, const TextGrid& table, const ResultSummary& summary,
+                     int lobbyCount, int proposalCount) {
+    // The grid keeps its own default width for the proposals' columns.
+    TextGrid shown = table;
+    shown.setDefaultColumnWidth(grid.contents().defaultColumnWidth());
+    grid.setContents(shown);
     ShowWhole(grid);
-    // Decisions stand out on the accepted row; the yellow text stays readable on both fills.
+    // The yellow text stays readable on both fills.
     grid.clearCellFills();
-    const int acceptedRow = state.LobbyCount + 1;
-    for (int j = 1; j <= state.ProposalCount; ++j)
+    grid.clearCellNotes();
+    const int acceptedRow = lobbyCount + 1;
+    for (int j = 1; j <= proposalCount; ++j) {
         grid.setCellFill(j, acceptedRow, summary.accepted(j) ? AcceptedFill : RejectedFill);
-    return summary;
+        if (summary.vote[j] == 0) grid.setCellNote(j, acceptedRow, TiedVoteNote);
+    }
 }
 
 // Screen readers are shown the grid's table itself.
@@ -61,8 +66,8 @@ QLineEdit* CounterBox(QWidget* parent, const QString& objectName, QLabel* label)
 
 } // namespace
 
-TResult_2::TResult_2(NegotiationState& state, Messages& messages)
-    : Form(messages, Placement::Centred), m_state(state) {
+TResult_2::TResult_2(const DataSession& session, Messages& messages)
+    : Form(messages, Placement::Centred), m_session(session) {
     setObjectName(QStringLiteral("Result_2"));
     setWindowTitle(QStringLiteral("Result_2"));
     SetBackground(this, Colour::Silver);
@@ -194,16 +199,16 @@ void TResult_2::FormActivate() {
 }
 
 void TResult_2::showStateRun() {
-    // The tables are built on the state itself, which keeps their votes in Tally.
-    showShownRun(m_state);
+    const auto& latest = m_session.latestRun();
+    // Before the first run: the tables of no data.
+    showRecord(latest ? latest : RecordFinishedRun(NegotiationState{}, DataTable{}, {}));
     emit stateRunShown();
 }
 
 void TResult_2::showLiveRun(const NegotiationState& run) {
     m_showsLiveRun = true;
     LLive->show();
-    m_shownRun = run;
-    showShownRun(m_shownRun);
+    showRecord(RecordFinishedRun(run, RunData(run), {}));
 }
 
 void TResult_2::followState() {
@@ -212,18 +217,17 @@ void TResult_2::followState() {
     showStateRun();
 }
 
-// Shows the run that tableState holds and keeps it as the shown run.
-void TResult_2::showShownRun(NegotiationState& tableState) {
-    const ResultSummary before = ShowResultTable(tableState, *SG_Avant, tableState.InitialOpinion,
-                                                 BeforeLastColumnWidth, BeforeAcceptedLabel);
-    const ResultSummary after = ShowResultTable(tableState, *SG_Apres, tableState.BestOpinion,
-                                                AfterLastColumnWidth, AfterAcceptedLabel);
-    EdNbNeg->setText(QString::number(tableState.ExchangeCount));
-    EdEchecs->setText(QString::number(tableState.FailureCount));
-    if (&tableState != &m_shownRun) m_shownRun = tableState;
+void TResult_2::showRecord(std::shared_ptr<const RunRecord> record) {
+    m_shown = std::move(record);
+    const RunRecord& shown = *m_shown;
+    const NegotiationState& run = shown.run;
+    ShowResultTable(*SG_Avant, shown.beforeTable, shown.before, run.LobbyCount, run.ProposalCount);
+    ShowResultTable(*SG_Apres, shown.afterTable, shown.after, run.LobbyCount, run.ProposalCount);
+    EdNbNeg->setText(QString::number(run.ExchangeCount));
+    EdEchecs->setText(QString::number(run.FailureCount));
     if (m_charts == nullptr) buildRunViews();
-    m_charts->showRun(m_shownRun, before, after);
-    m_log->showLog(m_shownRun, AnalyzeWelfare(m_shownRun, m_shownRun.Log));
+    m_charts->showRun(run, shown.before, shown.after);
+    m_log->showLog(run, shown.welfare);
     arrangeColumns();
 }
 
@@ -236,7 +240,7 @@ void TResult_2::ExportClick() {
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
     const std::vector<FileToWrite> files =
-        ExportFiles(LocalPath(folder), m_shownRun, shownRunAnalysis());
+        ExportFiles(LocalPath(folder), m_shown->run, shownRunAnalysis());
     const SaveResult exported = ReplaceFiles(files);
     if (!exported.ok) throw InputError(FromUtf8(exported.error));
     QStringList names;
@@ -248,7 +252,7 @@ void TResult_2::ExportClick() {
 
 void TResult_2::BPrintClick() {
     PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                [this] { return ReportPages(m_shownRun, shownRunAnalysis()); });
+                [this] { return ReportPages(m_shown->run, shownRunAnalysis()); });
 }
 
 void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {
@@ -256,7 +260,7 @@ void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {
 }
 
 RunAnalysis TResult_2::shownRunAnalysis() const {
-    return AnalyzeEverything(m_shownRun, RunData(m_shownRun), m_robustnessStudy(), EveryCore());
+    return AnalyzeEverything(m_shown->run, m_shown->data, m_robustnessStudy(), EveryCore());
 }
 
 } // namespace concordix

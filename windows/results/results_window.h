@@ -3,11 +3,13 @@
 #include "form.h"
 #include "negotiation_state.h"
 #include "run_analysis.h"
+#include "run_record.h"
 #include "run_report.h"
 
 #include <QColor>
 
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QLabel;
@@ -17,6 +19,7 @@ class QVBoxLayout;
 
 namespace concordix {
 
+class DataSession;
 class ExchangeLogTable;
 class Messages;
 class RunCharts;
@@ -34,7 +37,7 @@ class TResult_2 : public Form {
     Q_OBJECT
 
   public:
-    TResult_2(NegotiationState& state, Messages& messages);
+    TResult_2(const DataSession& session, Messages& messages);
 
     void FormShow() override;
     void FormActivate() override;
@@ -47,7 +50,8 @@ class TResult_2 : public Form {
     void BAnalysisClick();
 
     // The run the tables, the charts and the log show, and Export writes.
-    const NegotiationState& shownRun() const { return m_shownRun; }
+    const NegotiationState& shownRun() const { return m_shown->run; }
+    const RunRecord& shownRecord() const { return *m_shown; }
     // Shows a run made on a copy of the data windows' grids in place of the
     // state's latest run, and keeps showing such runs, not the state's, until
     // followState().
@@ -70,15 +74,15 @@ class TResult_2 : public Form {
     // The charts beside the tables where they have room, under them otherwise.
     void arrangeColumns();
     void showStateRun();
-    void showShownRun(NegotiationState& tableState);
+    void showRecord(std::shared_ptr<const RunRecord> record);
     void buildRunViews();
     // Every analysis of the run shown.
     RunAnalysis shownRunAnalysis() const;
 
-    NegotiationState& m_state;
+    const DataSession& m_session;
     // The run the tables, the charts and the log show, and Export writes: a
     // run made while the window is open waits for the next activation.
-    NegotiationState m_shownRun;
+    std::shared_ptr<const RunRecord> m_shown;
     bool m_showsLiveRun = false;
     std::function<RobustnessStudy()> m_robustnessStudy = [] { return RobustnessStudy{}; };
 

@@ -1,0 +1,117 @@
+#include "data_editor.h"
+
+#include "data_session.h"
+#include "grid_editing.h"
+#include "messages.h"
+#include "string_grid.h"
+#include "window_parts.h"
+
+#include <QLabel>
+#include <QShortcut>
+#include <QUndoStack>
+
+namespace concordix {
+
+DataEditor::DataEditor(QWidget& window, DataSession& session, Messages& messages,
+                       StringGrid& opinions, StringGrid& weights, QLabel& narrowedLine)
+    : QObject(&window), m_window(window), m_session(session), m_messages(messages),
+      m_opinions(opinions), m_weights(weights), m_narrowedLine(narrowedLine) {
+    m_edits = EditDataGrids(window, messages, grids());
+    // Undo goes back through this window's edits, then through the session's
+    // history: a change of counts, a read, a commit or a save.
+    const auto shortcut = [&](QKeyCombination keys, auto action) {
+        connect(new QShortcut(QKeySequence(keys), &window), &QShortcut::activated, this, action);
+    };
+    shortcut(Qt::ControlModifier | Qt::Key_Z, [this] {
+        if (m_edits->canUndo()) {
+            m_edits->undo();
+        } else {
+            m_session.undo();
+        }
+    });
+    const auto redo = [this] {
+        if (m_edits->canRedo()) {
+            m_edits->redo();
+        } else {
+            m_session.redo();
+        }
+    };
+    shortcut(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, redo);
+    shortcut(Qt::ControlModifier | Qt::Key_Y, redo);
+    connect(m_edits, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { m_session.setUnusedEdits(m_subscription, !clean); });
+    for (StringGrid* grid : {&m_opinions, &m_weights}) {
+        connect(grid, &StringGrid::cellsEdited, this, [this] {
+            showNarrowedValues();
+            emit edited();
+        });
+    }
+    m_subscription = m_session.subscribe([this](SessionChange change) {
+        if (change == SessionChange::Counts) followCounts();
+        // Edits nothing has used are never replaced without a word.
+        if (change == SessionChange::Data && !m_changingFromHere &&
+            !m_session.hasUnusedEdits(m_subscription))
+            showSessionData();
+    });
+    showSessionData();
+}
+
+DataEditor::~DataEditor() {
+    m_session.setUnusedEdits(m_subscription, false);
+    m_session.unsubscribe(m_subscription);
+}
+
+bool DataEditor::hasUnusedEdits() const { return !m_edits->isClean(); }
+
+void DataEditor::markUsed() { m_edits->setClean(); }
+
+void DataEditor::changeFromHere(const std::function<void()>& change) {
+    m_changingFromHere = true;
+    change();
+    m_changingFromHere = false;
+}
+
+void DataEditor::showSessionData() {
+    ShowDataTable(grids(), m_session.data());
+    // What the session holds replaces what was edited: there is nothing left to undo.
+    m_edits->clear();
+    showNarrowedValues();
+}
+
+void DataEditor::followCounts() {
+    SizeDataGrids(grids(), m_session.data(), true);
+    showNarrowedValues();
+}
+
+void DataEditor::showNarrowedValues() {
+    const GridReading reading =
+        ReadGrids(grids(), m_session.lobbyCount(), m_session.proposalCount());
+    MarkNarrowedCells(grids(), reading);
+    m_narrowedLine.setText(FromUtf8(NarrowedValuesLine(static_cast<int>(reading.narrowed.size()))));
+}
+
+std::optional<DataTable> DataEditor::readForCompute() { return read(false); }
+
+std::optional<DataTable> DataEditor::readForSave() { return read(true); }
+
+std::optional<DataTable> DataEditor::read(bool forSave) {
+    const GridReading reading =
+        ReadGrids(grids(), m_session.lobbyCount(), m_session.proposalCount());
+    MarkBadCells(grids(), reading);
+    if (!reading.ok()) {
+        m_messages.error(FromUtf8(reading.badCells.front().message));
+        return std::nullopt;
+    }
+    if (forSave) {
+        if (const auto unsavable = FindUnsavableCell(reading)) {
+            grids()
+                .of(unsavable->cell.grid)
+                .markInvalid(unsavable->cell.column, unsavable->cell.row);
+            m_messages.error(FromUtf8(unsavable->message));
+            return std::nullopt;
+        }
+    }
+    return reading.table;
+}
+
+} // namespace concordix
