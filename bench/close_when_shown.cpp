@@ -1,14 +1,18 @@
 // close_when_shown PROGRAM [ARG...]: starts PROGRAM on the X display, waits
 // until it maps its first top-level window, asks that window to close as a
 // window manager would (WM_DELETE_WINDOW) and exits with the program's exit
-// status. It lets a whole-process measure (/usr/bin/time -v) time a program's
-// way to its shown window without the program taking any option for it.
+// status. It prints on standard output the milliseconds from the exec of
+// PROGRAM to the map of its window ("shown_ms 123.4"), so that a program's way
+// to its shown window is timed without its closing and exit, and without the
+// program taking any option for it; a whole-process measure around it
+// (/usr/bin/time -v) gives the peak memory.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,6 +63,7 @@ int main(int argc, char* argv[]) {
     // Listening before the program starts, so that no map can be missed.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
+    const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         close(ConnectionNumber(display));
@@ -85,6 +90,10 @@ int main(int argc, char* argv[]) {
             }
             if (WindowPid(display, mapped) != child) continue;
         }
+        const std::chrono::duration<double, std::milli> shown =
+            std::chrono::steady_clock::now() - started;
+        std::printf("shown_ms %.1f\n", shown.count());
+        std::fflush(stdout);
         AskToClose(display, mapped);
         closed = true;
     }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times the program's way to its shown main window against a bare Qt Widgets
-# program showing a window of the same size, on a private Xvfb display, as
-# whole processes: each is started by close_when_shown, which closes it once
-# its first window is mapped. Runs the two in turn, RUNS pairs (default 9),
-# and prints the medians of the elapsed time and peak memory (as
-# /usr/bin/time -v reports them) and of the ratios pair by pair.
+# program showing a window of the same size, on a private Xvfb display: each
+# is started by close_when_shown, which times it from its exec to the map of
+# its first window and then closes it. Its peak memory comes from
+# /usr/bin/time around the whole process. Runs the two in turn, RUNS pairs
+# (default 9), and prints the medians of the time to the shown window and of
+# the peak memory, and of the ratios pair by pair.
 #   bench/measure-startup.sh [BUILD_DIR] [RUNS]
 # Needs: xvfb, dbus and time (the Debian packages); BUILD_DIR built with the
 # targets concordix, bare_window and close_when_shown. A session bus is
@@ -38,9 +39,14 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 
-# Prints "seconds kilobytes" for one whole run of the program given.
+# Prints "seconds kilobytes" for one run of the program given: the time to
+# its shown window and the peak memory of the whole process.
 measure() {
-  /usr/bin/time -f '%e %M' -o /dev/stdout "$closer" "$1" 2>/dev/null | tail -n 1
+  local shown kib
+  kib=$(/usr/bin/time -f '%M' -o /dev/fd/3 "$closer" "$1" 3>&1 >/tmp/concordix-shown.$$ 2>/dev/null | tail -n 1)
+  shown=$(awk '/^shown_ms/ { printf "%.4f", $2 / 1000 }' /tmp/concordix-shown.$$)
+  rm -f /tmp/concordix-shown.$$
+  echo "$shown $kib"
 }
 
 measure "$program" >/dev/null # warm-up: the files are in the page cache for both
