@@ -5,8 +5,6 @@
 #include "data_session.h"
 #include "handler_guard.h"
 #include "integer_text.h"
-#include "read_edit_window.h"
-#include "typed_data_window.h"
 #include "window_parts.h"
 
 #include <QCloseEvent>
@@ -174,9 +172,10 @@ TFPrinceps::TFPrinceps(DataSession& session, Messages& messages)
 
 TFPrinceps::~TFPrinceps() { m_session.unsubscribe(m_subscription); }
 
-void TFPrinceps::setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow) {
-    m_readEditWindow = &readEditWindow;
-    m_typedDataWindow = &typedDataWindow;
+void TFPrinceps::setDataWindows(std::function<Form&()> readEditWindow,
+                                std::function<Form&()> typedDataWindow) {
+    m_readEditWindow = std::move(readEditWindow);
+    m_typedDataWindow = std::move(typedDataWindow);
 }
 
 void TFPrinceps::followWindow(Form& window) {
@@ -279,10 +278,11 @@ void TFPrinceps::RadioClick(int index) {
         return;
     }
     if (index == 1) {
-        m_readEditWindow->setWindowState(m_readEditWindow->windowState() | Qt::WindowMaximized);
-        BringToFront(*m_readEditWindow);
+        Form& window = m_readEditWindow();
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        BringToFront(window);
     } else {
-        BringToFront(*m_typedDataWindow);
+        BringToFront(m_typedDataWindow());
     }
 }
 
@@ -291,7 +291,7 @@ void TFPrinceps::ButtResetClick() {
     m_session.setCounts(0, 0);
     showCounts();
     InGroup1->setItemIndex(-1);
-    m_readEditWindow->clearScore();
+    emit resetDone();
 }
 
 } // namespace concordix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -14,8 +15,6 @@ namespace concordix {
 class DataSession;
 class Messages;
 class RadioGroup;
-class TTabpoids;
-class TTabType;
 class UpDown;
 
 // The main window: takes the numbers of lobbies and proposals and opens the
@@ -26,7 +25,9 @@ class TFPrinceps : public Form {
   public:
     TFPrinceps(DataSession& session, Messages& messages);
     ~TFPrinceps() override;
-    void setDataWindows(TTabpoids& readEditWindow, TTabType& typedDataWindow);
+    // The data windows, each made when first asked for.
+    void setDataWindows(std::function<Form&()> readEditWindow,
+                        std::function<Form&()> typedDataWindow);
     // Coming back from window, one of the program's own, hides the data choice
     // again. Message boxes and dialogs are not followed: closing one of them,
     // like switching to another program and back, leaves the choice offered.
@@ -45,6 +46,8 @@ class TFPrinceps : public Form {
 
   signals:
     void closed();
+    // Reset cleared the counts: the score shown beside the data goes too.
+    void resetDone();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,8 +59,8 @@ class TFPrinceps : public Form {
 
     DataSession& m_session;
     int m_subscription = 0;
-    TTabpoids* m_readEditWindow = nullptr;
-    TTabType* m_typedDataWindow = nullptr;
+    std::function<Form&()> m_readEditWindow;
+    std::function<Form&()> m_typedDataWindow;
     // Another window of the program was active since this one last was.
     bool m_wentToOtherWindow = false;
 

@@ -13,10 +13,9 @@ class DataSession;
 class Messages;
 class TAnalysis;
 
-// The program's four windows, created in order and wired to one session. Only
-// the main window is shown; the others appear when the user asks for them and
-// closing them only hides them. The Analysis window is built the first time
-// it is opened, so that start-up does not pay for it.
+// The program's windows, wired to one session. Only the main window is made at
+// start-up and shown; each other window is made the first time it is needed,
+// so that start-up does not pay for it, and closing it only hides it.
 class ConcordixWindows {
   public:
     ConcordixWindows(DataSession& session, Messages& messages);
@@ -27,14 +26,19 @@ class ConcordixWindows {
     // Null until the Analysis window is first opened.
     TAnalysis* analysisWindow() const { return m_analysisWindow.get(); }
 
+    // Each made on first use.
+    TTabpoids& readEditWindow();
+    TTabType& typedDataWindow();
+    TResult_2& resultsWindow();
+
     TFPrinceps mainWindow;
-    TTabpoids readEditWindow;
-    TTabType typedDataWindow;
-    TResult_2 resultsWindow;
 
   private:
     DataSession& m_session;
     Messages& m_messages;
+    std::unique_ptr<TResult_2> m_resultsWindow;
+    std::unique_ptr<TTabpoids> m_readEditWindow;
+    std::unique_ptr<TTabType> m_typedDataWindow;
     std::unique_ptr<TAnalysis> m_analysisWindow;
 };
 

@@ -414,7 +414,7 @@ TEST_F(AnalysisWindowTest, ANewerEditSupersedesAnOlderOne) {
         if (newerTyped) shownAfterNewer << weight;
     };
     QObject::connect(windows.analysisWindow(), &TAnalysis::analysisShown, &analysis(),
-                     [&] { record(QString::number(windows.resultsWindow.shownRun().Weight[1])); });
+                     [&] { record(QString::number(windows.resultsWindow().shownRun().Weight[1])); });
     QObject::connect(&heatMap(), &QAbstractItemModel::modelReset, &analysis(),
                      [&] { record(heatMap().index(0, 10).data().toString()); });
 

@@ -356,10 +356,10 @@ TEST_P(NameCheckTest, IsTakenAsTheRulesSayOrRefusedNamingTheCell) {
             << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(row.refusal))) << message.toStdString();
         EXPECT_EQ(history().count(), undoSteps);
-        EXPECT_FALSE(windows.readEditWindow.hasUnusedEdits());
+        EXPECT_FALSE(windows.readEditWindow().hasUnusedEdits());
     } else {
         EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-        EXPECT_TRUE(windows.readEditWindow.hasUnusedEdits());
+        EXPECT_TRUE(windows.readEditWindow().hasUnusedEdits());
     }
     click(readEdit(), "Button1");
     EXPECT_EQ(state.ProposalName[2], row.stored);
@@ -395,7 +395,7 @@ TEST_F(NameEditTest, ALobbyRenamedInEitherGridShowsInBothAndIsUndoneInBoth) {
     QTest::keyClick(&opinions(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(opinions().cell(0, 2), QStringLiteral("Homes"));
     EXPECT_EQ(weights().cell(0, 2), QStringLiteral("Homes"));
-    EXPECT_FALSE(windows.readEditWindow.hasUnusedEdits());
+    EXPECT_FALSE(windows.readEditWindow().hasUnusedEdits());
     QTest::keyClick(&opinions(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(weights().cell(0, 2), QStringLiteral("Bakers"));
 

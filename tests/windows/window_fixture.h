@@ -207,9 +207,9 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
     }
 
     QWidget& mainWindow() { return windows.mainWindow; }
-    QWidget& readEdit() { return windows.readEditWindow; }
-    QWidget& typed() { return windows.typedDataWindow; }
-    QWidget& results() { return windows.resultsWindow; }
+    QWidget& readEdit() { return windows.readEditWindow(); }
+    QWidget& typed() { return windows.typedDataWindow(); }
+    QWidget& results() { return windows.resultsWindow(); }
     RadioGroup& dataChoice() { return find<RadioGroup>(mainWindow(), "InGroup1"); }
 
     // Main window: type both counts and press OK.

@@ -72,7 +72,12 @@ void DataEditor::changeFromHere(const std::function<void()>& change) {
 }
 
 void DataEditor::showSessionData() {
-    ShowDataTable(grids(), m_session.data());
+    // Before any data the value cells are left empty, for the user to type.
+    if (m_session.holdsData()) {
+        ShowDataTable(grids(), m_session.data());
+    } else {
+        SizeDataGrids(grids(), m_session.data(), false);
+    }
     // What the session holds replaces what was edited: there is nothing left to undo.
     m_edits->clear();
     showNarrowedValues();

@@ -4,7 +4,6 @@
 #include "data_session.h"
 #include "grid_editing.h"
 #include "handler_guard.h"
-#include "results_window.h"
 #include "string_grid.h"
 #include "window_parts.h"
 
@@ -124,8 +123,6 @@ TTabpoids::TTabpoids(DataSession& session, Messages& messages)
 
 TTabpoids::~TTabpoids() { m_session.unsubscribe(m_subscription); }
 
-void TTabpoids::setResultsWindow(TResult_2& resultsWindow) { m_resultsWindow = &resultsWindow; }
-
 void TTabpoids::FormShow() { FileName->clear(); }
 
 void TTabpoids::clearScore() {
@@ -202,7 +199,7 @@ void TTabpoids::BSaveAsClick() {
     if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));
 }
 
-void TTabpoids::ButtResClick() { BringToFront(*m_resultsWindow); }
+void TTabpoids::ButtResClick() { emit resultsRequested(); }
 
 void TTabpoids::Button2Click() {
     ProgBar1->setValue(0);

@@ -15,7 +15,6 @@ class DataSession;
 class Messages;
 struct DataGrids;
 class StringGrid;
-class TResult_2;
 
 // The read-and-edit window: reads a data file, lets the user change any
 // opinion or weight, and runs the negotiation on what the grids show. Its
@@ -27,7 +26,6 @@ class TTabpoids : public Form, public RunReporter {
   public:
     TTabpoids(DataSession& session, Messages& messages);
     ~TTabpoids() override;
-    void setResultsWindow(TResult_2& resultsWindow);
 
     // Reads the file named by DataFileName and shows it.
     void Lit();
@@ -58,7 +56,6 @@ class TTabpoids : public Form, public RunReporter {
 
     DataSession& m_session;
     int m_subscription = 0;
-    TResult_2* m_resultsWindow = nullptr;
     DataEditor* m_editor;
 
     QString DataFileName;
