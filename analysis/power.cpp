@@ -21,16 +21,18 @@ PowerIndices ComputeIndices(const std::vector<std::int64_t>& weights, const Deci
     const std::int64_t total = std::accumulate(weights.begin(), weights.end(), std::int64_t{0});
     const LobbySet setCount = LobbySet{1} << lobbies;
 
-    // Whether every set passes, voting for with every other lobby against;
-    // each set's weight from a smaller set without its lowest lobby.
-    std::vector<std::int64_t> setWeight(setCount);
-    std::vector<bool> passing(setCount);
+    // The votes of every set voting for with every other lobby against, each
+    // from a smaller set without its lowest lobby, and whether the rule passes it.
+    std::vector<VoteCount> votes(setCount, {0, lobbies, 0, total});
+    std::vector<std::uint8_t> passing(setCount);
     for (LobbySet set = 0; set < setCount; ++set) {
         if (set > 0) {
-            const int lowest = std::countr_zero(set);
-            setWeight[set] = setWeight[set & (set - 1)] + weights[static_cast<std::size_t>(lowest)];
+            const VoteCount& smaller = votes[set & (set - 1)];
+            votes[set].lobbiesFor = smaller.lobbiesFor + 1;
+            votes[set].weightFor =
+                smaller.weightFor + weights[static_cast<std::size_t>(std::countr_zero(set))];
         }
-        passing[set] = Accepts(rule, {std::popcount(set), lobbies, setWeight[set], total});
+        passing[set] = Accepts(rule, votes[set]) ? 1 : 0;
     }
 
     // A lobby i critical to a passing set S is the pivot of exactly the orders
@@ -45,12 +47,12 @@ PowerIndices ComputeIndices(const std::vector<std::int64_t>& weights, const Deci
     result.banzhafSwings.assign(count, 0);
     std::vector<std::uint64_t> pivotalOrders(count, 0);
     for (LobbySet set = 0; set < setCount; ++set) {
-        if (!passing[set]) continue;
-        const auto size = static_cast<std::size_t>(std::popcount(set));
+        if (passing[set] == 0) continue;
+        const auto size = static_cast<std::size_t>(votes[set].lobbiesFor);
         for (int i = 0; i < lobbies; ++i) {
             if (!Has(set, i)) continue;
             const LobbySet without = set & ~(LobbySet{1} << i);
-            if (passing[without]) continue;
+            if (passing[without] != 0) continue;
             ++result.banzhafSwings[static_cast<std::size_t>(i)];
             pivotalOrders[static_cast<std::size_t>(i)] +=
                 factorial[size - 1] * factorial[count - size];
