@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_table.h"
+#include "decision_rule.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,8 @@ namespace concordix {
 
 // Voting power in the vote as the result tables decide it, every lobby voting
 // for or against: a set of lobbies voting for passes when its weights are at
-// least those of the others. Per-lobby lists hold lobby k + 1 at [k].
+// least those of the others (or as another decision rule decides). Per-lobby
+// lists hold lobby k + 1 at [k].
 struct PowerIndices {
     // Each weight over the sum of the weights; absent when that sum is 0.
     std::optional<std::vector<double>> weightShare;
@@ -46,7 +48,9 @@ struct PowerAnalysis {
 };
 
 // Computed exactly, over every set of lobbies, from the weights as "Compute"
-// stores them (8 bits).
-PowerAnalysis AnalyzePower(const DataTable& table);
+// stores them (8 bits). Under another decision rule, a set of lobbies passes
+// when, with it voting for and every other lobby against, the rule accepts;
+// the rule must be sound.
+PowerAnalysis AnalyzePower(const DataTable& table, const DecisionRule& rule = {});
 
 } // namespace concordix

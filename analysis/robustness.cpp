@@ -4,13 +4,13 @@
 #include "fixed_width.h"
 #include "result_table.h"
 #include "sample_random.h"
+#include "shared_work.h"
 #include "simulation.h"
 #include "welfare.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 
 namespace concordix {
 
@@ -254,30 +254,19 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
     NegotiationCore committed;
     CommitData(committed, table);
 
-    const std::int64_t chunks = (range.count + ChunkSize - 1) / ChunkSize;
-    const auto workers = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(chunks, 1)));
-    std::vector<RobustnessSums> workerSums(workers, NoSamples(table.proposalCount));
-    std::atomic<std::int64_t> nextChunk{0};
+    ChunkQueue chunks(range.count, ChunkSize, std::move(stop));
+    std::vector<RobustnessSums> workerSums(chunks.workersFor(threads),
+                                           NoSamples(table.proposalCount));
     // Each thread adds up in a runner of its own and hands the sums over at
     // the end: sums side by side in one array would share cache lines.
-    const auto work = [&](RobustnessSums& result) {
+    RunOnThreads(workerSums.size(), [&](std::size_t worker) {
         SampleRunner runner(committed, settings);
-        for (std::int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
-            if (stop.stop_requested()) break;
-            const std::int64_t first = range.first + chunk * ChunkSize;
-            const std::int64_t end = std::min(first + ChunkSize, range.end());
-            for (std::int64_t sample = first; sample < end; ++sample) runner.run(sample);
-            if (samplesDone != nullptr) *samplesDone += end - first;
+        while (const std::optional<ChunkQueue::Chunk> chunk = chunks.next()) {
+            for (std::int64_t k = chunk->first; k < chunk->end; ++k) runner.run(range.first + k);
+            if (samplesDone != nullptr) *samplesDone += chunk->end - chunk->first;
         }
-        result = runner.sums();
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t w = 1; w < workers; ++w)
-            helpers.emplace_back(work, std::ref(workerSums[w]));
-        work(workerSums[0]);
-    }
+        workerSums[worker] = runner.sums();
+    });
 
     RobustnessPart part;
     part.seed = settings.seed;

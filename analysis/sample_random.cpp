@@ -36,14 +36,18 @@ std::uint64_t SampleGenerator::next() {
 
 std::int64_t SampleGenerator::between(std::int64_t bound) {
     assert(bound >= 0 && bound < (std::int64_t{1} << 62));
-    const auto choices = static_cast<std::uint64_t>(2 * bound + 1);
+    return static_cast<std::int64_t>(below(static_cast<std::uint64_t>(2 * bound + 1))) - bound;
+}
+
+std::uint64_t SampleGenerator::below(std::uint64_t choices) {
+    assert(choices > 0 && choices <= (std::uint64_t{1} << 63));
     // Draws below the next power of two and rejects what falls beyond the
     // choices: every choice keeps exactly the same chance, and more than half
     // of the draws are kept.
     const std::uint64_t mask = std::bit_ceil(choices) - 1;
     std::uint64_t draw = next() & mask;
     while (draw >= choices) draw = next() & mask;
-    return static_cast<std::int64_t>(draw) - bound;
+    return draw;
 }
 
 } // namespace concordix

@@ -22,6 +22,9 @@ class SampleGenerator {
     std::uint64_t next();
     // A whole number drawn uniformly from [-bound, bound], without bias.
     std::int64_t between(std::int64_t bound);
+    // A whole number drawn uniformly from [0, choices), without bias; choices
+    // above 0.
+    std::uint64_t below(std::uint64_t choices);
 
   private:
     std::uint64_t m_state[4];

@@ -15,13 +15,6 @@ std::int64_t Judged(std::int64_t opinion, ProposalSet accepted, int proposal) {
     return Contains(accepted, proposal) ? opinion : -opinion;
 }
 
-std::int64_t TrueSatisfaction(const OpinionMatrix& first, int lobby, int proposalCount,
-                              ProposalSet accepted) {
-    std::int64_t sum = 0;
-    for (int j = 1; j <= proposalCount; ++j) sum += Judged(first[lobby][j], accepted, j);
-    return sum;
-}
-
 // Makes an exchange on opinions, or undoes it: both reverse the same two opinions.
 void ReverseExchange(OpinionMatrix& opinions, const ExchangeRecord& exchange) {
     opinions[exchange.b][exchange.p] = ReversedOpinion(opinions[exchange.b][exchange.p]);
@@ -38,6 +31,13 @@ OpinionMatrix RunStart(const NegotiationCore& afterRun, const ExchangeLog& log) 
 }
 
 } // namespace
+
+std::int64_t TrueSatisfaction(const OpinionMatrix& first, int lobby, int proposalCount,
+                              ProposalSet accepted) {
+    std::int64_t sum = 0;
+    for (int j = 1; j <= proposalCount; ++j) sum += Judged(first[lobby][j], accepted, j);
+    return sum;
+}
 
 Slots<std::int64_t> OpinionSums(const NegotiationCore& core, const OpinionMatrix& opinions) {
     Slots<std::int64_t> sums{};

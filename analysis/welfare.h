@@ -38,6 +38,10 @@ struct WelfareAnalysis {
 // BestOpinion) and that run's whole log.
 WelfareAnalysis AnalyzeWelfare(const NegotiationCore& afterRun, const ExchangeLog& log);
 
+// One lobby's true satisfaction with accepted, judged by its first opinions.
+std::int64_t TrueSatisfaction(const OpinionMatrix& first, int lobby, int proposalCount,
+                              ProposalSet accepted);
+
 // Per proposal, the sum of the lobbies' opinions in opinions.
 Slots<std::int64_t> OpinionSums(const NegotiationCore& core, const OpinionMatrix& opinions);
 

@@ -1,5 +1,6 @@
 #include "power.h"
 #include "robustness.h"
+#include "rules_laboratory.h"
 #include "run_analysis.h"
 #include "sensitivity.h"
 #include "welfare.h"
@@ -16,9 +17,8 @@
 namespace concordix {
 namespace {
 
-// The shipped town-council example: a full-size table of 8 lobbies and 10 proposals.
-DataTable TownCouncil() {
-    const char* const name = CONCORDIX_EXAMPLES_DIR "/town-council.txt";
+// A full-size table of 8 lobbies and 10 proposals from a classic file.
+DataTable FullSizeTable(const char* name) {
     std::ifstream file(name, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
@@ -27,6 +27,13 @@ DataTable TownCouncil() {
     std::fprintf(stderr, "analysis_bench: %s\n", DescribeReadFailure(name, outcome).c_str());
     std::abort();
 }
+
+// The shipped town-council example: one trade of votes, and every order ends there.
+DataTable TownCouncil() { return FullSizeTable(CONCORDIX_EXAMPLES_DIR "/town-council.txt"); }
+
+// A random table picked for its long trading: 18 trades of votes in first
+// order, and the random orders end at 94 different sets of decisions.
+DataTable LongTrading() { return FullSizeTable(CONCORDIX_BENCH_DIR "/long-trading.txt"); }
 
 void BM_AnalyzePower(benchmark::State& bench) {
     const DataTable table = TownCouncil();
@@ -58,6 +65,48 @@ void BM_ComputeRobustness(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_ComputeRobustness)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole rules laboratory with 10,000 random orders, on one thread and on
+// two, by wall-clock time.
+void BM_AnalyzeRules(benchmark::State& bench, DataTable (*table)()) {
+    const DataTable data = table();
+    const int threads = static_cast<int>(bench.range(0));
+    const RulesSettings settings{.decision = {}, .orders = 10000, .seed = 1};
+    for (auto _ : bench) benchmark::DoNotOptimize(AnalyzeRules(data, settings, threads));
+    const RulesLaboratory lab = *AnalyzeRules(data, settings, 1).laboratory;
+    bench.counters["trades"] = static_cast<double>(lab.pairwise.trades.size());
+    bench.counters["ends"] = static_cast<double>(lab.orders->outcomes.size());
+}
+BENCHMARK_CAPTURE(BM_AnalyzeRules, town_council, &TownCouncil)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_AnalyzeRules, long_trading, &LongTrading)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// First-order pairwise trading, set up from the committed data.
+void BM_FirstOrderPairwise(benchmark::State& bench, DataTable (*table)()) {
+    NegotiationCore committed;
+    CommitData(committed, table());
+    for (auto _ : bench) {
+        const VoteTrading trading(committed, DecisionRule{});
+        benchmark::DoNotOptimize(trading.firstOrder());
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstOrderPairwise, town_council, &TownCouncil);
+BENCHMARK_CAPTURE(BM_FirstOrderPairwise, long_trading, &LongTrading);
+
+// Power under a double majority of 1/2 of the lobbies and 2/3 of the weight.
+void BM_AnalyzePowerUnderRule(benchmark::State& bench) {
+    const DataTable table = TownCouncil();
+    const DecisionRule rule{DecisionKind::Double, {1, 2}, {2, 3}};
+    for (auto _ : bench) benchmark::DoNotOptimize(AnalyzePower(table, rule));
+}
+BENCHMARK(BM_AnalyzePowerUnderRule);
 
 } // namespace
 } // namespace concordix

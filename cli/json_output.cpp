@@ -5,6 +5,7 @@
 #include "json_writing.h"
 #include "names.h"
 #include "result_table.h"
+#include "rules_json.h"
 
 #include <optional>
 #include <string_view>
@@ -80,6 +81,10 @@ void WriteJson(std::ostream& out, const RunResult& result) {
     if (result.analysis) {
         out << ", \"analysis\": ";
         WriteAnalysisJson(out, *result.analysis);
+    }
+    if (result.rules) {
+        out << ", \"rules\": ";
+        WriteRulesJson(out, *result.rules);
     }
     out << "}\n";
 }

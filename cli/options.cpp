@@ -9,12 +9,15 @@
 namespace concordix {
 
 const std::string_view UsageLine =
-    "usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR] [--analysis ...] FILE\n"
+    "usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR] [--analysis ...]\n"
+    "                     [--rules ...] FILE\n"
     "   or: concordix-run --merge PART...      (--help lists every option)\n";
 const std::string_view HelpText =
     "Usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR]\n"
     "         [--analysis [--samples N] [--noise K] [--seed S] [--threads T]\n"
-    "                     [--sample-range FIRST:COUNT]] [--] FILE\n"
+    "                     [--sample-range FIRST:COUNT]]\n"
+    "         [--rules [--decision RULE] [--orders K] [--seed S] [--threads T]]\n"
+    "         [--] FILE\n"
     "   or: concordix-run --merge PART...\n"
     "\n"
     "Reads the opinions and weights of the lobbies from FILE, simulates the\n"
@@ -37,6 +40,11 @@ const std::string_view HelpText =
     "  --analysis      also print the analysis: voting power, welfare judged by\n"
     "                  the first opinions, which inputs decide the outcome, and how\n"
     "                  sure the outcome is when noise is added to every opinion\n"
+    "  --rules         also print the rules laboratory: the council without trading,\n"
+    "                  with the program's exchanges, with vote trading between pairs\n"
+    "                  and with the efficient decisions, side by side, judged by the\n"
+    "                  first opinions; the paradox of vote trading; how often random\n"
+    "                  orders of the trades end elsewhere; power under the rule\n"
     "  --help          print this help\n"
     "  --              end of the options: what follows is FILE, even if it starts\n"
     "                  with -\n"
@@ -47,13 +55,24 @@ const std::string_view HelpText =
     "  --samples N     number of samples, 1 to 4294967296 (default 10000)\n"
     "  --noise K       0 to 2147483647 (default 1)\n"
     "  --seed S        0 to 18446744073709551615 (default 1); the same seed gives\n"
-    "                  the same result on every run, host and number of threads\n"
-    "  --threads T     threads to run the samples on, 1 to 1024 (default: one\n"
-    "                  per core)\n"
+    "                  the same result on every run, host and number of threads;\n"
+    "                  also draws the random orders of --rules\n"
+    "  --threads T     threads to run the samples (and the orders) on, 1 to 1024\n"
+    "                  (default: one per core)\n"
     "  --sample-range FIRST:COUNT\n"
     "                  run samples FIRST to FIRST+COUNT-1 only (numbered from 0)\n"
     "                  and print, instead of everything else, a part: a JSON\n"
     "                  object with their sums, to be merged with the others\n"
+    "\n"
+    "The rules laboratory of --rules decides by RULE, one word:\n"
+    "\n"
+    "  --decision RULE majority (the default: the weight for at least the weight\n"
+    "                  against), quota:N/D (the weight for at least N/D of the\n"
+    "                  weight voting) or double:N1/D1:N2/D2 (at least N1/D1 of the\n"
+    "                  lobbies voting and N2/D2 of their weight), each share from\n"
+    "                  1/2 to 1, in digits\n"
+    "  --orders K      random orders of the trades, 0 to 4294967296 (default 1000;\n"
+    "                  0 skips them)\n"
     "\n"
     "--merge PART... reads part files written with --sample-range, checks that\n"
     "they come from the same data, seed and noise and cover one range of samples\n"
@@ -75,7 +94,7 @@ struct ValueOption {
     std::string_view name;
     std::string_view value;
 };
-constexpr std::array<ValueOption, 8> ValueOptions = {{
+constexpr std::array<ValueOption, 10> ValueOptions = {{
     {"--lobbies", "a count"},
     {"--proposals", "a count"},
     {"--csv", "a folder"},
@@ -84,13 +103,22 @@ constexpr std::array<ValueOption, 8> ValueOptions = {{
     {"--seed", "a number"},
     {"--threads", "a number"},
     {"--sample-range", "FIRST:COUNT"},
+    {"--decision", "a rule"},
+    {"--orders", "a number"},
 }};
 
 // The options of the robustness study, which refine --analysis.
 bool IsStudyOption(std::string_view option) {
-    return option == "--samples" || option == "--noise" || option == "--seed" ||
-           option == "--threads" || option == "--sample-range";
+    return option == "--samples" || option == "--noise" || option == "--sample-range";
 }
+
+// The options of the rules laboratory, which refine --rules.
+bool IsRulesOption(std::string_view option) {
+    return option == "--decision" || option == "--orders";
+}
+
+// Options shared by the robustness study and the random orders of the rules.
+bool IsDrawOption(std::string_view option) { return option == "--seed" || option == "--threads"; }
 
 // A whole number written in decimal digits, with a '-' in front for a
 // negative one, inside Number's range; nothing else.
@@ -140,11 +168,13 @@ std::optional<SampleRange> ParseSampleRange(std::string_view option, std::string
 ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     Options options;
     StudyOptions study;
+    RulesOptions rules;
     std::optional<std::string> problem;
     std::vector<std::string_view> operands;
     // Options that take a value or work only with --analysis, in the order given.
     std::vector<std::string_view> given;
     bool analysisGiven = false;
+    bool rulesGiven = false;
     bool optionsEnded = false;
     // The first problem is the one reported, but the scan goes on: a later
     // --help still asks for the help.
@@ -166,8 +196,10 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
             optionsEnded = true;
         } else if (arg == "--help") {
             options.help = true;
-        } else if (arg == "--json" || arg == "--analysis") {
-            (arg == "--json" ? options.json : analysisGiven) = true;
+        } else if (arg == "--json" || arg == "--analysis" || arg == "--rules") {
+            (arg == "--json"       ? options.json
+             : arg == "--analysis" ? analysisGiven
+                                   : rulesGiven) = true;
             if (!wasGiven(arg)) given.push_back(arg);
         } else if (arg == "--merge") {
             options.merge = true;
@@ -207,6 +239,16 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
             } else if (arg == "--threads") {
                 study.threads =
                     ParseInRange<int>(arg, value, 1, MaxThreads, valueProblem).value_or(0);
+            } else if (arg == "--decision") {
+                std::variant<DecisionRule, std::string> rule = ParseDecisionRule(value);
+                if (const auto* ruleProblem = std::get_if<std::string>(&rule)) {
+                    valueProblem = name + ": " + *ruleProblem;
+                } else {
+                    rules.settings.decision = std::get<DecisionRule>(rule);
+                }
+            } else if (arg == "--orders") {
+                rules.settings.orders =
+                    ParseInRange<std::int64_t>(arg, value, 0, MaxOrders, valueProblem).value_or(0);
             } else {
                 study.part = ParseSampleRange(arg, value, valueProblem);
             }
@@ -243,17 +285,34 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
         return std::string("FILE is empty; give a file name, or - for standard input");
     }
     options.file = operands.front();
+    const auto onlyWith = [&given](bool (*refines)(std::string_view), const char* what) {
+        const auto option = std::find_if(given.begin(), given.end(), refines);
+        return option == given.end()
+                   ? std::nullopt
+                   : std::optional(std::string(*option) + " works only with " + what);
+    };
     if (analysisGiven) {
         if (study.part && wasGiven("--samples")) {
             return std::string("--samples and --sample-range cannot be given together: the range "
                                "says which samples to run");
         }
-        options.analysis = study;
-    } else {
-        const auto studyOption = std::find_if(given.begin(), given.end(), IsStudyOption);
-        if (studyOption != given.end()) {
-            return std::string(*studyOption) + " works only with --analysis";
+        if (study.part && rulesGiven) {
+            return std::string("--rules cannot be given with --sample-range, which prints only "
+                               "a part");
         }
+        options.analysis = study;
+    } else if (auto problem = onlyWith(IsStudyOption, "--analysis")) {
+        return *problem;
+    }
+    if (rulesGiven) {
+        rules.settings.seed = study.settings.seed;
+        rules.threads = study.threads;
+        options.rules = rules;
+    } else if (auto problem = onlyWith(IsRulesOption, "--rules")) {
+        return *problem;
+    }
+    if (!analysisGiven && !rulesGiven) {
+        if (auto problem = onlyWith(IsDrawOption, "--analysis or --rules")) return *problem;
     }
     return options;
 }

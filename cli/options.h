@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules_laboratory.h"
 #include "run_analysis.h"
 
 #include <cstdint>
@@ -28,6 +29,12 @@ struct StudyOptions {
     int threads = 0; // --threads; 0: one per core
 };
 
+// The rules laboratory of --rules.
+struct RulesOptions {
+    RulesSettings settings; // --decision, --orders, --seed
+    int threads = 0;        // --threads; 0: one per core
+};
+
 // What the command line asks for. Counts are as given: whether they are
 // needed, and the count rules, are the runner's to apply once it knows the
 // file's format.
@@ -38,6 +45,7 @@ struct Options {
     bool json = false;
     std::optional<std::string_view> csvFolder;
     std::optional<StudyOptions> analysis; // --analysis
+    std::optional<RulesOptions> rules;    // --rules
     std::string_view file;                // never empty, except for a merge
     // --merge: the part files, at least one; nothing else is given then.
     bool merge = false;

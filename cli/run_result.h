@@ -4,6 +4,7 @@
 #include "negotiation_state.h"
 #include "run_analysis.h"
 #include "rules.h"
+#include "rules_laboratory.h"
 #include "text_grid.h"
 
 #include <optional>
@@ -33,7 +34,7 @@ using Warning = std::variant<NarrowedValue, std::string>;
 
 // One run of the runner: the state after it, what it showed, the two tables
 // of the results window, the warnings in the order they were given, and the
-// analysis when one was asked for.
+// analysis and the rules laboratory when they were asked for.
 struct RunResult {
     NegotiationState state;
     LastShownReporter reporter;
@@ -41,6 +42,7 @@ struct RunResult {
     TextGrid after;
     std::vector<Warning> warnings;
     std::optional<RunAnalysis> analysis;
+    std::optional<RulesAnalysis> rules;
 };
 
 } // namespace concordix

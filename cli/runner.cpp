@@ -92,9 +92,8 @@ std::optional<std::string> CountMismatch(const Options& options, const DataTable
     return check(options.proposals, table.proposalCount, "--proposals", "proposals");
 }
 
-int ThreadCount(const StudyOptions& study) {
-    return study.threads > 0 ? study.threads : EveryCore();
-}
+// The threads asked for, 0 for one per core.
+int ThreadCount(int threads) { return threads > 0 ? threads : EveryCore(); }
 
 // The name a message gives a part: the file's, or standard input.
 std::string PartName(std::string_view part) {
@@ -211,16 +210,27 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
         try {
             if (options.analysis->part) {
                 part = ComputeRobustness(read->table, options.analysis->settings,
-                                         *options.analysis->part, ThreadCount(*options.analysis));
+                                         *options.analysis->part,
+                                         ThreadCount(options.analysis->threads));
             } else {
                 const StudyOptions& study = *options.analysis;
                 result->analysis =
                     AnalyzeEverything(result->state, read->table, {study.settings, study.samples},
-                                      ThreadCount(study));
+                                      ThreadCount(study.threads));
             }
         } catch (const std::system_error& error) {
             messages.say("cannot run the robustness study on " +
-                         std::to_string(ThreadCount(*options.analysis)) +
+                         std::to_string(ThreadCount(options.analysis->threads)) +
+                         " threads: " + error.what());
+            return ExitFailure;
+        }
+    }
+    if (options.rules) {
+        const int threads = ThreadCount(options.rules->threads);
+        try {
+            result->rules = AnalyzeRules(read->table, options.rules->settings, threads);
+        } catch (const std::system_error& error) {
+            messages.say("cannot trade the random orders on " + std::to_string(threads) +
                          " threads: " + error.what());
             return ExitFailure;
         }

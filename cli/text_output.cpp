@@ -1,7 +1,9 @@
 #include "text_output.h"
 
 #include "names.h"
+#include "rules_findings.h"
 #include "share_text.h"
+#include "words.h"
 
 #include <algorithm>
 #include <array>
@@ -47,22 +49,6 @@ std::string Formatted(const char* format, double value) {
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), format, value);
     return text.data();
-}
-
-// "Lobby 1", "Lobby 1 and Lobby 2", "Lobby 1, Lobby 2 and Lobby 3".
-std::string InWords(const std::vector<std::string>& items) {
-    std::string words;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k > 0) words += k + 1 == items.size() ? " and " : ", ";
-        words += items[k];
-    }
-    return words;
-}
-
-std::string LobbiesInWords(const NegotiationState& state, const std::vector<int>& lobbies) {
-    std::vector<std::string> names;
-    for (const int lobby : lobbies) names.push_back(LobbyName(state, lobby));
-    return InWords(names);
 }
 
 // Per lobby: its power, when defined, and its true satisfaction Before and After.
@@ -175,6 +161,42 @@ void WriteAnalysisText(std::ostream& out, const NegotiationState& state,
     WriteRobustnessInWords(out, state, analysis.robustness);
 }
 
+void WriteRows(std::ostream& out, const TextRows& rows) {
+    TextGrid grid;
+    grid.setRowCount(static_cast<int>(rows.size()));
+    grid.setColumnCount(rows.empty() ? 0 : static_cast<int>(rows.front().size()));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            grid.setCell(static_cast<int>(column), static_cast<int>(row), rows[row][column]);
+        }
+    }
+    WriteGrid(out, grid);
+}
+
+void WriteRulesText(std::ostream& out, const NegotiationState& state, const RulesAnalysis& rules) {
+    out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
+    if (!rules.laboratory) {
+        out << "The laboratory is " << RulesNotDefinedSentence(state, rules.negativeWeights)
+            << '\n';
+        return;
+    }
+    const RulesLaboratory& lab = *rules.laboratory;
+    WriteRows(out, OutcomeRows(state, lab));
+    out << "True satisfaction per lobby, and power " << DecisionRuleInWords(rules.decision)
+        << ":\n";
+    WriteRows(out, LobbyRows(state, lab));
+    if (!lab.pairwise.trades.empty()) out << "Pairwise trades, in order:\n";
+    int number = 0;
+    for (const std::string& trade : TradesInWords(state, lab.pairwise.trades)) {
+        out << "  " << ++number << ". " << trade << '\n';
+    }
+    out << ParadoxSentence(state, lab) << '\n';
+    if (lab.orders) {
+        out << PathDependenceSentence(*lab.orders) << '\n';
+        WriteRows(out, OrdersRows(state, *lab.orders));
+    }
+}
+
 } // namespace
 
 void WriteText(std::ostream& out, const RunResult& result) {
@@ -186,6 +208,7 @@ void WriteText(std::ostream& out, const RunResult& result) {
         << "Failures: " << result.state.FailureCount << '\n';
     for (const std::string& notice : result.reporter.notices) out << notice << '\n';
     if (result.analysis) WriteAnalysisText(out, result.state, *result.analysis);
+    if (result.rules) WriteRulesText(out, result.state, *result.rules);
 }
 
 } // namespace concordix

@@ -14,6 +14,14 @@ void WriteNumberOrNull(std::ostream& out, std::optional<std::int64_t> value) {
     }
 }
 
+void WriteJsonBooleans(std::ostream& out, const std::vector<bool>& values) {
+    WriteJsonArray(out, values, [&](bool value) { out << (value ? "true" : "false"); });
+}
+
+void WriteJsonDoubles(std::ostream& out, const std::vector<double>& values) {
+    WriteJsonArray(out, values, [&](double value) { WriteJsonDouble(out, value); });
+}
+
 void WriteJsonDouble(std::ostream& out, double value) {
     // Enough for the longest shortest form, such as -2.2250738585072014e-308.
     std::array<char, 32> text{};

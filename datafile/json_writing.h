@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 namespace concordix {
 
@@ -30,6 +31,17 @@ void WriteJsonArray(std::ostream& out, const Container& elements, WriteElement w
     }
     out << ']';
 }
+
+// [1, 2, 3]: whole numbers, such as lobbies or totals.
+template <typename Container> void WriteJsonWholes(std::ostream& out, const Container& values) {
+    WriteJsonArray(out, values, [&](auto value) { out << value; });
+}
+
+// [true, false, ...]
+void WriteJsonBooleans(std::ostream& out, const std::vector<bool>& values);
+
+// Each as WriteJsonDouble writes it.
+void WriteJsonDoubles(std::ostream& out, const std::vector<double>& values);
 
 void WriteNumberOrNull(std::ostream& out, std::optional<std::int64_t> value);
 

@@ -6,48 +6,26 @@ namespace concordix {
 
 namespace {
 
-void WriteDoubles(std::ostream& out, const std::vector<double>& values) {
-    WriteJsonArray(out, values, [&](double value) { WriteJsonDouble(out, value); });
-}
-
-template <typename Whole> void WriteWholes(std::ostream& out, const std::vector<Whole>& values) {
-    WriteJsonArray(out, values, [&](Whole value) { out << value; });
-}
-
 void WritePower(std::ostream& out, const PowerAnalysis& power) {
-    if (!power.indices) {
-        out << "null";
-        return;
-    }
-    const PowerIndices& indices = *power.indices;
-    out << "{\"weight_share\": ";
-    if (indices.weightShare) {
-        WriteDoubles(out, *indices.weightShare);
+    if (power.indices) {
+        WritePowerJson(out, *power.indices);
     } else {
         out << "null";
     }
-    out << ", \"banzhaf_swings\": ";
-    WriteWholes(out, indices.banzhafSwings);
-    out << ", \"banzhaf\": ";
-    WriteDoubles(out, indices.banzhaf);
-    out << ", \"shapley_shubik\": ";
-    WriteDoubles(out, indices.shapleyShubik);
-    out << '}';
 }
 
 void WriteWelfare(std::ostream& out, const WelfareAnalysis& welfare) {
     out << "{\"before\": ";
-    WriteWholes(out, welfare.before);
+    WriteJsonWholes(out, welfare.before);
     out << ", \"after\": ";
-    WriteWholes(out, welfare.after);
+    WriteJsonWholes(out, welfare.after);
     out << ", \"total_before\": " << welfare.totalBefore
         << ", \"total_after\": " << welfare.totalAfter << ", \"worse_off\": ";
-    WriteWholes(out, welfare.worseOff);
+    WriteJsonWholes(out, welfare.worseOff);
     out << ", \"efficient\": {\"accepted\": ";
-    WriteJsonArray(out, welfare.efficientAccepted,
-                   [&](bool accepted) { out << (accepted ? "true" : "false"); });
+    WriteJsonBooleans(out, welfare.efficientAccepted);
     out << ", \"total\": " << welfare.efficientTotal << "}, \"per_exchange\": ";
-    WriteWholes(out, welfare.perExchange);
+    WriteJsonWholes(out, welfare.perExchange);
     out << '}';
 }
 
@@ -71,10 +49,26 @@ void WriteSensitivity(std::ostream& out, const SensitivityMap& map) {
 
 } // namespace
 
+void WritePowerJson(std::ostream& out, const PowerIndices& indices) {
+    out << "{\"weight_share\": ";
+    if (indices.weightShare) {
+        WriteJsonDoubles(out, *indices.weightShare);
+    } else {
+        out << "null";
+    }
+    out << ", \"banzhaf_swings\": ";
+    WriteJsonWholes(out, indices.banzhafSwings);
+    out << ", \"banzhaf\": ";
+    WriteJsonDoubles(out, indices.banzhaf);
+    out << ", \"shapley_shubik\": ";
+    WriteJsonDoubles(out, indices.shapleyShubik);
+    out << '}';
+}
+
 void WriteRobustnessJson(std::ostream& out, const RobustnessSummary& summary) {
     out << "{\"samples\": " << summary.samples << ", \"noise\": " << summary.noise
         << ", \"seed\": " << summary.seed << ", \"accepted_share\": ";
-    WriteDoubles(out, summary.acceptedShare);
+    WriteJsonDoubles(out, summary.acceptedShare);
     out << ", \"total\": {\"mean\": ";
     WriteJsonDouble(out, summary.total.mean);
     out << ", \"sd\": ";

@@ -1,0 +1,191 @@
+#include "rules_findings.h"
+
+#include "names.h"
+#include "share_text.h"
+#include "words.h"
+
+#include <array>
+#include <cstdio>
+
+namespace concordix {
+
+namespace {
+
+std::string ShareText(const Share& share) {
+    return std::to_string(share.numerator) + "/" + std::to_string(share.denominator);
+}
+
+std::string Plural(std::int64_t count, const std::string& one, const std::string& more) {
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+std::string WorseOffCell(const NegotiationState& names, const std::vector<int>& worseOff) {
+    if (worseOff.empty()) return "none";
+    if (worseOff.size() == static_cast<std::size_t>(names.LobbyCount)) return "every lobby";
+    return LobbiesInWords(names, worseOff);
+}
+
+std::vector<std::string> DecisionCells(const std::vector<bool>& accepted) {
+    std::vector<std::string> cells;
+    for (const bool yes : accepted) cells.push_back(yes ? "YES" : "NO");
+    return cells;
+}
+
+std::vector<std::string> ProposalHeader(const NegotiationState& names, std::string corner) {
+    std::vector<std::string> header = {std::move(corner)};
+    for (int j = 1; j <= names.ProposalCount; ++j) header.push_back(ProposalName(names, j));
+    return header;
+}
+
+void AddOutcomeRow(TextRows& rows, const NegotiationState& names, const std::string& label,
+                   const RuleOutcome& outcome, const std::string& trades) {
+    std::vector<std::string> row = {label};
+    for (std::string& cell : DecisionCells(outcome.accepted)) row.push_back(std::move(cell));
+    row.push_back(std::to_string(outcome.total));
+    row.push_back(WorseOffCell(names, outcome.worseOff));
+    row.push_back(trades);
+    rows.push_back(std::move(row));
+}
+
+std::string OneDecimal(double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.1f", value);
+    return text.data();
+}
+
+} // namespace
+
+std::string DecisionRuleInWords(const DecisionRule& rule) {
+    switch (rule.kind) {
+    case DecisionKind::Majority:
+        return "by majority";
+    case DecisionKind::Quota:
+        return "by a qualified majority of " + ShareText(rule.weight) + " of the weight";
+    case DecisionKind::Double:
+        return "by a double majority of " + ShareText(rule.lobbies) + " of the lobbies and " +
+               ShareText(rule.weight) + " of the weight";
+    }
+    return {};
+}
+
+std::string RulesNotDefinedSentence(const NegotiationState& names,
+                                    const std::vector<int>& negativeWeights) {
+    const bool one = negativeWeights.size() == 1;
+    return std::string("not defined, since the weight") + (one ? " of " : "s of ") +
+           LobbiesInWords(names, negativeWeights) + (one ? " is" : " are") + " negative.";
+}
+
+TextRows OutcomeRows(const NegotiationState& names, const RulesLaboratory& lab) {
+    std::vector<std::string> header = ProposalHeader(names, "");
+    header.insert(header.end(), {"True total", "Worse off", "Trades"});
+    TextRows rows = {std::move(header)};
+    AddOutcomeRow(rows, names, "Sincere", lab.sincere, "-");
+    if (lab.program) {
+        AddOutcomeRow(rows, names, "Program", *lab.program, "-");
+    } else {
+        std::vector<std::string> row(rows.front().size(), "-");
+        row.front() = "Program";
+        row.back() = "runs only by majority";
+        rows.push_back(std::move(row));
+    }
+    AddOutcomeRow(rows, names, "Pairwise", lab.pairwise,
+                  std::to_string(lab.pairwise.trades.size()));
+    AddOutcomeRow(rows, names, "Efficient", lab.efficient, "-");
+    return rows;
+}
+
+TextRows LobbyRows(const NegotiationState& names, const RulesLaboratory& lab) {
+    std::vector<std::string> header = {"", "Sincere"};
+    if (lab.program) header.push_back("Program");
+    header.insert(header.end(), {"Pairwise", "Efficient", "Banzhaf", "Shapley-Shubik"});
+    TextRows rows = {std::move(header)};
+    for (int i = 1; i <= names.LobbyCount; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        std::vector<std::string> row = {LobbyName(names, i),
+                                        std::to_string(lab.sincere.trueSatisfaction[k])};
+        if (lab.program) row.push_back(std::to_string(lab.program->trueSatisfaction[k]));
+        row.insert(row.end(),
+                   {std::to_string(lab.pairwise.trueSatisfaction[k]),
+                    std::to_string(lab.efficient.trueSatisfaction[k]),
+                    PercentText(lab.power.banzhaf[k]), PercentText(lab.power.shapleyShubik[k])});
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::string> TradesInWords(const NegotiationState& names,
+                                       const std::vector<VoteTrade>& trades) {
+    std::vector<std::string> lines;
+    for (const VoteTrade& trade : trades) {
+        const std::string a = LobbyName(names, trade.a);
+        const std::string b = LobbyName(names, trade.b);
+        lines.push_back(b + " votes with " + a + " on " + ProposalName(names, trade.p) + ", and " +
+                        a + " with " + b + " on " + ProposalName(names, trade.q));
+    }
+    return lines;
+}
+
+std::string ParadoxSentence(const NegotiationState& names, const RulesLaboratory& lab) {
+    const std::vector<int>& worseOff = lab.paradox.worseOff;
+    if (lab.pairwise.trades.empty()) {
+        return "Pairwise trading finds no trade that helps both traders: the votes stay as cast.";
+    }
+    if (worseOff.empty()) {
+        return "Pairwise trading leaves no lobby worse off than sincere voting.";
+    }
+    const std::string paradox = "The paradox of vote trading: every trade helped both its "
+                                "traders, yet ";
+    if (lab.paradox.everyLobby) {
+        return paradox + "every lobby ends worse off than under sincere voting.";
+    }
+    return paradox +
+           Plural(static_cast<std::int64_t>(worseOff.size()), "lobby ends", "lobbies end") +
+           " worse off than under sincere voting: " + LobbiesInWords(names, worseOff) + ".";
+}
+
+std::string PathDependenceSentence(const OrdersSummary& orders) {
+    const std::int64_t elsewhere = orders.orders - orders.firstOrderCount;
+    const std::string mean = "; mean true total " + OneDecimal(orders.meanTotal) + ".";
+    const std::string drawn = " (seed " + std::to_string(orders.seed) + ")";
+    if (elsewhere == 0) {
+        return (orders.orders == 1
+                    ? std::string("The random order ends")
+                    : "All " + std::to_string(orders.orders) + " random orders end") +
+               " where the first order does" + drawn + mean;
+    }
+    const auto others =
+        static_cast<std::int64_t>(orders.outcomes.size()) - (orders.firstOrderCount > 0 ? 1 : 0);
+    return std::to_string(elsewhere) + " of " +
+           Plural(orders.orders, "random order", "random orders") +
+           (elsewhere == 1 ? " ends" : " end") + " elsewhere than the first order" + drawn +
+           ", at " + Plural(others, "other outcome", "other outcomes") + mean;
+}
+
+TextRows OrdersRows(const NegotiationState& names, const OrdersSummary& orders) {
+    std::vector<std::string> header = ProposalHeader(names, "Orders");
+    header.insert(header.end(), {"True total", "Worse off"});
+    TextRows rows = {std::move(header)};
+    std::int64_t listed = 0;
+    for (std::size_t k = 0; k < orders.outcomes.size() && k < MostFrequentEnds; ++k) {
+        const OrdersOutcome& outcome = orders.outcomes[k];
+        std::vector<std::string> row = {PercentText(outcome.share)};
+        for (std::string& cell : DecisionCells(outcome.accepted)) row.push_back(std::move(cell));
+        row.push_back(std::to_string(outcome.total));
+        row.push_back(WorseOffCell(names, outcome.worseOff));
+        rows.push_back(std::move(row));
+        listed += outcome.orders;
+    }
+    if (orders.outcomes.size() > MostFrequentEnds) {
+        std::vector<std::string> row(rows.front().size(), "");
+        row.front() = PercentText(static_cast<double>(orders.orders - listed) /
+                                  static_cast<double>(orders.orders));
+        row.back() = "(" +
+                     Plural(static_cast<std::int64_t>(orders.outcomes.size() - MostFrequentEnds),
+                            "other end", "other ends") +
+                     ")";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace concordix
