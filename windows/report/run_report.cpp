@@ -360,7 +360,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     QList<QStringList> rows;
     for (int lobby = 1; lobby <= run.LobbyCount; ++lobby) {
         const auto k = static_cast<std::size_t>(lobby - 1);
-        QStringList row{names.lobbyName(lobby)};
+        QStringList row{FromUtf8(names.lobbyName(lobby))};
         if (power) {
             row << QString::number(int{run.Weight[lobby]})
                 << (power->weightShare ? Percent((*power->weightShare)[k]) : QStringLiteral("none"))
@@ -374,17 +374,18 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     totals << QString::number(welfare.totalBefore) << QString::number(welfare.totalAfter);
     rows << totals;
     page.table(TitledTable(titles, rows), plain);
-    findings(PowerFindings(names, analysis.power) + WelfareFindings(names, welfare));
+    findings(FromUtf8(PowerFindings(names, analysis.power)) +
+             FromUtf8(WelfareFindings(names, welfare)));
 
     heading(QStringLiteral("The inputs that decide the outcome"));
     const SensitivityMap& map = analysis.sensitivity;
-    page.paragraph(SensitivityFinding(map), words);
+    page.paragraph(FromUtf8(SensitivityFinding(map)), words);
     if (!map.mostDecisive.empty()) {
         page.skip(3);
         QList<QStringList> decisive;
         for (std::size_t k = 0; k < map.mostDecisive.size(); ++k)
             decisive << QStringList{QString::number(k + 1)} +
-                            DecisiveRow(names, map.mostDecisive[k]);
+                            FromUtf8(DecisiveRow(names, map.mostDecisive[k]));
         page.table(TitledTable({QStringLiteral("Input"), QStringLiteral("Now"),
                                 QStringLiteral("Nearest value that changes it"),
                                 QStringLiteral("Values that change it")},
@@ -401,7 +402,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     QList<QStringList> proposals;
     for (int proposal = 1; proposal <= run.ProposalCount; ++proposal) {
         proposals << QStringList{
-            names.proposalName(proposal),
+            FromUtf8(names.proposalName(proposal)),
             after.accepted(proposal) ? QStringLiteral("accepts") : QStringLiteral("rejects"),
             Percent(robustness.acceptedShare[static_cast<std::size_t>(proposal - 1)])};
     }
@@ -409,7 +410,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
         TitledTable({QStringLiteral("After"), QStringLiteral("Samples whose After accepts it")},
                     proposals),
         plain);
-    findings(RobustnessFindings(robustness, true));
+    findings(FromUtf8(RobustnessFindings(robustness, true)));
 }
 
 void PaintPages(QPagedPaintDevice& device, const QList<ReportPage>& pages) {
