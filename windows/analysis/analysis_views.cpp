@@ -3,6 +3,7 @@
 #include "fixed_width.h"
 #include "run_views.h"
 #include "share_text.h"
+#include "study_bar.h"
 #include "window_parts.h"
 
 #include <QAreaSeries>
@@ -458,6 +459,8 @@ void RobustnessView::showStarted(const RunNames& names) {
     m_done->setRange(0, m_samples->value());
     m_done->setValue(0);
 }
+
+void RobustnessView::showSamplesDone(std::int64_t done) { ShowSamplesDone(*m_done, done); }
 
 void RobustnessView::showPart(const RobustnessPart& part) {
     m_done->setValue(static_cast<int>(part.range.end()));

@@ -124,6 +124,9 @@ class RobustnessView : public QWidget {
     void showStarted(const RunNames& names);
     // The samples done so far.
     void showPart(const RobustnessPart& part);
+    // How many samples are done, between the parts shown: the bar reaches
+    // its end only with the last part.
+    void showSamplesDone(std::int64_t done);
 
   signals:
     // The user changed the noise or the number of samples.

@@ -1,6 +1,7 @@
 #include "results_window.h"
 
 #include "handler_guard.h"
+#include "report_study.h"
 #include "result_table.h"
 #include "run_views.h"
 #include "string_grid.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace concordix {
 
@@ -235,28 +238,47 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    const std::vector<FileToWrite> files =
-        ExportFiles(LocalPath(folder), m_shownRun, shownRunAnalysis());
-    const SaveResult exported = ReplaceFiles(files);
-    if (!exported.ok) throw InputError(FromUtf8(exported.error));
-    QStringList names;
-    for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
-    const QString last = names.takeLast();
-    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
-                          .arg(folder, names.join(QStringLiteral(", ")), last));
+    analyzeShownRun(QStringLiteral("Export"), [this, folder](const NegotiationState& run,
+                                                             const RunAnalysis& analysis) {
+        const std::vector<FileToWrite> files = ExportFiles(LocalPath(folder), run, analysis);
+        const SaveResult exported = ReplaceFiles(files);
+        if (!exported.ok) {
+            m_messages.error(FromUtf8(exported.error));
+            return;
+        }
+        QStringList names;
+        for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
+        const QString last = names.takeLast();
+        m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
+                              .arg(folder, names.join(QStringLiteral(", ")), last));
+    });
 }
 
 void TResult_2::BPrintClick() {
-    PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                [this] { return ReportPages(m_shownRun, shownRunAnalysis()); });
+    analyzeShownRun(
+        QStringLiteral("Print"), [this](const NegotiationState& run, const RunAnalysis& analysis) {
+            PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                        [&] { return ReportPages(run, analysis); });
+        });
 }
 
 void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {
     m_robustnessStudy = std::move(study);
 }
 
-RunAnalysis TResult_2::shownRunAnalysis() const {
-    return AnalyzeEverything(m_shownRun, RunData(m_shownRun), m_robustnessStudy(), EveryCore());
+void TResult_2::analyzeShownRun(
+    const QString& title, std::function<void(const NegotiationState&, const RunAnalysis&)> next) {
+    // One report at a time: the one under way is shown again.
+    if (auto* waiting = findChild<StudyDialog*>()) {
+        BringToFront(*waiting);
+        return;
+    }
+    auto run = std::make_shared<const NegotiationState>(m_shownRun);
+    const DataTable data = RunData(*run);
+    WithStudy(*this, title, m_studies, data, m_robustnessStudy(), m_messages,
+              [run, data, next](const RobustnessPart& study) {
+                  next(*run, AnalyzeEverything(*run, data, study));
+              });
 }
 
 } // namespace concordix

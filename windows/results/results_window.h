@@ -4,6 +4,7 @@
 #include "negotiation_state.h"
 #include "run_analysis.h"
 #include "run_report.h"
+#include "study_keeper.h"
 
 #include <QColor>
 
@@ -57,6 +58,9 @@ class TResult_2 : public Form {
     // The robustness study that Export and Print analyse, asked for each time
     // (the Analysis window's, once it is open); the defaults until then.
     void setRobustnessStudy(std::function<RobustnessStudy()> study);
+    // The robustness studies of the session, which Export, Print and the
+    // Analysis window share.
+    StudyKeeper& studies() { return m_studies; }
 
   signals:
     // The window shows the state's latest run anew.
@@ -72,8 +76,10 @@ class TResult_2 : public Form {
     void showStateRun();
     void showShownRun(NegotiationState& tableState);
     void buildRunViews();
-    // Every analysis of the run shown.
-    RunAnalysis shownRunAnalysis() const;
+    // Every analysis of the run shown now, given to next: at once when its
+    // robustness study is kept, otherwise once the study is made (see WithStudy).
+    void analyzeShownRun(const QString& title,
+                         std::function<void(const NegotiationState&, const RunAnalysis&)> next);
 
     NegotiationState& m_state;
     // The run the tables, the charts and the log show, and Export writes: a
@@ -96,6 +102,8 @@ class TResult_2 : public Form {
     QBoxLayout* m_columns;
     RunCharts* m_charts = nullptr;
     ExchangeLogTable* m_log = nullptr;
+    // Last: its studies end before anything they report to.
+    StudyKeeper m_studies;
 };
 
 } // namespace concordix
