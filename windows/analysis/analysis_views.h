@@ -10,10 +10,9 @@
 
 #include <optional>
 
+class QBarSet;
 class QChartView;
 class QLabel;
-class QProgressBar;
-class QSpinBox;
 class QStackedLayout;
 class QTableView;
 class QTableWidget;
@@ -25,6 +24,12 @@ QString Percent(double share);
 
 // The fill of a heat map cell where share of the values tried change the outcome.
 QColor HeatFill(const InputSensitivity& input);
+
+// A view's findings in words: selectable, reached by Tab, read by screen readers.
+QLabel* FindingsLabel(QWidget* parent, const QString& objectName, const QString& accessibleName);
+void ShowFindings(QLabel& label, const QStringList& findings);
+// A set of bars of one colour, for ShowBarsAcross.
+QBarSet* BarSet(const QString& label, const QColor& colour);
 
 // Findings in words over a chart and, beside it, the same numbers in a
 // table: objectName + "Findings", "Chart" and "Numbers".
@@ -104,42 +109,6 @@ class SensitivityView : public QWidget {
     // What changes the map's current cell, for a user of the keyboard.
     QLabel* m_cellNote;
     QTableWidget* m_mostDecisive;
-};
-
-// How sure the outcome is under noise on the opinions: the noise and the
-// number of samples as controls, the chance of each proposal passing as bars,
-// the distribution of the After total as a histogram, filling in as samples
-// are done.
-class RobustnessView : public QWidget {
-    Q_OBJECT
-
-  public:
-    explicit RobustnessView(QWidget* parent = nullptr);
-    RobustnessSettings settings() const;
-    std::int64_t samples() const;
-
-    // Newer data are being analysed: nothing is done of their study yet.
-    void showPending();
-    // A study of samples() samples has started for data named by names.
-    void showStarted(const RunNames& names);
-    // The samples done so far.
-    void showPart(const RobustnessPart& part);
-    // How many samples are done, between the parts shown: the bar reaches
-    // its end only with the last part.
-    void showSamplesDone(std::int64_t done);
-
-  signals:
-    // The user changed the noise or the number of samples.
-    void settingsChanged();
-
-  private:
-    QSpinBox* m_samples;
-    QSpinBox* m_noise;
-    QProgressBar* m_done;
-    QLabel* m_findings;
-    QChartView* m_passChart;
-    QChartView* m_histogram;
-    RunNames m_names;
 };
 
 } // namespace concordix

@@ -3,6 +3,7 @@
 #include "analysis_views.h"
 #include "handler_guard.h"
 #include "results_window.h"
+#include "robustness_view.h"
 #include "string_grid.h"
 #include "study_bar.h"
 #include "window_parts.h"
