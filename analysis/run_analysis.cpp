@@ -8,13 +8,6 @@
 
 namespace concordix {
 
-namespace {
-
-// The first step shows something within a frame or two; each next one doubles.
-inline constexpr std::int64_t FirstStepSamples = 1000;
-
-} // namespace
-
 int EveryCore() {
     return static_cast<int>(
         std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(MaxThreads)));
@@ -32,14 +25,25 @@ AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data) {
     return {run, data, AnalyzePower(data), AnalyzeWelfare(run, run.Log)};
 }
 
+std::vector<SampleRange> StudySteps(std::int64_t samples) {
+    std::vector<SampleRange> steps;
+    std::int64_t first = 0;
+    for (std::int64_t step = FirstStepSamples; first < samples || steps.empty();
+         step = std::min(2 * step, MaxStepSamples)) {
+        steps.push_back({first, std::min(step, samples - first)});
+        first = steps.back().end();
+    }
+    return steps;
+}
+
 bool ComputeRobustnessInSteps(const DataTable& data, const RobustnessSettings& settings,
                               std::int64_t samples, int threads, std::stop_token stop,
-                              const std::function<void(const RobustnessPart&)>& stepDone) {
+                              const std::function<void(const RobustnessPart&)>& stepDone,
+                              std::atomic<std::int64_t>* samplesDone) {
     std::optional<RobustnessPart> done;
-    for (std::int64_t step = FirstStepSamples, first = 0; first < samples || !done; step *= 2) {
-        const SampleRange range{first, std::min(step, samples - first)};
+    for (const SampleRange& range : StudySteps(samples)) {
         std::optional<RobustnessPart> part =
-            ComputeRobustness(data, settings, range, threads, stop);
+            ComputeRobustness(data, settings, range, threads, stop, samplesDone);
         if (!part) return false;
         if (done) {
             const RobustnessPart parts[] = {*done, *part};
@@ -47,7 +51,6 @@ bool ComputeRobustnessInSteps(const DataTable& data, const RobustnessSettings& s
             part = std::get<RobustnessPart>(MergeParts(parts));
         }
         done = std::move(part);
-        first = range.end();
         stepDone(*done);
     }
     return true;
@@ -55,14 +58,20 @@ bool ComputeRobustnessInSteps(const DataTable& data, const RobustnessSettings& s
 
 RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
                               const RobustnessStudy& study, int threads) {
+    const std::optional<RobustnessPart> part =
+        ComputeRobustness(data, study.settings, {0, study.samples}, threads);
+    // Never stopped.
+    return AnalyzeEverything(run, data, *part);
+}
+
+RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
+                              const RobustnessPart& study) {
     RunAnalysis analysis;
     analysis.power = AnalyzePower(data);
     analysis.welfare = AnalyzeWelfare(run, run.Log);
     analysis.sensitivity = AnalyzeSensitivity(data);
-    const std::optional<RobustnessPart> part =
-        ComputeRobustness(data, study.settings, {0, study.samples}, threads);
-    // Never stopped, and the study asks for a sample at least.
-    analysis.robustness = *SummarizeRobustness(*part);
+    // The study holds a sample at least.
+    analysis.robustness = *SummarizeRobustness(study);
     return analysis;
 }
 

@@ -7,9 +7,11 @@
 #include "sensitivity.h"
 #include "welfare.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
+#include <vector>
 
 namespace concordix {
 
@@ -51,18 +53,35 @@ struct AnalyzedRun {
 
 AnalyzedRun AnalyzeRun(const NegotiationState& run, const DataTable& data);
 
-// A robustness study of samples samples (from 0) made in steps that grow, so
-// that a window can show it filling in: after each step, stepDone gets the
-// part of every sample done so far. The last part is the one a single study
-// gives. Returns false when stopped first. The request must be sound.
+// The steps of a study in steps: the first shows something within a frame or
+// two, each next one is twice as large, up to MaxStepSamples, so that even a
+// study of millions of samples shows the part done at least once a second (a
+// step of the largest table takes well under that: see analysis_bench).
+inline constexpr std::int64_t FirstStepSamples = 1000;
+inline constexpr std::int64_t MaxStepSamples = 16384;
+
+// The ranges of the steps of a study of samples samples (from 0), in order;
+// one empty range when samples is 0.
+std::vector<SampleRange> StudySteps(std::int64_t samples);
+
+// A robustness study of samples samples (from 0) made in StudySteps, so that
+// a window can show it filling in: after each step, stepDone gets the part of
+// every sample done so far. The last part is the one a single study gives.
+// Adds the number of samples done to samplesDone, when given, as they are
+// done, within a step too. Returns false when stopped first. The request must
+// be sound.
 bool ComputeRobustnessInSteps(const DataTable& data, const RobustnessSettings& settings,
                               std::int64_t samples, int threads, std::stop_token stop,
-                              const std::function<void(const RobustnessPart&)>& stepDone);
+                              const std::function<void(const RobustnessPart&)>& stepDone,
+                              std::atomic<std::int64_t>* samplesDone = nullptr);
 
 // Analyses run, the run "Compute" made of data, with the study shared among
 // threads. The study must be sound (RobustnessRequestProblem) and ask for a
 // sample at least.
 RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
                               const RobustnessStudy& study, int threads);
+// The same with the study already made: a part of data that holds a sample at least.
+RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
+                              const RobustnessPart& study);
 
 } // namespace concordix

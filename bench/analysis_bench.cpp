@@ -108,5 +108,16 @@ void BM_AnalyzePowerUnderRule(benchmark::State& bench) {
 }
 BENCHMARK(BM_AnalyzePowerUnderRule);
 
+// The largest step of a study in steps, on one thread: how often a window
+// shows the part done of a huge study of the largest table, at the least.
+void BM_LargestStudyStep(benchmark::State& bench) {
+    const DataTable table = TownCouncil();
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(
+            ComputeRobustness(table, {.seed = 1, .noise = 1}, {0, MaxStepSamples}, 1));
+    }
+}
+BENCHMARK(BM_LargestStudyStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 } // namespace concordix

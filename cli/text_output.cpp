@@ -1,13 +1,12 @@
 #include "text_output.h"
 
+#include "findings.h"
 #include "names.h"
 #include "rules_findings.h"
 #include "share_text.h"
-#include "words.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +44,6 @@ void WriteGrid(std::ostream& out, const TextGrid& grid) {
     }
 }
 
-std::string Formatted(const char* format, double value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), format, value);
-    return text.data();
-}
-
 // Per lobby: its power, when defined, and its true satisfaction Before and After.
 void WriteLobbyTable(std::ostream& out, const NegotiationState& state,
                      const RunAnalysis& analysis) {
@@ -81,84 +74,19 @@ void WriteLobbyTable(std::ostream& out, const NegotiationState& state,
     WriteGrid(out, grid);
 }
 
-void WritePowerInWords(std::ostream& out, const NegotiationState& state,
-                       const PowerAnalysis& power) {
-    out << "Power: ";
-    if (!power.indices) {
-        const bool one = power.negativeWeights.size() == 1;
-        out << "not defined, since the weight" << (one ? " of " : "s of ")
-            << LobbiesInWords(state, power.negativeWeights) << (one ? " is" : " are")
-            << " negative.\n";
-    } else if (power.indices->banzhafSwings.empty()) {
-        out << "there is no lobby to hold any.\n";
-    } else if (power.indices->decidesAlone) {
-        out << LobbyName(state, *power.indices->decidesAlone) << " decides every vote alone.\n";
-    } else if (!power.indices->powerless.empty()) {
-        out << LobbiesInWords(state, power.indices->powerless)
-            << (power.indices->powerless.size() == 1 ? " never swings" : " never swing")
-            << " a vote: no power at all.\n";
-    } else {
-        out << "every lobby can swing a vote.\n";
-    }
-}
-
-void WriteWelfareInWords(std::ostream& out, const NegotiationState& state,
-                         const WelfareAnalysis& welfare) {
-    out << "Judged by the first opinions, the true total goes from " << welfare.totalBefore
-        << " to " << welfare.totalAfter << " (" << welfare.efficientTotal << " at best).\n";
-    const std::size_t worse = welfare.worseOff.size();
-    if (worse == 0) {
-        out << "Trading left no lobby worse off.\n";
-    } else {
-        out << "Trading left " << worse << (worse == 1 ? " lobby" : " lobbies")
-            << " worse off: " << LobbiesInWords(state, welfare.worseOff) << ".\n";
-    }
-}
-
-void WriteSensitivityInWords(std::ostream& out, const NegotiationState& state,
-                             const SensitivityMap& map) {
-    if (map.mostDecisive.empty()) {
-        out << "No opinion or weight changed alone changes the outcome.\n";
-        return;
-    }
-    out << "The inputs that decide the outcome, nearest change first:\n";
-    for (const DecisiveInput& input : map.mostDecisive) {
-        const InputSensitivity& values = input.sensitivity;
-        out << "  "
-            << (input.kind == DecisiveInput::Kind::Weight
-                    ? "Weight of " + LobbyName(state, input.lobby)
-                    : "Opinion of " + LobbyName(state, input.lobby) + " on " +
-                          ProposalName(state, input.proposal))
-            << ": " << values.current << " -> " << *values.nearest << " changes the outcome ("
-            << values.flips << " of " << values.tried << " values tried do)\n";
-    }
-}
-
-void WriteRobustnessInWords(std::ostream& out, const NegotiationState& state,
-                            const RobustnessSummary& robustness) {
-    out << "With noise " << robustness.noise << " on every opinion (" << robustness.samples
-        << (robustness.samples == 1 ? " sample" : " samples") << ", seed " << robustness.seed
-        << "):\n";
-    for (int j = 1; j <= state.ProposalCount; ++j) {
-        out << "  " << ProposalName(state, j) << " passes in "
-            << PercentText(robustness.acceptedShare[static_cast<std::size_t>(j - 1)])
-            << " of the samples\n";
-    }
-    out << "  After total: mean " << Formatted("%.1f", robustness.total.mean)
-        << ", standard deviation " << Formatted("%.1f", robustness.total.sd) << ", from "
-        << robustness.total.min << " to " << robustness.total.max << '\n'
-        << "  Trading lowered the true total in " << PercentText(robustness.tradingHurtShare)
-        << " of the samples\n";
+void WriteLines(std::ostream& out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) out << line << '\n';
 }
 
 void WriteAnalysisText(std::ostream& out, const NegotiationState& state,
                        const RunAnalysis& analysis) {
     out << "\nAnalysis\n";
     WriteLobbyTable(out, state, analysis);
-    WritePowerInWords(out, state, analysis.power);
-    WriteWelfareInWords(out, state, analysis.welfare);
-    WriteSensitivityInWords(out, state, analysis.sensitivity);
-    WriteRobustnessInWords(out, state, analysis.robustness);
+    const RunNames names = RunNames::Of(state);
+    WriteLines(out, PowerLines(names, analysis.power));
+    WriteLines(out, WelfareLines(names, analysis.welfare));
+    WriteLines(out, SensitivityLines(names, analysis.sensitivity));
+    WriteLines(out, RobustnessLines(names, analysis.robustness));
 }
 
 void WriteRows(std::ostream& out, const TextRows& rows) {

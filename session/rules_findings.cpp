@@ -2,7 +2,7 @@
 
 #include "names.h"
 #include "share_text.h"
-#include "words.h"
+#include "findings.h"
 
 #include <array>
 #include <cstdio>
@@ -22,7 +22,7 @@ std::string Plural(std::int64_t count, const std::string& one, const std::string
 std::string WorseOffCell(const NegotiationState& names, const std::vector<int>& worseOff) {
     if (worseOff.empty()) return "none";
     if (worseOff.size() == static_cast<std::size_t>(names.LobbyCount)) return "every lobby";
-    return LobbiesInWords(names, worseOff);
+    return LobbiesInWords(RunNames::Of(names), worseOff);
 }
 
 std::vector<std::string> DecisionCells(const std::vector<bool>& accepted) {
@@ -72,7 +72,7 @@ std::string RulesNotDefinedSentence(const NegotiationState& names,
                                     const std::vector<int>& negativeWeights) {
     const bool one = negativeWeights.size() == 1;
     return std::string("not defined, since the weight") + (one ? " of " : "s of ") +
-           LobbiesInWords(names, negativeWeights) + (one ? " is" : " are") + " negative.";
+           LobbiesInWords(RunNames::Of(names), negativeWeights) + (one ? " is" : " are") + " negative.";
 }
 
 TextRows OutcomeRows(const NegotiationState& names, const RulesLaboratory& lab) {
@@ -140,7 +140,7 @@ std::string ParadoxSentence(const NegotiationState& names, const RulesLaboratory
     }
     return paradox +
            Plural(static_cast<std::int64_t>(worseOff.size()), "lobby ends", "lobbies end") +
-           " worse off than under sincere voting: " + LobbiesInWords(names, worseOff) + ".";
+           " worse off than under sincere voting: " + LobbiesInWords(RunNames::Of(names), worseOff) + ".";
 }
 
 std::string PathDependenceSentence(const OrdersSummary& orders) {

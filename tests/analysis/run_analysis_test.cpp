@@ -37,6 +37,26 @@ TEST(RobustnessInStepsTest, StepsGrowFromTheFirstSampleAndEndAsOneStudy) {
     EXPECT_EQ(steps[0], ComputeRobustness(table, settings, {0, 1000}, 1));
 }
 
+// Ten million samples: the steps double up to MaxStepSamples and no further,
+// so that the part done is shown as often at the end as in the middle.
+TEST(RobustnessInStepsTest, AHugeStudyGoesInStepsThatStaySmall) {
+    const std::vector<SampleRange> steps = StudySteps(10'000'000);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), (SampleRange{0, FirstStepSamples}));
+    EXPECT_EQ(steps[1], (SampleRange{1000, 2000}));
+    std::int64_t next = 0;
+    for (const SampleRange& step : steps) {
+        EXPECT_EQ(step.first, next);
+        EXPECT_GE(step.count, 1);
+        EXPECT_LE(step.count, MaxStepSamples);
+        next = step.end();
+    }
+    EXPECT_EQ(next, 10'000'000);
+    // 1000 + 2000 + ... + 16000 = 31000 in five steps, then 16384 at a time.
+    EXPECT_EQ(steps.size(), 5U + (10'000'000 - 31'000 + MaxStepSamples - 1) / MaxStepSamples);
+    EXPECT_EQ(StudySteps(0), (std::vector<SampleRange>{{0, 0}}));
+}
+
 TEST(RobustnessInStepsTest, StoppedFirstShowsNothing) {
     std::stop_source stop;
     stop.request_stop();

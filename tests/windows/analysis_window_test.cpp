@@ -3,6 +3,7 @@
 #include "analysis_views.h"
 #include "analysis_window.h"
 #include "run_views.h"
+#include "study_waiting.h"
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
@@ -11,8 +12,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +24,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace concordix::testing {
@@ -39,8 +36,6 @@ const char* const NamedThreeLobbyFile = "lobby,Tram line,Cycle lanes,weight\r\n"
                                         "Greens,8,-1,2\r\n"
                                         "Shops,-1,8,2\r\n"
                                         "Drivers,-2,-2,3\r\n";
-
-constexpr int Patience = 20000; // ms; the sanitizer build is slow
 
 class AnalysisWindowTest : public WindowTest {
   protected:
@@ -471,17 +466,40 @@ TEST_F(AnalysisWindowTest, LiveRunsTheNamesTheHeadersShow) {
     EXPECT_EQ(state.LobbyName[1], "");
 }
 
-// Closed while its study runs, the window starts it again when it is opened again.
+// Closed while its study runs, the window starts it again when it is opened
+// again. Closing at once, before the event loop turns, stops the study
+// before the window has been told of a single step.
 TEST_F(AnalysisWindowTest, ReopenedItFinishesWhatClosingStopped) {
-    runAndShowResults(8, 10, TownCouncilFile);
+    runAndShowResults(3, 2, ThreeLobbyFile);
     openAnalysis();
-    find<QSpinBox>(analysis(), "NBSamples").setValue(300000);
-    analysis().close();
-    click(results(), "BAnalysis");
+    find<QSpinBox>(analysis(), "NBSamples").setValue(20000);
     auto& done = find<QProgressBar>(analysis(), "PBSamples");
-    EXPECT_EQ(done.maximum(), 300000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 3 * Patience))
+    analysis().close();
+    EXPECT_LT(done.value(), 20000);
+    click(results(), "BAnalysis");
+    EXPECT_EQ(done.maximum(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, Patience))
         << done.value() << " of " << done.maximum();
+    EXPECT_EQ(done.text(), QStringLiteral("20000 of 20000 samples"));
+}
+
+// Even a study of ten million samples moves the bar between the steps whose
+// parts it shows, and reaches its end only with the whole study.
+TEST_F(AnalysisWindowTest, TheBarMovesBetweenTheStepsOfAHugeStudy) {
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    openAnalysis();
+    auto& done = find<QProgressBar>(analysis(), "PBSamples");
+    find<QSpinBox>(analysis(), "NBSamples").setValue(10'000'000);
+    std::vector<int> stepEnds;
+    for (const SampleRange& step : StudySteps(10'000'000))
+        stepEnds.push_back(static_cast<int>(step.end()));
+    const auto betweenSteps = [&] {
+        return done.value() > 0 &&
+               std::find(stepEnds.begin(), stepEnds.end(), done.value()) == stepEnds.end();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(betweenSteps, Patience)) << done.value();
+    EXPECT_LT(done.value(), 10'000'000);
+    analysis().close();
 }
 
 TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
@@ -498,55 +516,6 @@ TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
         [&] { return Rows(grid(results(), "SG_Avant"))[1] == "Lobby 1|5|-1|6"; }, Patience))
         << Rows(grid(results(), "SG_Avant"))[1];
     EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
-}
-
-// Not a test but a measure, run on demand: how long after an edit of the
-// town council Live shows the run with its power and welfare, and then the
-// sensitivity map, as medians over many edits (the times printed, asserted on
-// nothing):
-//   CONCORDIX_MEASURE_LIVE=200 build/default/tests/windows/window_tests
-//     --gtest_filter='*MeasureLiveLatency*'
-TEST_F(AnalysisWindowTest, MeasureLiveLatency) {
-    const int edits = qEnvironmentVariableIntValue("CONCORDIX_MEASURE_LIVE");
-    if (edits <= 0) GTEST_SKIP() << "set CONCORDIX_MEASURE_LIVE to the number of edits";
-    runAndShowResults(8, 10, TownCouncilFile);
-    openAnalysis();
-    find<QCheckBox>(analysis(), "CBLive").click();
-    activate(readEdit());
-    StringGrid& weights = grid(readEdit(), "SGWeights");
-    clickCell(weights, 1, 1);
-    QLineEdit& valueBox = box(readEdit(), "Fen1");
-    QElapsedTimer clock;
-    qint64 runShown = -1;
-    qint64 mapShown = -1;
-    QObject::connect(windows.analysisWindow(), &TAnalysis::analysisShown, &analysis(),
-                     [&] { runShown = clock.nsecsElapsed(); });
-    // Waits in an event loop that ends as the map is shown, not in polls.
-    QEventLoop untilShown;
-    QObject::connect(&heatMap(), &QAbstractItemModel::modelReset, &analysis(), [&] {
-        mapShown = clock.nsecsElapsed();
-        untilShown.quit();
-    });
-    std::vector<qint64> runTimes;
-    std::vector<qint64> mapTimes;
-    for (int edit = 0; edit < edits; ++edit) {
-        valueBox.selectAll();
-        runShown = mapShown = -1;
-        clock.start();
-        QTest::keyClicks(&valueBox, QString::number(10 + edit % 2));
-        QTimer::singleShot(Patience, &untilShown, &QEventLoop::quit);
-        if (mapShown < 0) untilShown.exec();
-        ASSERT_GE(mapShown, 0) << "no map after edit " << edit;
-        runTimes.push_back(runShown);
-        mapTimes.push_back(mapShown);
-    }
-    const auto medianMs = [](std::vector<qint64> times) {
-        std::sort(times.begin(), times.end());
-        return static_cast<double>(times[times.size() / 2]) / 1e6;
-    };
-    std::printf("Live, town council, %d edits: run, power and welfare shown after %.2f ms, "
-                "sensitivity map after %.2f ms (medians)\n",
-                edits, medianMs(runTimes), medianMs(mapTimes));
 }
 
 TEST_F(AnalysisWindowTest, ClosingTheWindowEndsLive) {

@@ -4,6 +4,7 @@
 #include "data_file.h"
 #include "read_edit_window.h"
 #include "run_report.h"
+#include "study_waiting.h"
 #include "window_parts.h"
 
 #include <QAbstractBarSeries>
@@ -187,6 +188,7 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     computeAndShowResults();
     messages.fileAnswer = folder.path();
     click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     const QStringList written{"after.csv",  "analysis.json",    "before.csv",
                               "log.csv",    "progress.png",     "progress.svg",
@@ -281,6 +283,7 @@ TEST_F(NamesTest, ExportStudiesRobustnessAsTheAnalysisWindowIsSet) {
     activate(results());
     messages.fileAnswer = folder.path();
     click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     const QJsonObject robustness =
         QJsonDocument::fromJson(

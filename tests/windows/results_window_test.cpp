@@ -4,6 +4,7 @@
 #include "result_table.h"
 #include "results_window.h"
 #include "run_views.h"
+#include "study_waiting.h"
 
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
@@ -105,6 +106,7 @@ TEST_F(ResultsWindowTest, LogSaysWhoGaveWayOnWhat) {
 TEST_F(ResultsWindowTest, ExportWritesTheThreeFilesAndSaysWhere) {
     messages.fileAnswer = folder.path();
     click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed.front().contains(folder.path()));
@@ -118,6 +120,7 @@ TEST_F(ResultsWindowTest, ExportIntoAMissingFolderSaysWhyAndWritesNothing) {
     const QStringList before = folderEntries();
     messages.fileAnswer = folder.filePath(QStringLiteral("gone"));
     click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_TRUE(messages.errors.front().contains(QStringLiteral("before.csv")));
     EXPECT_TRUE(messages.informed.isEmpty());
@@ -127,6 +130,7 @@ TEST_F(ResultsWindowTest, ExportIntoAMissingFolderSaysWhyAndWritesNothing) {
     messages.clear();
     messages.fileAnswer.clear();
     click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
     EXPECT_TRUE(messages.errors.isEmpty());
     EXPECT_TRUE(messages.informed.isEmpty());
 }
@@ -232,6 +236,7 @@ TEST_F(ResultsWindowTest, LogKeepsTheRunTheTablesShow) {
     // The export writes what the window shows.
     messages.fileAnswer = folder.path();
     click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(firstRun));
 

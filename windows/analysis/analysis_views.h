@@ -1,5 +1,6 @@
 #pragma once
 
+#include "findings.h"
 #include "run_analysis.h"
 #include "sensitivity.h"
 
@@ -9,58 +10,26 @@
 
 #include <optional>
 
+class QBarSet;
 class QChartView;
 class QLabel;
-class QProgressBar;
-class QSpinBox;
 class QStackedLayout;
 class QTableView;
 class QTableWidget;
 
 namespace concordix {
 
-// The names of a run's lobbies and proposals as the analyses show them: the
-// ones given, or the defaults.
-struct RunNames {
-    Slots<std::string> lobby{};
-    Slots<std::string> proposal{};
-
-    static RunNames Of(const NegotiationState& state);
-    QString lobbyName(int lobby) const;
-    QString proposalName(int proposal) const;
-};
-
 // A share as a percentage with one decimal: "28.6 %" (see PercentText).
 QString Percent(double share);
-
-// Where an input sits, in the words of the data windows' messages, with the
-// names of the lobbies and proposals: "Weight of Greens", "Opinion of Lobby 2
-// on Proj 1". proposal 0 is the lobby's weight.
-QString InputPlace(const RunNames& names, int lobby, int proposal);
-// "Weight of Lobby 1: 10 -> 9 changes the outcome", and how many of the
-// values tried do; or that none does.
-QString SensitivityTip(const RunNames& names, int lobby, int proposal,
-                       const InputSensitivity& input);
-// How many inputs change what After accepts at some value, in a sentence.
-QString SensitivityFinding(const SensitivityMap& map);
-// One of the most decisive inputs as the tables show it: where it sits, its
-// value now, the nearest value that changes the outcome, and how many do.
-QStringList DecisiveRow(const RunNames& names, const DecisiveInput& decisive);
 
 // The fill of a heat map cell where share of the values tried change the outcome.
 QColor HeatFill(const InputSensitivity& input);
 
-// The findings of the power analysis in words: a negative weight (instead of
-// numbers), narrowed weights with both values, lobbies without power, a lobby
-// that decides alone.
-QStringList PowerFindings(const RunNames& names, const PowerAnalysis& power);
-// How many lobbies trading left worse off, how far After is from the
-// efficient total, and how many exchanges lowered the true total.
-QStringList WelfareFindings(const RunNames& names, const WelfareAnalysis& welfare);
-
-// The spread of the After total over the samples of a study, and how often
-// trading lowered the true total; complete: every sample asked for is done.
-QStringList RobustnessFindings(const RobustnessSummary& summary, bool complete);
+// A view's findings in words: selectable, reached by Tab, read by screen readers.
+QLabel* FindingsLabel(QWidget* parent, const QString& objectName, const QString& accessibleName);
+void ShowFindings(QLabel& label, const QStringList& findings);
+// A set of bars of one colour, for ShowBarsAcross.
+QBarSet* BarSet(const QString& label, const QColor& colour);
 
 // Findings in words over a chart and, beside it, the same numbers in a
 // table: objectName + "Findings", "Chart" and "Numbers".
@@ -140,39 +109,6 @@ class SensitivityView : public QWidget {
     // What changes the map's current cell, for a user of the keyboard.
     QLabel* m_cellNote;
     QTableWidget* m_mostDecisive;
-};
-
-// How sure the outcome is under noise on the opinions: the noise and the
-// number of samples as controls, the chance of each proposal passing as bars,
-// the distribution of the After total as a histogram, filling in as samples
-// are done.
-class RobustnessView : public QWidget {
-    Q_OBJECT
-
-  public:
-    explicit RobustnessView(QWidget* parent = nullptr);
-    RobustnessSettings settings() const;
-    std::int64_t samples() const;
-
-    // Newer data are being analysed: nothing is done of their study yet.
-    void showPending();
-    // A study of samples() samples has started for data named by names.
-    void showStarted(const RunNames& names);
-    // The samples done so far.
-    void showPart(const RobustnessPart& part);
-
-  signals:
-    // The user changed the noise or the number of samples.
-    void settingsChanged();
-
-  private:
-    QSpinBox* m_samples;
-    QSpinBox* m_noise;
-    QProgressBar* m_done;
-    QLabel* m_findings;
-    QChartView* m_passChart;
-    QChartView* m_histogram;
-    RunNames m_names;
 };
 
 } // namespace concordix

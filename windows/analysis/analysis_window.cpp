@@ -3,7 +3,9 @@
 #include "analysis_views.h"
 #include "handler_guard.h"
 #include "results_window.h"
+#include "robustness_view.h"
 #include "string_grid.h"
+#include "study_bar.h"
 #include "window_parts.h"
 
 #include <QCheckBox>
@@ -88,6 +90,8 @@ TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_
     m_liveRead.setSingleShot(true);
     m_liveRead.setInterval(0);
     connect(&m_liveRead, &QTimer::timeout, this, [this] { analyzeLive(); });
+    m_studyPoll.setInterval(StudyPollMilliseconds);
+    connect(&m_studyPoll, &QTimer::timeout, this, [this] { showSamplesDone(); });
     for (int source = 0; source < m_sources.size(); ++source) {
         const DataGrids grids = m_sources[source].grids;
         for (StringGrid* grid : {grids.opinions, grids.weights}) {
@@ -227,33 +231,35 @@ RobustnessStudy TAnalysis::robustnessStudy() const {
     return {m_robustness->settings(), m_robustness->samples()};
 }
 
+// The study is the session's: one that Export made is shown at once, and
+// one made here is kept for Export and Print.
 void TAnalysis::startRobustness() {
     if (!m_shown) return;
     const std::uint64_t generation = ++m_robustnessGeneration;
-    const DataTable data = m_shown->data;
-    const RobustnessSettings settings = m_robustness->settings();
-    const std::int64_t samples = m_robustness->samples();
     m_robustness->showStarted(RunNames::Of(m_shown->run));
-    m_robustnessWorker.submit([this, generation, data, settings, samples](std::stop_token stop) {
-        ComputeRobustnessInSteps(
-            data, settings, samples, EveryCore(), stop, [&](const RobustnessPart& part) {
-                auto done = std::make_shared<const RobustnessPart>(part);
-                QMetaObject::invokeMethod(
-                    this, [this, generation, done] { showRobustness(generation, done); },
-                    Qt::QueuedConnection);
-            });
-    });
+    m_study = m_results.studies().follow(
+        m_shown->data, robustnessStudy(), [this, generation](const RobustnessPart& part) {
+            auto done = std::make_shared<const RobustnessPart>(part);
+            QMetaObject::invokeMethod(
+                this, [this, generation, done] { showRobustness(generation, done); },
+                Qt::QueuedConnection);
+        });
+    m_studyPoll.start();
 }
 
 void TAnalysis::stopRobustness() {
     ++m_robustnessGeneration;
-    m_robustnessWorker.cancel();
+    m_studyPoll.stop();
+    m_study.cancel();
 }
 
 void TAnalysis::showRobustness(std::uint64_t generation,
                                std::shared_ptr<const RobustnessPart> part) {
     if (generation != m_robustnessGeneration) return;
     m_robustness->showPart(*part);
+    if (part->range.count == m_study.samples()) m_studyPoll.stop();
 }
+
+void TAnalysis::showSamplesDone() { m_robustness->showSamplesDone(m_study.samplesDone()); }
 
 } // namespace concordix

@@ -5,6 +5,7 @@
 #include "latest_worker.h"
 #include "run_analysis.h"
 #include "sensitivity.h"
+#include "study_keeper.h"
 
 #include <QList>
 #include <QTimer>
@@ -75,6 +76,7 @@ class TAnalysis : public Form {
     void startRobustness();
     void stopRobustness();
     void showRobustness(std::uint64_t generation, std::shared_ptr<const RobustnessPart> part);
+    void showSamplesDone();
 
     const NegotiationState& m_state;
     TResult_2& m_results;
@@ -83,6 +85,8 @@ class TAnalysis : public Form {
     int m_followed = -1;
     // Changes of the grids within one event are read once.
     QTimer m_liveRead;
+    // While a study runs, its samples done move the bar between its steps.
+    QTimer m_studyPoll;
 
     // Results of an older generation are not shown.
     std::uint64_t m_generation = 0;
@@ -102,7 +106,7 @@ class TAnalysis : public Form {
 
     // Last: destroyed first, so that no job outlives what it reports to.
     LatestWorker m_analysisWorker;
-    LatestWorker m_robustnessWorker;
+    StudyFollower m_study;
 };
 
 } // namespace concordix

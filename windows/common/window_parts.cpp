@@ -130,4 +130,10 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QStringList FromUtf8(const std::vector<std::string>& texts) {
+    QStringList converted;
+    for (const std::string& text : texts) converted << FromUtf8(text);
+    return converted;
+}
+
 } // namespace concordix

@@ -8,11 +8,14 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -69,5 +72,6 @@ void BringToFront(QWidget& window);
 std::filesystem::path LocalPath(const QString& name);
 // Text from the engine and the file code, which speak UTF-8.
 QString FromUtf8(std::string_view text);
+QStringList FromUtf8(const std::vector<std::string>& texts);
 
 } // namespace concordix

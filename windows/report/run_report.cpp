@@ -5,6 +5,7 @@
 #include "csv_export.h"
 #include "fixed_width.h"
 #include "handler_guard.h"
+#include "page_flow.h"
 #include "print_module.h"
 #include "result_table.h"
 #include "run_views.h"
@@ -14,7 +15,6 @@
 #include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
@@ -23,10 +23,8 @@
 
 #include <langinfo.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <numeric>
 #include <sstream>
 
 namespace concordix {
@@ -40,17 +38,8 @@ const QSizeF PageChartSize(380, 300);
 const QMarginsF PageMargins(15, 15, 15, 15); // millimetres
 const QString ReportTitle = QStringLiteral("Negociations Results");
 
-const QColor HeaderFill(225, 225, 225);
 const QColor AcceptedPaper(200, 235, 200);
 const QColor RejectedPaper(245, 205, 205);
-const QColor CellLine(150, 150, 150);
-
-QFont FontOf(double points, bool bold = false) {
-    QFont font;
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // A chart of the run in a scene of its own, laid out at size, so that it can
 // be drawn on any painter without a window.
@@ -77,173 +66,6 @@ std::unique_ptr<QGraphicsScene> ChartScene(bool satisfaction, const NegotiationS
     scene->setSceneRect(QRectF(QPointF(0, 0), size));
     return scene;
 }
-
-// Draws the scene into target, keeping its proportions, centred.
-void DrawScene(QPainter& painter, QGraphicsScene& scene, const QRectF& target) {
-    QSizeF size = scene.sceneRect().size();
-    size.scale(target.size(), Qt::KeepAspectRatio);
-    QRectF placed(QPointF(0, 0), size);
-    placed.moveCenter(target.center());
-    scene.render(&painter, placed, scene.sceneRect());
-}
-
-// Column widths and row heights of a table whose texts wrap inside their cells.
-struct TableLayout {
-    QList<double> widths;
-    QList<double> heights;
-    double width() const { return std::accumulate(widths.begin(), widths.end(), 0.0); }
-    double height() const { return std::accumulate(heights.begin(), heights.end(), 0.0); }
-};
-
-bool IsHeaderCell(int column, int row) { return column == 0 || row == 0; }
-
-// Words wrap at blanks; a word wider than the cell, at any character.
-int WrapFlag(const QFontMetricsF& metrics, const QString& text, double room) {
-    return WidestWord(metrics, text) > room ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
-}
-
-// Each column as wide as its longest text where the page has room. Otherwise
-// each is at least as wide as its values, which never wrap, and as its
-// longest word of a name, up to longestUnbroken (a longer word breaks
-// anywhere); the room left is shared out in proportion to what each column
-// lacks, as browsers lay out tables.
-TableLayout LayOutTable(const TextGrid& grid, const QFontMetricsF& plain, const QFontMetricsF& bold,
-                        double maxWidth, double padding, double longestUnbroken) {
-    const auto metricsOf = [&](int column, int row) -> const QFontMetricsF& {
-        return IsHeaderCell(column, row) ? bold : plain;
-    };
-    const auto text = [&grid](int column, int row) { return FromUtf8(grid.cell(column, row)); };
-    QList<double> shortest;
-    QList<double> longest;
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        double least = 0;
-        double most = 0;
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            const QFontMetricsF& metrics = metricsOf(column, row);
-            const double whole = metrics.horizontalAdvance(text(column, row));
-            most = std::max(most, whole);
-            least = std::max(least,
-                             IsHeaderCell(column, row)
-                                 ? std::min(WidestWord(metrics, text(column, row)), longestUnbroken)
-                                 : whole);
-        }
-        // A hair of room beyond the text, so that rounding never breaks a word that fits.
-        const double room = 2 * padding + 0.01 * plain.height();
-        shortest << least + room;
-        longest << most + room;
-    }
-    const double least = std::accumulate(shortest.begin(), shortest.end(), 0.0);
-    const double most = std::accumulate(longest.begin(), longest.end(), 0.0);
-    TableLayout layout;
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        if (most <= maxWidth) {
-            layout.widths << longest[column];
-        } else if (least <= maxWidth) {
-            const double share = (maxWidth - least) / (most - least);
-            layout.widths << shortest[column] + share * (longest[column] - shortest[column]);
-        } else {
-            layout.widths << shortest[column] * maxWidth / least;
-        }
-    }
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        double height = plain.height();
-        for (int column = 0; column < grid.columnCount(); ++column) {
-            const QFontMetricsF& metrics = metricsOf(column, row);
-            const double room = layout.widths[column] - 2 * padding;
-            const QString cell = text(column, row);
-            height = std::max(
-                height,
-                metrics.boundingRect(QRectF(0, 0, room, 1e9), WrapFlag(metrics, cell, room), cell)
-                    .height());
-        }
-        layout.heights << height + 2 * padding;
-    }
-    return layout;
-}
-
-// Lays blocks down a page from its top, in device units.
-class PageFlow {
-  public:
-    PageFlow(QPainter& painter, const QRectF& area)
-        : m_painter(painter), m_area(area), m_top(area.top()),
-          m_unit(painter.device()->logicalDpiY() / 72.0) {}
-
-    // Device units for a length in points.
-    double points(double length) const { return length * m_unit; }
-    double remaining() const { return m_area.bottom() - m_top; }
-    void skip(double length) { m_top += points(length); }
-
-    // The height text takes, wrapped to the page's width.
-    double heightOf(const QString& text, const QFont& font) const {
-        return QFontMetricsF(font, m_painter.device())
-            .boundingRect(QRectF(0, 0, m_area.width(), 1e9), Qt::TextWordWrap, text)
-            .height();
-    }
-
-    void paragraph(const QString& text, const QFont& font, const QColor& colour = Qt::black) {
-        const double height = heightOf(text, font);
-        m_painter.setFont(font);
-        m_painter.setPen(colour);
-        m_painter.drawText(QRectF(m_area.left(), m_top, m_area.width(), height), Qt::TextWordWrap,
-                           text);
-        m_top += height;
-    }
-
-    // grid as a table of cells with lines around them; fill gives a cell's background.
-    void table(const TextGrid& grid, const std::function<QColor(int column, int row)>& fill) {
-        const double padding = points(2);
-        const QFont plain = FontOf(7);
-        const QFont bold = FontOf(7, true);
-        const QFontMetricsF plainMetrics(plain, m_painter.device());
-        const QFontMetricsF boldMetrics(bold, m_painter.device());
-        const TableLayout layout =
-            LayOutTable(grid, plainMetrics, boldMetrics, m_area.width(), padding, points(60));
-        m_painter.save();
-        m_painter.setPen(QPen(CellLine, points(0.5)));
-        double y = m_top;
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            double x = m_area.left();
-            for (int column = 0; column < grid.columnCount(); ++column) {
-                const QRectF cell(x, y, layout.widths[column], layout.heights[row]);
-                const bool header = IsHeaderCell(column, row);
-                m_painter.fillRect(cell, header ? HeaderFill : fill(column, row));
-                m_painter.setPen(QPen(CellLine, points(0.5)));
-                m_painter.drawRect(cell);
-                m_painter.setPen(Qt::black);
-                m_painter.setFont(header ? bold : plain);
-                const QString text = FromUtf8(grid.cell(column, row));
-                const QRectF room = cell.adjusted(padding, padding, -padding, -padding);
-                const int wrap = WrapFlag(header ? boldMetrics : plainMetrics, text, room.width());
-                const int alignment = header ? Qt::AlignLeft : Qt::AlignRight;
-                m_painter.drawText(room, alignment | Qt::AlignVCenter | wrap, text);
-                x += layout.widths[column];
-            }
-            y += layout.heights[row];
-        }
-        m_painter.restore();
-        m_top += layout.height();
-    }
-
-    // The scenes side by side across the page, each as tall as its width allows.
-    void scenes(const QList<QGraphicsScene*>& scenes, double gap) {
-        const double width = (m_area.width() - gap * (scenes.size() - 1)) / scenes.size();
-        double height = 0;
-        for (qsizetype k = 0; k < scenes.size(); ++k) {
-            QSizeF size = scenes[k]->sceneRect().size();
-            size.scale(width, m_area.height(), Qt::KeepAspectRatio);
-            const QRectF target(m_area.left() + k * (width + gap), m_top, width, size.height());
-            DrawScene(m_painter, *scenes[k], target);
-            height = std::max(height, size.height());
-        }
-        m_top += height;
-    }
-
-  private:
-    QPainter& m_painter;
-    QRectF m_area;
-    double m_top;
-    double m_unit;
-};
 
 // One exchange of the log in a sentence.
 QString ExchangeSentence(const NegotiationState& run, int index) {
@@ -360,7 +182,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     QList<QStringList> rows;
     for (int lobby = 1; lobby <= run.LobbyCount; ++lobby) {
         const auto k = static_cast<std::size_t>(lobby - 1);
-        QStringList row{names.lobbyName(lobby)};
+        QStringList row{FromUtf8(names.lobbyName(lobby))};
         if (power) {
             row << QString::number(int{run.Weight[lobby]})
                 << (power->weightShare ? Percent((*power->weightShare)[k]) : QStringLiteral("none"))
@@ -374,17 +196,18 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     totals << QString::number(welfare.totalBefore) << QString::number(welfare.totalAfter);
     rows << totals;
     page.table(TitledTable(titles, rows), plain);
-    findings(PowerFindings(names, analysis.power) + WelfareFindings(names, welfare));
+    findings(FromUtf8(PowerFindings(names, analysis.power)) +
+             FromUtf8(WelfareFindings(names, welfare)));
 
     heading(QStringLiteral("The inputs that decide the outcome"));
     const SensitivityMap& map = analysis.sensitivity;
-    page.paragraph(SensitivityFinding(map), words);
+    page.paragraph(FromUtf8(SensitivityFinding(map)), words);
     if (!map.mostDecisive.empty()) {
         page.skip(3);
         QList<QStringList> decisive;
         for (std::size_t k = 0; k < map.mostDecisive.size(); ++k)
             decisive << QStringList{QString::number(k + 1)} +
-                            DecisiveRow(names, map.mostDecisive[k]);
+                            FromUtf8(DecisiveRow(names, map.mostDecisive[k]));
         page.table(TitledTable({QStringLiteral("Input"), QStringLiteral("Now"),
                                 QStringLiteral("Nearest value that changes it"),
                                 QStringLiteral("Values that change it")},
@@ -401,7 +224,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     QList<QStringList> proposals;
     for (int proposal = 1; proposal <= run.ProposalCount; ++proposal) {
         proposals << QStringList{
-            names.proposalName(proposal),
+            FromUtf8(names.proposalName(proposal)),
             after.accepted(proposal) ? QStringLiteral("accepts") : QStringLiteral("rejects"),
             Percent(robustness.acceptedShare[static_cast<std::size_t>(proposal - 1)])};
     }
@@ -409,7 +232,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
         TitledTable({QStringLiteral("After"), QStringLiteral("Samples whose After accepts it")},
                     proposals),
         plain);
-    findings(RobustnessFindings(robustness, true));
+    findings(FromUtf8(RobustnessFindings(robustness, true)));
 }
 
 void PaintPages(QPagedPaintDevice& device, const QList<ReportPage>& pages) {

@@ -2,6 +2,7 @@
 
 #include "data_session.h"
 #include "handler_guard.h"
+#include "report_study.h"
 #include "result_table.h"
 #include "run_views.h"
 #include "string_grid.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace concordix {
 
@@ -239,28 +242,47 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    const std::vector<FileToWrite> files =
-        ExportFiles(LocalPath(folder), m_shown->run, shownRunAnalysis());
-    const SaveResult exported = ReplaceFiles(files);
-    if (!exported.ok) throw InputError(FromUtf8(exported.error));
-    QStringList names;
-    for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
-    const QString last = names.takeLast();
-    m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
-                          .arg(folder, names.join(QStringLiteral(", ")), last));
+    analyzeShownRun(QStringLiteral("Export"), [this, folder](const NegotiationState& run,
+                                                             const RunAnalysis& analysis) {
+        const std::vector<FileToWrite> files = ExportFiles(LocalPath(folder), run, analysis);
+        const SaveResult exported = ReplaceFiles(files);
+        if (!exported.ok) {
+            m_messages.error(FromUtf8(exported.error));
+            return;
+        }
+        QStringList names;
+        for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
+        const QString last = names.takeLast();
+        m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
+                              .arg(folder, names.join(QStringLiteral(", ")), last));
+    });
 }
 
 void TResult_2::BPrintClick() {
-    PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                [this] { return ReportPages(m_shown->run, shownRunAnalysis()); });
+    analyzeShownRun(
+        QStringLiteral("Print"), [this](const NegotiationState& run, const RunAnalysis& analysis) {
+            PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                        [&] { return ReportPages(run, analysis); });
+        });
 }
 
 void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {
     m_robustnessStudy = std::move(study);
 }
 
-RunAnalysis TResult_2::shownRunAnalysis() const {
-    return AnalyzeEverything(m_shown->run, m_shown->data, m_robustnessStudy(), EveryCore());
+void TResult_2::analyzeShownRun(
+    const QString& title, std::function<void(const NegotiationState&, const RunAnalysis&)> next) {
+    // One report at a time: the one under way is shown again.
+    if (auto* waiting = findChild<StudyDialog*>()) {
+        BringToFront(*waiting);
+        return;
+    }
+    // The run shown now, whatever the window shows once the study is done.
+    std::shared_ptr<const RunRecord> shown = m_shown;
+    WithStudy(*this, title, m_studies, shown->data, m_robustnessStudy(), m_messages,
+              [shown, next](const RobustnessPart& study) {
+                  next(shown->run, AnalyzeEverything(shown->run, shown->data, study));
+              });
 }
 
 } // namespace concordix

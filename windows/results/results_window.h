@@ -5,6 +5,7 @@
 #include "run_analysis.h"
 #include "run_record.h"
 #include "run_report.h"
+#include "study_keeper.h"
 
 #include <QColor>
 
@@ -61,6 +62,9 @@ class TResult_2 : public Form {
     // The robustness study that Export and Print analyse, asked for each time
     // (the Analysis window's, once it is open); the defaults until then.
     void setRobustnessStudy(std::function<RobustnessStudy()> study);
+    // The robustness studies of the session, which Export, Print and the
+    // Analysis window share.
+    StudyKeeper& studies() { return m_studies; }
 
   signals:
     // The window shows the state's latest run anew.
@@ -76,13 +80,17 @@ class TResult_2 : public Form {
     void showStateRun();
     void showRecord(std::shared_ptr<const RunRecord> record);
     void buildRunViews();
-    // Every analysis of the run shown.
-    RunAnalysis shownRunAnalysis() const;
+    // Every analysis of the run shown now, given to next: at once when its
+    // robustness study is kept, otherwise once the study is made (see WithStudy).
+    void analyzeShownRun(const QString& title,
+                         std::function<void(const NegotiationState&, const RunAnalysis&)> next);
 
     const DataSession& m_session;
     // The run the tables, the charts and the log show, and Export writes: a
     // run made while the window is open waits for the next activation.
-    std::shared_ptr<const RunRecord> m_shown;
+    // Before the first run: a run of no data.
+    std::shared_ptr<const RunRecord> m_shown =
+        RecordFinishedRun(NegotiationState{}, DataTable{}, {});
     bool m_showsLiveRun = false;
     std::function<RobustnessStudy()> m_robustnessStudy = [] { return RobustnessStudy{}; };
 
@@ -100,6 +108,8 @@ class TResult_2 : public Form {
     QBoxLayout* m_columns;
     RunCharts* m_charts = nullptr;
     ExchangeLogTable* m_log = nullptr;
+    // Last: its studies end before anything they report to.
+    StudyKeeper m_studies;
 };
 
 } // namespace concordix

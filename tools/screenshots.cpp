@@ -1,6 +1,11 @@
+// Renders the README's screenshots: every window as a user leaves it after a
+// session with the town council, on a screen of 1280 x 800 unless another
+// size is given.
+//   build/default/tools/screenshots docs/screenshots [WIDTHxHEIGHT]
 #include "window_fixture.h"
 
 #include "analysis_window.h"
+#include "offscreen_screen.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -8,13 +13,11 @@
 #include <QProgressBar>
 #include <QTabWidget>
 
+#include <cstdio>
+
 namespace concordix::testing {
 namespace {
 
-// Renders each window as a user leaves it after a session with the
-// three-lobby example, for the README:
-//   CONCORDIX_SCREENSHOTS_DIR=$PWD/docs/screenshots
-//   build/default/tests/windows/window_tests --gtest_filter='Screenshots*'
 class Screenshots : public WindowTest {
   protected:
     void save(QWidget& window, const QString& name) {
@@ -26,10 +29,8 @@ class Screenshots : public WindowTest {
     QString m_folder = qEnvironmentVariable("CONCORDIX_SCREENSHOTS_DIR");
 };
 
-// Every window at full size, over the town council read from its named file.
+// Every window as it opens, over the town council read from its named file.
 TEST_F(Screenshots, OfEveryWindow) {
-    if (m_folder.isEmpty())
-        GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
     openReadEdit(8, 10);
     readFile(writeFile(QStringLiteral("town-council.csv"), NamedTownCouncilFile));
     editCell("SGNeg", 10, 3, QStringLiteral("9"));
@@ -39,9 +40,7 @@ TEST_F(Screenshots, OfEveryWindow) {
 
     click(readEdit(), "ButtRes");
     activate(results());
-    // On a screen of 1600 x 1000 the charts have room beside the tables.
     results().showNormal();
-    results().resize(1560, 940);
     save(results(), QStringLiteral("results-window.png"));
 
     activate(mainWindow());
@@ -57,8 +56,6 @@ TEST_F(Screenshots, OfEveryWindow) {
 // The Analysis window with Live on over the named town council, its heat
 // map showing, after an edit in the read-and-edit window's grid.
 TEST_F(Screenshots, OfTheAnalysisWindowLive) {
-    if (m_folder.isEmpty())
-        GTEST_SKIP() << "set CONCORDIX_SCREENSHOTS_DIR to render the screenshots";
     openReadEdit(8, 10);
     readFile(writeFile(QStringLiteral("town-council.csv"), NamedTownCouncilFile));
     click(readEdit(), "ButtRes");
@@ -72,9 +69,25 @@ TEST_F(Screenshots, OfTheAnalysisWindowLive) {
     activate(analysis);
     find<QTabWidget>(analysis, "AnalysisTabs").setCurrentIndex(2);
     auto& done = find<QProgressBar>(analysis, "PBSamples");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 600000));
     save(analysis, QStringLiteral("analysis-window.png"));
 }
 
 } // namespace
 } // namespace concordix::testing
+
+int main(int argc, char* argv[]) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: screenshots FOLDER [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    qputenv("CONCORDIX_SCREENSHOTS_DIR",
+            QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toLocal8Bit());
+    QTemporaryFile screenConfig;
+    if (!concordix::testing::UseOffscreenScreen(screenConfig, argc == 3 ? argv[2] : "1280x800"))
+        return 2;
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    ::testing::InitGoogleTest(&qtArgc, argv);
+    return RUN_ALL_TESTS();
+}

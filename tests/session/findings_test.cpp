@@ -1,0 +1,38 @@
+#include "findings.h"
+
+#include <gtest/gtest.h>
+
+namespace concordix {
+namespace {
+
+TEST(FindingsTest, ListsReadAsWords) {
+    EXPECT_EQ(InWords({}), "");
+    EXPECT_EQ(InWords({"Greens"}), "Greens");
+    EXPECT_EQ(InWords({"Greens", "Shops"}), "Greens and Shops");
+    EXPECT_EQ(InWords({"Greens", "Shops", "Drivers"}), "Greens, Shops and Drivers");
+}
+
+// The runner's lines and the window's sentences say a spread and a share in
+// the same words and digits: 14.25 is exactly between two tenths and is
+// rounded as printf rounds it, to the even one.
+TEST(FindingsTest, TheRunnerAndTheWindowsGiveAStudyTheSameNumbers) {
+    RobustnessSummary summary;
+    summary.samples = 4;
+    summary.noise = 1;
+    summary.seed = 1;
+    summary.acceptedShare = {0.5};
+    summary.total = {.mean = 14.25, .sd = 0.0, .min = 14, .max = 15};
+    summary.tradingHurtShare = 0.25;
+    const std::vector<std::string> lines = RobustnessLines({}, summary);
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines[2], "  After total: mean 14.2, standard deviation 0.0, from 14 to 15");
+    EXPECT_EQ(lines[3], "  Trading lowered the true total in 25.0% of the samples");
+    EXPECT_EQ(RobustnessFindings(summary, false),
+              (std::vector<std::string>{"After total over 4 samples so far: mean 14.2, standard "
+                                        "deviation 0.0, from 14 to 15.",
+                                        "Trading lowered the true total in 25.0 % of the "
+                                        "samples."}));
+}
+
+} // namespace
+} // namespace concordix
