@@ -2,6 +2,7 @@
 
 #include "choice_controls.h"
 #include "data_file.h"
+#include "fitting.h"
 #include "grid_editing.h"
 #include "grid_input.h"
 #include "handler_guard.h"
@@ -32,9 +33,8 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
         new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
     SSGPoidsType->setAccessibleName(QStringLiteral("Weights"));
     SSGPoidsType->setColumnWidth(1, 75);
-    // As large as their cells and no larger; given less, they scroll.
-    for (StringGrid* grid : {InGrid1, SSGPoidsType})
-        grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    // As large as their cells where the window has the room; given less, they scroll.
+    for (StringGrid* grid : {InGrid1, SSGPoidsType}) FitTable(*grid, TableFit::UpToWhole);
     m_edits = EditDataGrids(*this, m_messages, *InGrid1, *SSGPoidsType);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
     DatEdit->setAccessibleName(
@@ -81,8 +81,8 @@ TTabType::TTabType(NegotiationState& state, Messages& messages, RunReporter& run
     entryRow->setColumnStretch(4, 1);
 
     auto* grids = new QHBoxLayout;
-    grids->addWidget(InGrid1, 0, Qt::AlignTop);
-    grids->addWidget(SSGPoidsType, 0, Qt::AlignTop);
+    grids->addLayout(TopOfColumn(*InGrid1));
+    grids->addLayout(TopOfColumn(*SSGPoidsType));
     grids->addStretch();
 
     auto* actions = new QHBoxLayout;
