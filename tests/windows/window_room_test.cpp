@@ -2,6 +2,9 @@
 
 #include "shown_page.h"
 
+#include "fitting.h"
+
+#include <QApplication>
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -159,6 +162,36 @@ INSTANTIATE_TEST_SUITE_P(Windows, GridRoomTest,
                                                         "SSGPoidsType",
                                                         false}),
                          CaseName<GridRoomCase>);
+
+// Words wrap at blanks; a word wider than the room breaks where it must.
+struct WrapCase : NamedCase {
+    const char* text;
+    // The room: as wide as this text in the application's font.
+    const char* roomOf;
+    QStringList lines;
+};
+
+class WrappedLinesTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrappedLinesTest, KeepEachLineInsideTheRoom) {
+    const WrapCase& row = GetParam();
+    const QFontMetrics metrics(QApplication::font());
+    const int room = metrics.horizontalAdvance(QString::fromUtf8(row.roomOf));
+    EXPECT_EQ(WrappedLines(QString::fromUtf8(row.text), metrics, room), row.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WrappedLinesTest,
+    ::testing::Values(WrapCase{{"Fits"}, "Sports clubs", "Sports clubs", {"Sports clubs"}},
+                      // The blank between the words does not fit: the second word goes down.
+                      WrapCase{{"AtTheBlank"},
+                               "Residents' association",
+                               "Residents' associatio",
+                               {"Residents'", "association"}},
+                      WrapCase{{"ManyBlanks"}, "  Tram   line ", "Tram line", {"Tram line"}},
+                      // Four m to a line.
+                      WrapCase{{"TooLongAWord"}, "mmmmmmmmm", "mmmm", {"mmmm", "mmmm", "m"}}),
+    CaseName<WrapCase>);
 
 } // namespace
 } // namespace concordix::testing

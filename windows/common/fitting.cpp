@@ -1,6 +1,5 @@
 #include "fitting.h"
 
-#include <QAbstractItemModel>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -15,8 +14,10 @@ namespace concordix {
 
 namespace {
 
-// Keeps a view fitted: now, and again at once after a change of its cells,
-// headers, size or font, before the window's layout next asks for its size.
+// Keeps a view fitted: now, and again at once after a change of its rows,
+// columns, headers, size or font, before the window's layout next asks for
+// its size. It listens to the headers and not to the model, which a view
+// being destroyed resets after its headers are gone.
 class TableFitter : public QObject {
   public:
     explicit TableFitter(QTableView& view) : QObject(&view), m_view(view) {
@@ -25,12 +26,6 @@ class TableFitter : public QObject {
             connect(header, &QHeaderView::sectionResized, this, &TableFitter::fit);
             connect(header, &QHeaderView::sectionCountChanged, this, &TableFitter::fit);
             connect(header, &QHeaderView::geometriesChanged, this, &TableFitter::fit);
-        }
-        if (const QAbstractItemModel* model = view.model()) {
-            connect(model, &QAbstractItemModel::dataChanged, this, &TableFitter::fit);
-            connect(model, &QAbstractItemModel::headerDataChanged, this, &TableFitter::fit);
-            connect(model, &QAbstractItemModel::modelReset, this, &TableFitter::fit);
-            connect(model, &QAbstractItemModel::layoutChanged, this, &TableFitter::fit);
         }
     }
 
