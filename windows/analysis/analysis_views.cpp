@@ -1,5 +1,6 @@
 #include "analysis_views.h"
 
+#include "fitting.h"
 #include "fixed_width.h"
 #include "names.h"
 #include "run_views.h"
@@ -11,7 +12,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QProgressBar>
@@ -68,7 +68,7 @@ QStringList LobbyNames(const RunNames& names, const std::vector<int>& lobbies) {
 
 QLabel* FindingsLabel(QWidget* parent, const QString& objectName, const QString& accessibleName) {
     QLabel* label = MakeLabel(parent, objectName, QString(), Colour::Navy);
-    label->setWordWrap(true);
+    WrapLabel(*label);
     label->setAccessibleName(accessibleName);
     // Read by keyboard as well: Tab reaches the findings and they can be copied.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -86,11 +86,7 @@ void ShowFindings(QLabel& label, const QStringList& findings) {
 void FitToContents(QTableView& view) {
     view.resizeColumnsToContents();
     view.resizeRowsToContents();
-    // Hints, not sizes: a header not shown yet has no size of its own.
-    const int frame = 2 * view.frameWidth();
-    view.setFixedSize(
-        view.verticalHeader()->sizeHint().width() + view.horizontalHeader()->length() + frame,
-        view.horizontalHeader()->sizeHint().height() + view.verticalHeader()->length() + frame);
+    FitTable(view, TableFit::Whole);
 }
 
 QTableWidget* NumbersTable(QWidget* parent, const QString& objectName,
@@ -494,7 +490,7 @@ SensitivityView::SensitivityView(QWidget* parent)
     m_map->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_map->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_map->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cellNote->setWordWrap(true);
+    WrapLabel(*m_cellNote);
     connect(m_map->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showCellNote(current); });
     m_mostDecisive->setToolTip(QStringLiteral("The nearest change first, then the most changes"));
@@ -508,7 +504,7 @@ SensitivityView::SensitivityView(QWidget* parent)
             .arg(HighestTriedOpinion)
             .arg(LowestTriedWeight)
             .arg(HighestTriedWeight));
-    legend->setWordWrap(true);
+    WrapLabel(*legend);
     QLabel* rankTitle =
         MakeLabel(this, QStringLiteral("MostDecisiveTitle"),
                   QStringLiteral("The ten most decisive inputs"), Colour::Navy, true);
@@ -593,7 +589,7 @@ RobustnessView::RobustnessView(QWidget* parent)
         QStringLiteral("Each sample adds to every opinion a whole number drawn at random from "
                        "-noise to noise and runs the negotiation again. Seed 1, as "
                        "concordix-run --analysis uses by default."));
-    about->setWordWrap(true);
+    WrapLabel(*about);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(samplesLabel);
