@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "shown_page.h"
+
 #include "analysis_window.h"
 #include "data_file.h"
 #include "read_edit_window.h"
@@ -21,11 +23,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -155,32 +157,38 @@ TEST_F(NamesTest, TheTypedWindowGrowsToShowLongNamesWhole) {
 }
 
 // Ten long proposal names make the tables wide: where that leaves the charts
-// no room beside them, they go under them instead of out of sight.
-TEST_F(NamesTest, ChartsGoUnderTablesThatLeaveThemNoRoomBeside) {
+// no room beside them, they go on a page of their own instead of out of sight.
+TEST_F(NamesTest, ChartsGoOnAPageOfTheirOwnWhereTablesLeaveThemNoRoomBeside) {
     readTownCouncil();
     computeAndShowResults();
-    auto& area = find<QScrollArea>(results(), "Result_2Scroll");
-    const QWidget& chart = find<QChartView>(results(), "SatisfactionChart");
-    const QWidget& table = grid(results(), "SG_Avant");
+    QWidget& chart = find<QChartView>(results(), "SatisfactionChart");
+    QWidget& table = grid(results(), "SG_Avant");
     const auto layOut = [&](int width) {
         results().showNormal();
         results().resize(width, 780);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return chart.mapTo(area.widget(), QPoint(0, 0));
+        Settle();
     };
-    const QPoint narrow = layOut(1240);
-    EXPECT_GE(narrow.y(), table.mapTo(area.widget(), QPoint(0, table.height())).y());
-    EXPECT_LE(narrow.x() + chart.width(), area.viewport()->width());
+    const auto inWindow = [&](const QWidget& control) {
+        return results().rect().contains(
+            QRect(control.mapTo(&results(), QPoint(0, 0)), control.size()));
+    };
+    layOut(1240);
+    ShowPageOf(table);
+    EXPECT_FALSE(chart.isVisible());
+    ShowPageOf(chart);
+    EXPECT_TRUE(chart.isVisible());
+    EXPECT_FALSE(table.isVisible());
+    EXPECT_TRUE(inWindow(chart));
     // The buttons stay in sight, whatever scrolls.
-    for (const char* name : {"BAnalysis", "BExport", "BPrint", "Button1"}) {
-        const auto& button = find<QPushButton>(results(), name);
-        EXPECT_TRUE(
-            results().rect().contains(QRect(button.mapTo(&results(), QPoint(0, 0)), button.size())))
-            << name;
-    }
-    const QPoint wide = layOut(1560);
-    EXPECT_GE(wide.x(), table.mapTo(area.widget(), QPoint(table.width(), 0)).x());
-    EXPECT_LE(wide.x() + chart.width(), area.viewport()->width());
+    for (const char* name : {"BAnalysis", "BExport", "BPrint", "Button1"})
+        EXPECT_TRUE(inWindow(find<QPushButton>(results(), name))) << name;
+
+    layOut(1560);
+    ShowPageOf(table);
+    EXPECT_TRUE(chart.isVisible());
+    EXPECT_GE(chart.mapTo(&results(), QPoint(0, 0)).x(),
+              table.mapTo(&results(), QPoint(table.width(), 0)).x());
+    EXPECT_TRUE(inWindow(chart));
 }
 
 TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
@@ -528,6 +536,7 @@ TEST_F(NamesTest, EveryTableCopiesAllOfItselfWhenNothingIsSelected) {
                              "Accepted\tYES\tNO\tTot = 8"));
 
     auto& log = find<QTableView>(results(), "ExchangeLog");
+    ShowPageOf(log);
     log.setFocus();
     log.clearSelection();
     QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "shown_page.h"
+
 #include "csv_export.h"
 #include "result_table.h"
 #include "results_window.h"
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QScatterSeries>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
@@ -198,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResultsWindowTest, TownCouncilTextsShowWhole) {
     runAndShowResults(8, 10, TownCouncilFile);
     ASSERT_EQ(results().size(), QSize(1245, 881));
-    QTest::qWait(100); // the charts lay out their axes after the window's layout
+    ShowPageOf(find<QChartView>(results(), "SatisfactionChart"));
     for (QAbstractAxis* axis : chart("SatisfactionChart").axes()) {
         EXPECT_FALSE(axis->labelsTruncated()) << "satisfaction chart axis " << axis->alignment();
     }
@@ -206,6 +209,7 @@ TEST_F(ResultsWindowTest, TownCouncilTextsShowWhole) {
         EXPECT_FALSE(axis->labelsTruncated()) << "progress chart axis " << axis->alignment();
 
     auto& log = find<QTableView>(results(), "ExchangeLog");
+    ShowPageOf(log);
     ASSERT_GT(log.model()->rowCount(), 0);
     const QHeaderView& header = *log.horizontalHeader();
     int width = 0;
@@ -281,8 +285,15 @@ TEST_F(WindowTest, ChartsAndLogAreBuiltWhenTheResultsAreFirstShown) {
     EXPECT_EQ(find<QTableView>(results(), "ExchangeLog").model()->rowCount(), 10);
 }
 
+// Tab goes through the counters, the views' tabs, the page shown and the
+// buttons; every page in turn.
 TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAName) {
-    const QStringList stops = TabStops(box(results(), "EdNbNeg"));
+    auto& views = find<QTabWidget>(results(), "RunViews");
+    QStringList stops;
+    for (int page = 0; page < views.count(); ++page) {
+        ShowPageOf(*views.widget(page));
+        stops << TabStops(box(results(), "EdNbNeg"));
+    }
     for (const QString& name :
          {QStringLiteral("Negociations Number"), QStringLiteral("Failure Number"),
           QStringLiteral("Export..."), QStringLiteral("Print..."), QStringLiteral("Close"),

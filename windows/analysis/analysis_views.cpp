@@ -1,5 +1,6 @@
 #include "analysis_views.h"
 
+#include "fitting.h"
 #include "fixed_width.h"
 #include "run_views.h"
 #include "share_text.h"
@@ -9,7 +10,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QTableWidget>
@@ -47,11 +47,7 @@ QString OnShortLines(const QString& name) {
 void FitToContents(QTableView& view) {
     view.resizeColumnsToContents();
     view.resizeRowsToContents();
-    // Hints, not sizes: a header not shown yet has no size of its own.
-    const int frame = 2 * view.frameWidth();
-    view.setFixedSize(
-        view.verticalHeader()->sizeHint().width() + view.horizontalHeader()->length() + frame,
-        view.horizontalHeader()->sizeHint().height() + view.verticalHeader()->length() + frame);
+    FitTable(view, TableFit::Whole);
 }
 
 QTableWidget* NumbersTable(QWidget* parent, const QString& objectName,
@@ -85,7 +81,7 @@ void FillRows(QTableWidget& table, const RunNames& names, const QList<QStringLis
 
 QLabel* FindingsLabel(QWidget* parent, const QString& objectName, const QString& accessibleName) {
     QLabel* label = MakeLabel(parent, objectName, QString(), Colour::Navy);
-    label->setWordWrap(true);
+    WrapLabel(*label);
     label->setAccessibleName(accessibleName);
     // Read by keyboard as well: Tab reaches the findings and they can be copied.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -272,7 +268,7 @@ SensitivityView::SensitivityView(QWidget* parent)
     m_map->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_map->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_map->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cellNote->setWordWrap(true);
+    WrapLabel(*m_cellNote);
     connect(m_map->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showCellNote(current); });
     m_mostDecisive->setToolTip(QStringLiteral("The nearest change first, then the most changes"));
@@ -286,7 +282,7 @@ SensitivityView::SensitivityView(QWidget* parent)
             .arg(HighestTriedOpinion)
             .arg(LowestTriedWeight)
             .arg(HighestTriedWeight));
-    legend->setWordWrap(true);
+    WrapLabel(*legend);
     QLabel* rankTitle =
         MakeLabel(this, QStringLiteral("MostDecisiveTitle"),
                   QStringLiteral("The ten most decisive inputs"), Colour::Navy, true);

@@ -1,6 +1,7 @@
 #include "analysis_window.h"
 
 #include "analysis_views.h"
+#include "fitting.h"
 #include "handler_guard.h"
 #include "results_window.h"
 #include "robustness_view.h"
@@ -60,7 +61,7 @@ TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_
     CBLive->setToolTip(QStringLiteral("Run and analyse the data windows' grids at every edit, "
                                       "without Compute and without committing anything"));
     LSource = MakeLabel(body, QStringLiteral("LSource"), QString(), Colour::Navy, true);
-    LSource->setWordWrap(true);
+    WrapLabel(*LSource);
     m_tabs = new QTabWidget(body);
     m_tabs->setObjectName(QStringLiteral("AnalysisTabs"));
     m_tabs->setAccessibleName(QStringLiteral("Analyses"));

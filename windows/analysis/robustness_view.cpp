@@ -1,6 +1,7 @@
 #include "robustness_view.h"
 
 #include "analysis_views.h"
+#include "fitting.h"
 #include "run_views.h"
 #include "study_bar.h"
 #include "window_parts.h"
@@ -105,7 +106,7 @@ RobustnessView::RobustnessView(QWidget* parent)
         QStringLiteral("Each sample adds to every opinion a whole number drawn at random from "
                        "-noise to noise and runs the negotiation again. Seed 1, as "
                        "concordix-run --analysis uses by default."));
-    about->setWordWrap(true);
+    WrapLabel(*about);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(samplesLabel);

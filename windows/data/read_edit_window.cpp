@@ -2,6 +2,7 @@
 
 #include "data_editor.h"
 #include "data_session.h"
+#include "fitting.h"
 #include "grid_editing.h"
 #include "handler_guard.h"
 #include "string_grid.h"
@@ -34,9 +35,8 @@ TTabpoids::TTabpoids(DataSession& session, Messages& messages)
     SGWeights->setAccessibleName(QStringLiteral("Weights"));
     SGWeights->setColumnWidth(0, 64);
     SGWeights->setColumnWidth(1, 75);
-    // As large as their cells and no larger; given less, they scroll.
-    for (StringGrid* grid : {SGNeg, SGWeights})
-        grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    // As large as their cells where the window has the room; given less, they scroll.
+    for (StringGrid* grid : {SGNeg, SGWeights}) FitTable(*grid, TableFit::UpToWhole);
     LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
     m_editor = new DataEditor(*this, m_session, m_messages, *SGNeg, *SGWeights, *LNarrowed);
     LSaved = MakeLabel(this, QStringLiteral("LSaved"), QString());
@@ -75,29 +75,40 @@ TTabpoids::TTabpoids(DataSession& session, Messages& messages)
     fileRow->addWidget(BBrowse);
     fileRow->addWidget(Buttread);
 
+    // Under the grids, so that ten proposals and the weights fit the width of
+    // a 1280-pixel screen beside each other.
     auto* editColumn = new QVBoxLayout;
     editColumn->addWidget(MakeLabel(this, QStringLiteral("Label3"),
                                     QStringLiteral("To modify an entry"), QColor(), true));
     editColumn->addWidget(MakeLabel(this, QStringLiteral("Label4"),
                                     QStringLiteral("Click in the Table and type the new value")));
     editColumn->addWidget(Fen1);
-    editColumn->addSpacing(16);
-    editColumn->addWidget(MakeLabel(this, QStringLiteral("Label5"),
-                                    QStringLiteral("Satisfaction before negotiation : ")));
-    editColumn->addWidget(EdSat);
-    editColumn->addWidget(LLastRun);
-    editColumn->addWidget(ProgBar1);
     editColumn->addStretch();
-    editColumn->addWidget(Button1);
-    editColumn->addWidget(BSaveAs);
-    editColumn->addWidget(ButtRes);
-    editColumn->addWidget(Button2);
+    auto* scoreColumn = new QVBoxLayout;
+    scoreColumn->addWidget(MakeLabel(this, QStringLiteral("Label5"),
+                                     QStringLiteral("Satisfaction before negotiation : ")));
+    scoreColumn->addWidget(EdSat);
+    scoreColumn->addWidget(LLastRun);
+    scoreColumn->addWidget(ProgBar1);
+    scoreColumn->addStretch();
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(Button1, 0, 0);
+    buttons->addWidget(BSaveAs, 0, 1);
+    buttons->addWidget(ButtRes, 1, 0);
+    buttons->addWidget(Button2, 1, 1);
+    buttons->setRowStretch(2, 1);
 
     auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(SGNeg, 0, Qt::AlignTop);
-    gridRow->addWidget(SGWeights, 0, Qt::AlignTop);
+    gridRow->addLayout(TopOfColumn(*SGNeg));
+    gridRow->addLayout(TopOfColumn(*SGWeights));
     gridRow->addStretch();
-    gridRow->addLayout(editColumn);
+
+    auto* editRow = new QHBoxLayout;
+    editRow->addLayout(editColumn);
+    editRow->addSpacing(24);
+    editRow->addLayout(scoreColumn);
+    editRow->addStretch();
+    editRow->addLayout(buttons);
 
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(LNarrowed, 1);
@@ -106,6 +117,7 @@ TTabpoids::TTabpoids(DataSession& session, Messages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
     layout->addLayout(gridRow, 1);
+    layout->addLayout(editRow);
     layout->addLayout(statusRow);
 
     SetTabOrder({FileName, BBrowse, Buttread, SGNeg, SGWeights, Fen1, EdSat, Button1, BSaveAs,

@@ -3,6 +3,7 @@
 #include "choice_controls.h"
 #include "data_editor.h"
 #include "data_session.h"
+#include "fitting.h"
 #include "grid_editing.h"
 #include "handler_guard.h"
 #include "string_grid.h"
@@ -30,9 +31,8 @@ TTabType::TTabType(DataSession& session, Messages& messages, RunReporter& runRep
         new StringGrid(QStringLiteral("SSGPoidsType"), {Colour::Yellow, Colour::ButtonFace}, this);
     SSGPoidsType->setAccessibleName(QStringLiteral("Weights"));
     SSGPoidsType->setColumnWidth(1, 75);
-    // As large as their cells and no larger; given less, they scroll.
-    for (StringGrid* grid : {InGrid1, SSGPoidsType})
-        grid->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    // As large as their cells where the window has the room; given less, they scroll.
+    for (StringGrid* grid : {InGrid1, SSGPoidsType}) FitTable(*grid, TableFit::UpToWhole);
     DatEdit = MakeEdit(this, QStringLiteral("DatEdit"));
     DatEdit->setAccessibleName(
         QStringLiteral("please click on the right cell and enter the value in the box"));
@@ -79,8 +79,8 @@ TTabType::TTabType(DataSession& session, Messages& messages, RunReporter& runRep
     entryRow->setColumnStretch(4, 1);
 
     auto* grids = new QHBoxLayout;
-    grids->addWidget(InGrid1, 0, Qt::AlignTop);
-    grids->addWidget(SSGPoidsType, 0, Qt::AlignTop);
+    grids->addLayout(TopOfColumn(*InGrid1));
+    grids->addLayout(TopOfColumn(*SSGPoidsType));
     grids->addStretch();
 
     auto* actions = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "report_study.h"
 
+#include "fitting.h"
 #include "handler_guard.h"
 #include "study_bar.h"
 #include "window_parts.h"
@@ -37,7 +38,7 @@ StudyDialog::StudyDialog(QWidget& parent, const QString& title, StudyKeeper& kee
                        "on every opinion. Cancel leaves every file as it is.")
             .arg(study.samples)
             .arg(study.settings.noise));
-    about->setWordWrap(true);
+    WrapLabel(*about);
     m_samples->setObjectName(QStringLiteral("PBStudy"));
     m_samples->setAccessibleName(QStringLiteral("Samples done"));
     m_samples->setFormat(QStringLiteral("%v of %m samples"));

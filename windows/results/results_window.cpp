@@ -1,6 +1,7 @@
 #include "results_window.h"
 
 #include "data_session.h"
+#include "fitting.h"
 #include "handler_guard.h"
 #include "report_study.h"
 #include "result_table.h"
@@ -10,8 +11,11 @@
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -23,15 +27,8 @@ namespace {
 const QString TiedVoteNote =
     QStringLiteral("Tied vote: accepted, and no lobby counts as opposed to it");
 
-// The least width at which the charts and the counters go beside the tables.
+// The least width at which the charts go beside the tables.
 inline constexpr int ChartsBesideWidth = 420;
-
-// Sizes grid to show every cell, its headers included, so that where room
-// runs short the window scrolls, not the table.
-void ShowWhole(StringGrid& grid) {
-    // A table view shows no scroll bar only with a pixel to spare beyond its last cell.
-    grid.setFixedSize(grid.sizeHint() + QSize(1, 1));
-}
 
 // Shows a table of a run whole, its decisions standing out on the accepted row.
 void ShowResultTable(StringGrid& grid, const TextGrid& table, const ResultSummary& summary,
@@ -40,7 +37,8 @@ void ShowResultTable(StringGrid& grid, const TextGrid& table, const ResultSummar
     TextGrid shown = table;
     shown.setDefaultColumnWidth(grid.contents().defaultColumnWidth());
     grid.setContents(shown);
-    ShowWhole(grid);
+    // Every cell shows: where room runs short the window scrolls, not the table.
+    FitTable(grid, TableFit::Whole);
     // The yellow text stays readable on both fills.
     grid.clearCellFills();
     grid.clearCellNotes();
@@ -51,10 +49,17 @@ void ShowResultTable(StringGrid& grid, const TextGrid& table, const ResultSummar
     }
 }
 
-// Screen readers are shown the grid's table itself.
-void NameGrid(StringGrid& grid, const QString& name) {
-    grid.setAccessibleName(name);
-    if (auto* table = grid.findChild<QAbstractItemView*>()) table->setAccessibleName(name);
+// A results table, named for screen readers after its label, its rows as low
+// as their text: two tables of eight lobbies fit one above the other on a
+// screen 768 pixels high.
+StringGrid* ResultGrid(QWidget* parent, const QString& objectName,
+                       const StringGrid::Colours& colours, const QLabel& label) {
+    auto* grid = new StringGrid(objectName, colours, parent);
+    grid->setDefaultColumnWidth(45);
+    grid->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->minimumSectionSize());
+    grid->setAccessibleName(label.text());
+    if (auto* table = grid->findChild<QAbstractItemView*>()) table->setAccessibleName(label.text());
+    return grid;
 }
 
 // A read-only box named after its label, for screen readers.
@@ -63,6 +68,8 @@ QLineEdit* CounterBox(QWidget* parent, const QString& objectName, QLabel* label)
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
     box->setAccessibleName(label->text());
+    // Room for the largest counts without taking the title's.
+    box->setMaximumWidth(10 * box->fontMetrics().averageCharWidth());
     label->setBuddy(box);
     return box;
 }
@@ -76,86 +83,86 @@ TResult_2::TResult_2(const DataSession& session, Messages& messages)
     SetBackground(this, Colour::Silver);
     QWidget* body = ScrollingBody(this);
 
-    QLabel* Label2 =
-        MakeLabel(body, QStringLiteral("Label2"), QStringLiteral("Before"), Colour::Navy, true, 4);
-    QLabel* Label3 =
-        MakeLabel(body, QStringLiteral("Label3"), QStringLiteral("After"), Colour::Purple, true, 4);
-    const StringGrid::Colours before{Colour::Teal, Colour::Navy, Colour::Yellow, Colour::Yellow};
-    const StringGrid::Colours after{Colour::Olive, Colour::Purple, Colour::Yellow, Colour::Yellow};
-    SG_Avant = new StringGrid(QStringLiteral("SG_Avant"), before, body);
-    SG_Apres = new StringGrid(QStringLiteral("SG_Apres"), after, body);
-    SG_Avant->setDefaultColumnWidth(45);
-    SG_Apres->setDefaultColumnWidth(45);
-    NameGrid(*SG_Avant, Label2->text());
-    NameGrid(*SG_Apres, Label3->text());
-
+    QLabel* Label1 = MakeLabel(body, QStringLiteral("Label1"),
+                               QStringLiteral("Negociations Results "), Colour::Navy, true, 14);
     QFrame* counterPanel = MakePanel(body, QStringLiteral("Panel1"));
     SetBackground(counterPanel, Colour::Black);
+    counterPanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     QLabel* Label4 = MakeLabel(counterPanel, QStringLiteral("Label4"),
                                QStringLiteral("Negociations Number"), Colour::Yellow, true);
     QLabel* Label5 = MakeLabel(body, QStringLiteral("Label5"), QStringLiteral("Failure Number"),
                                Colour::Navy, true);
     EdNbNeg = CounterBox(counterPanel, QStringLiteral("EdNbNeg"), Label4);
     EdEchecs = CounterBox(body, QStringLiteral("EdEchecs"), Label5);
-    Button1 = MakeButton(body, QStringLiteral("Button1"), QStringLiteral("Close"));
-    BExport = MakeButton(body, QStringLiteral("BExport"), QStringLiteral("Export..."));
-    BPrint = MakeButton(body, QStringLiteral("BPrint"), QStringLiteral("Print..."));
-    BAnalysis = MakeButton(body, QStringLiteral("BAnalysis"), QStringLiteral("Analysis..."));
     LLive = MakeLabel(body, QStringLiteral("LLive"),
                       QStringLiteral("Live: these results follow the data windows' grids as "
                                      "they are edited; nothing is committed."),
                       Colour::Purple, true);
-    LLive->setWordWrap(true);
+    WrapLabel(*LLive);
     LLive->hide();
 
-    QLabel* Label1 = MakeLabel(body, QStringLiteral("Label1"),
-                               QStringLiteral("Negociations Results "), Colour::Navy, true, 14);
-    Label1->setAlignment(Qt::AlignCenter);
+    m_views = new QTabWidget(body);
+    m_views->setObjectName(QStringLiteral("RunViews"));
+    m_views->setAccessibleName(QStringLiteral("Views of the run"));
+    m_views->tabBar()->setAccessibleName(m_views->accessibleName());
+    m_tablesPage = new QWidget(m_views);
+    m_tablesPage->setObjectName(QStringLiteral("BeforeAndAfter"));
+    QLabel* Label2 = MakeLabel(m_tablesPage, QStringLiteral("Label2"), QStringLiteral("Before"),
+                               Colour::Navy, true, 4);
+    QLabel* Label3 = MakeLabel(m_tablesPage, QStringLiteral("Label3"), QStringLiteral("After"),
+                               Colour::Purple, true, 4);
+    SG_Avant = ResultGrid(m_tablesPage, QStringLiteral("SG_Avant"),
+                          {Colour::Teal, Colour::Navy, Colour::Yellow, Colour::Yellow}, *Label2);
+    SG_Apres = ResultGrid(m_tablesPage, QStringLiteral("SG_Apres"),
+                          {Colour::Olive, Colour::Purple, Colour::Yellow, Colour::Yellow}, *Label3);
+    m_views->addTab(m_tablesPage, QStringLiteral("Before and After"));
+
+    // Tab follows the order in which the controls are made, as they are placed.
+    BAnalysis = MakeButton(this, QStringLiteral("BAnalysis"), QStringLiteral("Analysis..."));
+    BExport = MakeButton(this, QStringLiteral("BExport"), QStringLiteral("Export..."));
+    BPrint = MakeButton(this, QStringLiteral("BPrint"), QStringLiteral("Print..."));
+    Button1 = MakeButton(this, QStringLiteral("Button1"), QStringLiteral("Close"));
 
     auto* counterLayout = new QHBoxLayout(counterPanel);
+    counterLayout->setContentsMargins(6, 3, 6, 3);
     counterLayout->addWidget(Label4);
     counterLayout->addWidget(EdNbNeg);
-    auto* counters = new QHBoxLayout;
-    counters->addWidget(counterPanel);
-    counters->addSpacing(16);
-    counters->addWidget(Label5);
-    counters->addWidget(EdEchecs);
-    counters->addStretch();
+    // The title and the counters on one line, so that the tables have the height.
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(Label1);
+    titleRow->addStretch();
+    titleRow->addWidget(counterPanel);
+    titleRow->addSpacing(16);
+    titleRow->addWidget(Label5);
+    titleRow->addWidget(EdEchecs);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BAnalysis);
-    buttons->addWidget(BExport);
-    buttons->addWidget(BPrint);
-    buttons->addWidget(Button1);
-
-    // The tables one above the other, each whole, and the log under them;
-    // beside them the counters and the charts. The log and the charts take
-    // the place of the stretches once they are built.
+    // The tables one above the other, each whole; the charts beside them
+    // where the window has room (arrangeViews), on a page of their own otherwise.
     m_tableColumn = new QVBoxLayout;
     m_tableColumn->addWidget(Label2);
     m_tableColumn->addWidget(SG_Avant);
     m_tableColumn->addWidget(Label3);
     m_tableColumn->addWidget(SG_Apres);
     m_tableColumn->addStretch();
-    m_runColumn = new QVBoxLayout;
-    m_runColumn->addLayout(counters);
-    m_runColumn->addStretch(1);
-    m_columns = new QHBoxLayout;
-    m_columns->addLayout(m_tableColumn);
-    m_columns->addLayout(m_runColumn, 1);
+    m_tablesRow = new QHBoxLayout(m_tablesPage);
+    m_tablesRow->setContentsMargins(6, 6, 6, 6);
+    m_tablesRow->addLayout(m_tableColumn);
+    m_tablesRow->addStretch();
 
     auto* layout = new QVBoxLayout(body);
-    layout->addWidget(Label1);
+    layout->addLayout(titleRow);
     layout->addWidget(LLive);
-    layout->addLayout(m_columns, 1);
+    layout->addWidget(m_views, 1);
 
-    // The buttons stay in sight below the scrolling tables and charts.
-    auto* buttonBar = static_cast<QVBoxLayout*>(this->layout());
-    buttons->setContentsMargins(9, 4, 9, 9);
-    buttonBar->addLayout(buttons);
-
-    SetTabOrder({EdEchecs, BAnalysis, BExport, BPrint, Button1});
+    // The buttons stay in sight below the views, whatever scrolls.
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(9, 0, 9, 9);
+    buttons->addStretch();
+    buttons->addWidget(BAnalysis);
+    buttons->addWidget(BExport);
+    buttons->addWidget(BPrint);
+    buttons->addWidget(Button1);
+    static_cast<QVBoxLayout*>(this->layout())->addLayout(buttons);
 
     ConnectGuarded(Button1, &QPushButton::clicked, this, m_messages, [this] { Button1Click(); });
     ConnectGuarded(BExport, &QPushButton::clicked, this, m_messages, [this] { ExportClick(); });
@@ -170,31 +177,41 @@ void TResult_2::FormShow() {
 }
 
 void TResult_2::buildRunViews() {
-    QWidget* body = SG_Avant->parentWidget();
-    m_charts = new RunCharts(body);
-    m_log = new ExchangeLogTable(body);
-    // Room for a few exchanges even where the tables take the height.
-    m_log->setMinimumHeight(180);
-    // Each in place of its column's stretch.
-    delete m_runColumn->takeAt(1);
-    m_runColumn->insertWidget(1, m_charts, 1);
-    delete m_tableColumn->takeAt(m_tableColumn->count() - 1);
-    m_tableColumn->addWidget(m_log, 1);
+    m_charts = new RunCharts(m_views);
+    m_log = new ExchangeLogTable(m_views);
+    m_views->addTab(m_log, QStringLiteral("Exchanges"));
+    // Made last, reached after the tables and before the buttons.
+    SetTabOrder({SG_Apres, findChild<QWidget*>(QStringLiteral("SatisfactionChart")),
+                 findChild<QWidget*>(QStringLiteral("ProgressChart")),
+                 findChild<QWidget*>(QStringLiteral("ExchangeLog")), BAnalysis});
+    arrangeViews();
 }
 
 void TResult_2::resizeEvent(QResizeEvent* event) {
     Form::resizeEvent(event);
-    arrangeColumns();
+    arrangeViews();
 }
 
 // Decided by the window's width, which the arrangement does not change, so
 // that it never flips back and forth; a wide table (long names, ten
-// proposals) never pushes the charts out of sight.
-void TResult_2::arrangeColumns() {
+// proposals) never squeezes the charts out of sight.
+void TResult_2::arrangeViews() {
+    if (m_charts == nullptr) return;
     m_tableColumn->invalidate(); // the tables were sized since the layout last looked
-    const int room = width() - m_tableColumn->sizeHint().width();
-    m_columns->setDirection(room >= ChartsBesideWidth ? QBoxLayout::LeftToRight
-                                                      : QBoxLayout::TopToBottom);
+    const bool beside = width() - m_tableColumn->sizeHint().width() >= ChartsBesideWidth;
+    const int chartsPage = m_views->indexOf(m_charts);
+    if (beside && m_tablesRow->indexOf(m_charts) < 0) {
+        if (chartsPage >= 0) m_views->removeTab(chartsPage);
+        delete m_tablesRow->takeAt(m_tablesRow->count() - 1); // the stretch
+        m_tablesRow->addWidget(m_charts, 1);
+        m_charts->show();
+    } else if (!beside && chartsPage < 0) {
+        if (m_tablesRow->indexOf(m_charts) >= 0) {
+            m_tablesRow->removeWidget(m_charts);
+            m_tablesRow->addStretch();
+        }
+        m_views->insertTab(1, m_charts, QStringLiteral("Charts"));
+    }
 }
 
 void TResult_2::FormActivate() {
@@ -231,7 +248,7 @@ void TResult_2::showRecord(std::shared_ptr<const RunRecord> record) {
     if (m_charts == nullptr) buildRunViews();
     m_charts->showRun(run, shown.before, shown.after);
     m_log->showLog(run, shown.welfare);
-    arrangeColumns();
+    arrangeViews();
 }
 
 void TResult_2::Button1Click() { close(); }

@@ -16,6 +16,7 @@ class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace concordix {
@@ -30,10 +31,13 @@ class StringGrid;
 inline const QColor AcceptedFill(0, 110, 0);
 inline const QColor RejectedFill(165, 0, 0);
 
-// The results window: Before and After tables of the latest run side by side,
-// with charts and the log of its exchanges, all rebuilt from the state every
-// time the window becomes active. The charts and the log are built the first
-// time the window is shown, so that start-up does not pay for them.
+// The results window: Before and After tables of the latest run, one above
+// the other, with charts and the log of its exchanges, all rebuilt from the
+// state every time the window becomes active. The tables, the counters and
+// the buttons show whole on a screen of 1280 x 800; the charts go beside the
+// tables where the window has room for them, on a page of their own
+// otherwise, and the log has a page of its own. The charts and the log are
+// built the first time the window is shown, so that start-up does not pay for them.
 class TResult_2 : public Form {
     Q_OBJECT
 
@@ -75,8 +79,8 @@ class TResult_2 : public Form {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The charts beside the tables where they have room, under them otherwise.
-    void arrangeColumns();
+    // The charts beside the tables where they have room, on their own page otherwise.
+    void arrangeViews();
     void showStateRun();
     void showRecord(std::shared_ptr<const RunRecord> record);
     void buildRunViews();
@@ -103,9 +107,10 @@ class TResult_2 : public Form {
     QPushButton* BPrint;
     QPushButton* BAnalysis;
     QLabel* LLive;
+    QTabWidget* m_views;
+    QWidget* m_tablesPage;
     QVBoxLayout* m_tableColumn;
-    QVBoxLayout* m_runColumn;
-    QBoxLayout* m_columns;
+    QBoxLayout* m_tablesRow;
     RunCharts* m_charts = nullptr;
     ExchangeLogTable* m_log = nullptr;
     // Last: its studies end before anything they report to.

@@ -1,5 +1,6 @@
 #include "run_views.h"
 
+#include "fitting.h"
 #include "grid_editing.h"
 #include "names.h"
 #include "window_parts.h"
@@ -12,7 +13,6 @@
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QScatterSeries>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,29 +42,11 @@ class ChartView : public QChartView {
     QSize sizeHint() const override { return {400, 300}; }
 };
 
-// A label no wider than maxWidth in font: the words of text on as many lines
-// as it takes (a word too wide for a line broken where it must), as HTML.
+// A category label no wider than maxWidth in font, as the HTML that an axis
+// draws on several lines.
 QString WrappedLabel(const QString& text, const QFont& font, int maxWidth) {
-    const QFontMetrics metrics(font);
-    QStringList lines;
-    QString line;
-    const auto place = [&](const QString& piece, const QString& joiner) {
-        if (!line.isEmpty() && metrics.horizontalAdvance(line + joiner + piece) > maxWidth) {
-            lines << line;
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : joiner) + piece;
-    };
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (metrics.horizontalAdvance(word) <= maxWidth) {
-            place(word, QStringLiteral(" "));
-            continue;
-        }
-        place(QString(), QStringLiteral(" "));
-        for (const QChar c : word) place(QString(c), QString());
-    }
-    if (!line.isEmpty()) lines << line;
-    for (QString& each : lines) each = each.trimmed().toHtmlEscaped();
+    QStringList lines = WrappedLines(text, QFontMetrics(font), maxWidth);
+    for (QString& line : lines) line = line.toHtmlEscaped();
     return lines.join(QStringLiteral("<br>"));
 }
 
@@ -172,15 +154,21 @@ RunCharts::RunCharts(QWidget* parent)
       m_progress(MakeChartView(this, QStringLiteral("ProgressChart"), ProgressChartTitle)),
       m_noExchange(
           MakeLabel(this, QStringLiteral("NoExchange"), NoExchangeText, Colour::Navy, true, 2)),
-      m_progressPlace(new QStackedLayout) {
+      m_progressPlace(new QStackedLayout), m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this)) {
     m_noExchange->setAlignment(Qt::AlignCenter);
     SetBackground(m_noExchange, Qt::white);
     m_progressPlace->addWidget(m_progress);
     m_progressPlace->addWidget(m_noExchange);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_satisfaction, 1);
-    layout->addLayout(m_progressPlace, 1);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_satisfaction, 1);
+    m_layout->addLayout(m_progressPlace, 1);
+}
+
+// Side by side in a wide place, one above the other in a tall one: each
+// chart as near a square as the place allows.
+void RunCharts::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout->setDirection(width() >= height() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void RunCharts::showRun(const NegotiationState& run, const ResultSummary& before,
@@ -335,7 +323,7 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"), title, Colour::Navy, true));
-    layout->addWidget(m_view);
+    layout->addWidget(m_view, 1, Qt::AlignLeft);
     AddCopyAction(*m_view, [this] {
         const QList<QStringList> selected = SelectedCells(*m_view);
         return JoinCopiedCells(selected.isEmpty() ? m_model->wholeTable() : selected);
@@ -353,9 +341,7 @@ void ExchangeLogTable::showLog(const NegotiationState& run, const WelfareAnalysi
         if (m_view->columnWidth(sentences) > widest) m_view->setColumnWidth(sentences, widest);
     }
     m_view->resizeRowsToContents();
-    m_view->setMinimumWidth(
-        m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width() +
-        m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth());
+    FitTable(*m_view, TableFit::WholeWidth);
 }
 
 } // namespace concordix

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QBarSet;
+class QBoxLayout;
 class QChart;
 class QChartView;
 class QLabel;
@@ -73,7 +74,8 @@ QString GivesWay(const Slots<std::string>& lobbyNames, const Slots<std::string>&
 
 // Bar chart of each lobby's satisfaction Before and After, and line chart of
 // the total satisfaction after each exchange of the run, the kept state
-// marked; a run without exchanges says so in the line chart's place.
+// marked; a run without exchanges says so in the line chart's place. The
+// charts go side by side where the place is wider than tall.
 class RunCharts : public QWidget {
     Q_OBJECT
 
@@ -82,11 +84,15 @@ class RunCharts : public QWidget {
     void showRun(const NegotiationState& run, const ResultSummary& before,
                  const ResultSummary& after);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     QChartView* m_satisfaction;
     QChartView* m_progress;
     QLabel* m_noExchange;
     QStackedLayout* m_progressPlace;
+    QBoxLayout* m_layout;
 };
 
 // The exchanges of a run in words a council member reads: who gave way on
