@@ -238,9 +238,14 @@ std::string RobustnessRequestProblem(const RobustnessSettings& settings, SampleR
         return "the number of samples must be from 0 to " + std::to_string(MaxSamples) + ", not " +
                std::to_string(range.count);
     }
-    if (range.first < 0 || range.first > INT64_MAX - range.count) {
-        return "the first sample must be from 0 to " + std::to_string(INT64_MAX - range.count) +
-               ", not " + std::to_string(range.first);
+    if (range.first < 0) {
+        return "the first sample must be 0 or more, not " + std::to_string(range.first);
+    }
+    // Subtracted, not added: first + count could pass 64 bits.
+    if (range.first > MaxSamples - range.count) {
+        return "the range reaches past sample " + std::to_string(MaxSamples - 1) +
+               ", the last of a study (FIRST + COUNT must be at most " +
+               std::to_string(MaxSamples) + ")";
     }
     return {};
 }
@@ -265,10 +270,11 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
         SampleRunner runner(committed, settings);
         for (std::int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
             if (stop.stop_requested()) break;
-            const std::int64_t first = range.first + chunk * ChunkSize;
-            const std::int64_t end = std::min(first + ChunkSize, range.end());
-            for (std::int64_t sample = first; sample < end; ++sample) runner.run(sample);
-            if (samplesDone != nullptr) *samplesDone += end - first;
+            // Offsets within the range: a sound range ends by MaxSamples.
+            const std::int64_t offset = chunk * ChunkSize;
+            const std::int64_t count = std::min(ChunkSize, range.count - offset);
+            for (std::int64_t k = 0; k < count; ++k) runner.run(range.first + offset + k);
+            if (samplesDone != nullptr) *samplesDone += count;
         }
         result = runner.sums();
     };
@@ -358,11 +364,9 @@ MergeParts(std::span<const RobustnessPart> parts,
                                   ", between " + nameOf(order[k - 1]) + " and " + nameOf(order[k])};
             }
         }
+        // Each sound part ends by MaxSamples and none overlaps another, so
+        // the sum stays within MaxSamples.
         samples += range.count;
-        if (samples > MaxSamples) {
-            return PartsProblem{order[k], "the parts hold more than " + std::to_string(MaxSamples) +
-                                              " samples together"};
-        }
     }
 
     RobustnessPart merged = first;

@@ -21,8 +21,9 @@ namespace concordix {
 // parts or machines, gives the same sums.
 
 inline constexpr std::int64_t MaxNoise = INT32_MAX;
-// The most samples that one study or one merge counts: the sums of squared
-// totals then stay well inside 64 bits.
+// A study numbers its samples from 0 to MaxSamples - 1, so that one study or
+// one merge counts at most MaxSamples: the sums of squared totals then stay
+// well inside 64 bits.
 inline constexpr std::int64_t MaxSamples = std::int64_t{1} << 32;
 
 struct RobustnessSettings {
@@ -99,7 +100,8 @@ struct RobustnessSummary {
 // as 32-bit little-endian integers, in table order: the same on every host.
 std::uint64_t DataFingerprint(const DataTable& table);
 
-// What is wrong with a request, in words; empty when nothing is.
+// What is wrong with a request, in words; empty when nothing is. A range
+// must lie within samples 0 to MaxSamples - 1.
 std::string RobustnessRequestProblem(const RobustnessSettings& settings, SampleRange range);
 
 // Runs the samples of range on up to `threads` threads (at least one) and

@@ -215,6 +215,10 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(RunCli({"--lobbies", "x", "--bogus", "--help"}).out, HelpText);
 }
 
+constexpr std::string_view PastTheLastSample =
+    "the range reaches past sample 4294967295, the last of a study (FIRST + COUNT must be at "
+    "most 4294967296)";
+
 // In args and in the expected texts, "@good" stands for a readable
 // three-lobby file, "@data" for a file holding dataBytes and "@missing" for a
 // file that does not exist.
@@ -408,12 +412,33 @@ INSTANTIATE_TEST_SUITE_P(
                   .exitCode = 2,
                   .errMentions = {"--sample-range needs FIRST:COUNT, two whole numbers such as "
                                   "0:10000, not \"100\""}},
-        ErrorCase{.name = "SampleRangePastTheLastSample",
+        // A study numbers its samples 0 to 2^32 - 1: any range reaching past
+        // that is refused, however near the top of 64 bits it starts.
+        ErrorCase{.name = "SampleRangeAtTheTopOf64Bits",
                   .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
                            "9223372036854775807:2", "@good"},
                   .exitCode = 2,
-                  .errMentions = {"--sample-range \"9223372036854775807:2\": the first sample "
-                                  "must be from 0 to 9223372036854775805"}},
+                  .errMentions = {"--sample-range \"9223372036854775807:2\": " +
+                                  std::string(PastTheLastSample)}},
+        // 2^63 - 256: adding a block of 256 samples overflowed.
+        ErrorCase{.name = "SampleRangeOneBlockBelowTheTopOf64Bits",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                           "9223372036854775552:1", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--sample-range \"9223372036854775552:1\": " +
+                                  std::string(PastTheLastSample)}},
+        // Accepted before, it printed the whole output instead of a part.
+        ErrorCase{.name = "SampleRangeThatPrintedEverything",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--json", "--analysis",
+                           "--sample-range", "9223372036854774807:1000", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {std::string(PastTheLastSample)}},
+        ErrorCase{
+            .name = "SampleRangeOnePastTheLastSample",
+            .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                     "4294967295:2", "@good"},
+            .exitCode = 2,
+            .errMentions = {"--sample-range \"4294967295:2\": " + std::string(PastTheLastSample)}},
         ErrorCase{.name = "SamplesAndSampleRange",
                   .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
                            "0:5", "--samples", "5", "@good"},
