@@ -1,6 +1,7 @@
 #include "file_replacing.h"
 
 #include "file_kind.h"
+#include "names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ constexpr std::size_t TemporaryStemBytes = 32;
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 
-std::string Quoted(const fs::path& name) { return "\"" + name.string() + "\""; }
+std::string Quoted(const fs::path& name) { return QuotedText(name.string()); }
 
 SaveResult Refused(const fs::path& name, const std::string& reason) {
     return FailedSave("Cannot save " + Quoted(name) + ": " + reason + "; nothing was saved");

@@ -1,5 +1,6 @@
 #include "csv_export.h"
 #include "data_file.h"
+#include "names.h"
 #include "simulation.h"
 #include "temp_folder.h"
 
@@ -53,7 +54,8 @@ TEST_P(SaveFailureTest, LeavesEveryFileAsItWasAndNamesTheFileAndTheReason) {
 
     const SaveResult result = WriteFileReplacing(name, NewBytes);
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("\"" + name.string() + "\""), std::string::npos) << result.error;
+    // As every message quotes a name: escaped, and cut after 60 characters.
+    EXPECT_NE(result.error.find(QuotedText(name.string())), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("nothing was saved"), std::string::npos) << result.error;
     EXPECT_EQ(Snapshot(folder.path()), before);
@@ -343,7 +345,7 @@ TEST_P(ExportFailureTest, ReplacesNoneAndNamesTheFile) {
         result = WriteCsvExport(folder.path(), state);
     }
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("\"" + (folder / c.failingFile).string() + "\""), std::string::npos)
+    EXPECT_NE(result.error.find(QuotedText((folder / c.failingFile).string())), std::string::npos)
         << result.error;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
     EXPECT_EQ(Snapshot(folder.path()), before);
