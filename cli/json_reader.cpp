@@ -136,8 +136,7 @@ class Parser {
             const JsonPosition keyPosition = m_position;
             std::string key = parseString();
             if (!keys.insert(key).second) {
-                throw Failure{
-                    {keyPosition, "the key \"" + ShowUnprintable(key) + "\" is given twice"}};
+                throw Failure{{keyPosition, "the key " + QuotedText(key) + " is given twice"}};
             }
             skipBlanks();
             expect(':', "after a key");
