@@ -246,7 +246,8 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     std::string exported;
     if (options.csvFolder) {
         const SaveResult saved =
-            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state);
+            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state,
+                           [&messages](const std::string& waiting) { messages.say(waiting); });
         if (!saved.ok) {
             messages.say(saved.error);
             return ExitFailure;

@@ -1,9 +1,21 @@
 #include "cli_fixture.h"
+#include "csv_export.h"
 #include "runner.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -13,8 +25,11 @@
 namespace concordix {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::CliTest;
 using testing::ExpectEveryLineNamesTheProgram;
+using testing::Outcome;
+using testing::RunCli;
 using testing::ThreeLobbyFile;
 
 // A stream whose every read fails as a closed descriptor or a folder does.
@@ -204,6 +219,129 @@ INSTANTIATE_TEST_SUITE_P(
                    .err = "concordix-run: cannot read the part \"@dir/p\\x1B[1m.json\": No such "
                           "file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Exports --------------------------------------------------------------
+
+struct ExportCase {
+    const char* name;
+    bool needsRoot; // to plant a link of another user
+    void (*prepare)(const fs::path& folder);
+    std::string err; // the whole of standard error; "@dir/" for the folder
+};
+
+void PrintTo(const ExportCase& row, std::ostream* out) { *out << row.name; }
+
+class ExportTest : public CliTest, public ::testing::WithParamInterface<ExportCase> {};
+
+// Each export is refused before it writes anything: every entry of the
+// folder stays as it was.
+TEST_P(ExportTest, IsRefusedAndChangesNothing) {
+    const ExportCase& row = GetParam();
+    if (row.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root may plant such a link";
+    const fs::path dir = PathOf("");
+    const std::string good = Write("good.txt", ThreeLobbyFile);
+    fs::create_directory(dir / "d");
+    row.prepare(dir);
+    const auto before = testing::Snapshot(dir / "d");
+
+    const Outcome run =
+        RunCli({"--lobbies", "3", "--proposals", "2", "--csv", (dir / "d").string(), good});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    std::string expected = row.err;
+    for (std::size_t at = expected.find("@dir/"); at != std::string::npos;
+         at = expected.find("@dir/")) {
+        expected.replace(at, 5, dir.string());
+    }
+    EXPECT_EQ(run.err, expected);
+    auto after = testing::Snapshot(dir / "d");
+    after.erase(ExportLockName); // the only file an export leaves
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportTest,
+    ::testing::Values(
+        // It exited 0, the Before table lost: the one file held After.
+        ExportCase{"TwoNamesLeadToOneFile", false,
+                   [](const fs::path& dir) {
+                       std::ofstream(dir / "d" / AfterCsvName) << "old after";
+                       fs::create_symlink(AfterCsvName, dir / "d" / BeforeCsvName);
+                   },
+                   "concordix-run: Cannot save \"@dir/d/before.csv\" and \"@dir/d/after.csv\": "
+                   "both lead to the file \"@dir/d/after.csv\"; nothing was saved\n"},
+        // Run as root, it replaced the file the link points to.
+        ExportCase{"ALinkPlantedInASharedFolder", true,
+                   [](const fs::path& dir) {
+                       ::chmod((dir / "d").c_str(), 01777);
+                       std::ofstream(dir / "victim.txt") << "kept";
+                       fs::create_symlink(dir / "victim.txt", dir / "d" / AfterCsvName);
+                       ::lchown((dir / "d" / AfterCsvName).c_str(), 65534, 65534);
+                   },
+                   "concordix-run: Cannot save \"@dir/d/after.csv\": it is a link planted by "
+                   "another user in a shared folder; nothing was saved\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Reads what the program writes on standard error, a line at a time.
+class ErrorLines {
+  public:
+    explicit ErrorLines(int fd) : m_file(::fdopen(fd, "r")) {}
+    ~ErrorLines() {
+        if (m_file != nullptr) std::fclose(m_file);
+    }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+
+    // The next line, or "" once the program has closed it.
+    std::string next() {
+        std::string line;
+        for (int c; (c = std::fgetc(m_file)) != EOF;) {
+            line += static_cast<char>(c);
+            if (c == '\n') break;
+        }
+        return line;
+    }
+
+  private:
+    FILE* m_file;
+};
+
+TEST_F(CliTest, AnExportWaitsForAnotherIntoItsFolderAndSaysSo) {
+    const fs::path dir = PathOf("");
+    const std::string good = Write("good.txt", ThreeLobbyFile);
+    const int lock = ::open((dir / ExportLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    int errEnds[2];
+    ASSERT_EQ(::pipe2(errEnds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errEnds[1], 2);
+    std::vector<std::string> argv = {
+        CONCORDIX_RUN_PATH, "--lobbies", "3", "--proposals", "2", "--csv", dir.string(), good};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(
+        ::posix_spawn(&child, CONCORDIX_RUN_PATH, &actions, nullptr, pointers.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errEnds[1]);
+    ErrorLines err(errEnds[0]);
+
+    // The program says it waits, and has exported nothing while it does.
+    EXPECT_EQ(err.next(), "concordix-run: waiting for another export into \"" + dir.string() +
+                              "\" to finish\n");
+    EXPECT_FALSE(fs::exists(dir / BeforeCsvName));
+    ::close(lock);
+    EXPECT_EQ(err.next(), "");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::exists(dir / BeforeCsvName));
+}
 
 } // namespace
 } // namespace concordix
