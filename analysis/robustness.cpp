@@ -264,9 +264,15 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
         std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(chunks, 1)));
     std::vector<RobustnessSums> workerSums(workers, NoSamples(table.proposalCount));
     std::atomic<std::int64_t> nextChunk{0};
+    // Every thread is started before any takes a sample, so that a machine
+    // that cannot start them all says so at once, and no work is thrown away.
+    enum Gate : int { Closed, Open, Abandoned };
+    std::atomic<int> gate{Closed};
     // Each thread adds up in a runner of its own and hands the sums over at
     // the end: sums side by side in one array would share cache lines.
     const auto work = [&](RobustnessSums& result) {
+        gate.wait(Closed);
+        if (gate.load() == Abandoned) return;
         SampleRunner runner(committed, settings);
         for (std::int64_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
             if (stop.stop_requested()) break;
@@ -280,8 +286,20 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
     };
     {
         std::vector<std::jthread> helpers;
-        for (std::size_t w = 1; w < workers; ++w)
-            helpers.emplace_back(work, std::ref(workerSums[w]));
+        const auto openGate = [&gate](Gate how) {
+            gate.store(how);
+            gate.notify_all();
+        };
+        try {
+            for (std::size_t w = 1; w < workers; ++w) {
+                helpers.emplace_back(work, std::ref(workerSums[w]));
+            }
+        } catch (...) {
+            // The helpers started end at once and are joined on the way out.
+            openGate(Abandoned);
+            throw;
+        }
+        openGate(Open);
         work(workerSums[0]);
     }
 

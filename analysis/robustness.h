@@ -108,7 +108,9 @@ std::string RobustnessRequestProblem(const RobustnessSettings& settings, SampleR
 // returns their part. Gives the same result for any number of threads. When
 // stop is requested first, returns nothing. Adds the number of samples done to
 // samplesDone, when given, as they are done. The request must be sound (see
-// RobustnessRequestProblem); otherwise throws std::invalid_argument.
+// RobustnessRequestProblem); otherwise throws std::invalid_argument. Every
+// thread starts before the first sample: one that cannot start throws its
+// std::system_error before any sample is run.
 std::optional<RobustnessPart> ComputeRobustness(const DataTable& table,
                                                 const RobustnessSettings& settings,
                                                 SampleRange range, int threads,

@@ -1,17 +1,22 @@
 #include "cli_fixture.h"
 #include "csv_export.h"
+#include "data_file.h"
+#include "robustness.h"
 #include "runner.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -341,6 +346,73 @@ TEST_F(CliTest, AnExportWaitsForAnotherIntoItsFolderAndSaysSo) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(fs::exists(dir / BeforeCsvName));
+}
+
+// ---- A study that cannot start its threads ------------------------------------
+
+// Sets this process's limit on its user's tasks so that exactly `more` more
+// threads can start, found by trying: a thread starts while the user's tasks
+// are fewer than the limit.
+bool AllowMoreThreads(rlim_t more) {
+    rlimit limits{};
+    if (::getrlimit(RLIMIT_NPROC, &limits) != 0) return false;
+    for (rlim_t limit = 1; limit < 100000 && limit < limits.rlim_max; ++limit) {
+        limits.rlim_cur = limit;
+        if (::setrlimit(RLIMIT_NPROC, &limits) != 0) return false;
+        pthread_t probe{};
+        if (::pthread_create(
+                &probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr) == 0) {
+            ::pthread_join(probe, nullptr);
+            limits.rlim_cur = limit - 1 + more;
+            return ::setrlimit(RLIMIT_NPROC, &limits) == 0;
+        }
+    }
+    return false;
+}
+
+// With a limit on processes (100 threads asked for), the failure came after
+// every sample had been computed on the threads that did start.
+TEST(ThreadLimit, AStudyThatCannotStartItsThreadsFailsBeforeAnySample) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Root is not held to the limit: the study runs as nobody.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        if (!AllowMoreThreads(2)) ::_exit(4);
+        std::atomic<std::int64_t> done{0};
+        std::string report;
+        try {
+            ComputeRobustness(std::get<FileTable>(ParseDataFile(ThreeLobbyFile, 3, 2)).table, {},
+                              {0, 1 << 20}, 8, {}, &done);
+            report = "finished";
+        } catch (const std::system_error& error) {
+            report = "thrown";
+        }
+        report += " after " + std::to_string(done.load()) + " samples\n";
+        const Outcome run = RunCli({"--lobbies", "3", "--proposals", "2", "--analysis", "--samples",
+                                    "1048576", "--threads", "8", "-"},
+                                   std::string(ThreeLobbyFile));
+        report += std::to_string(run.exitCode) + " " + run.err;
+        const bool written =
+            ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(written ? 0 : 5);
+    }
+    ::close(ends[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4) {
+        GTEST_SKIP() << "cannot limit the threads of this user";
+    }
+    EXPECT_EQ(report, "thrown after 0 samples\n1 concordix-run: cannot run the robustness study "
+                      "on 8 threads: Resource temporarily unavailable\n");
 }
 
 } // namespace
