@@ -142,7 +142,7 @@ class Parser {
             expect(':', "after a key");
             skipBlanks();
             JsonValue member = parseValue(depth);
-            object.members.emplace_back(std::move(key), std::move(member));
+            object.members.push_back({std::move(key), std::move(member)});
             skipBlanks();
             if (peek() == '}') {
                 advance();

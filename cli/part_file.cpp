@@ -142,18 +142,19 @@ RobustnessSums ReadSums(const JsonValue& object) {
 
 RobustnessPart ReadPart(const JsonValue& document) {
     if (document.kind != JsonValue::Kind::Object || document.members.size() != 1 ||
-        document.members.front().first != PartKey) {
+        document.members.front().key != PartKey) {
         Refuse(document, "this is not a robustness part, which is an object {" + Quoted(PartKey) +
                              ": {...}} as --sample-range writes it");
     }
-    const JsonValue& object = document.members.front().second;
+    const JsonValue& object = document.members.front().value;
     // The version first: a part of another format may hold other keys.
-    const auto version = std::find_if(object.members.begin(), object.members.end(),
-                                      [](const auto& member) { return member.first == "version"; });
+    const auto version =
+        std::find_if(object.members.begin(), object.members.end(),
+                     [](const JsonMember& member) { return member.key == "version"; });
     if (version != object.members.end() &&
-        Whole<std::int64_t>(version->second, Quoted("version")) != PartFormatVersion) {
-        Refuse(version->second,
-               "the part is of format " + version->second.text +
+        Whole<std::int64_t>(version->value, Quoted("version")) != PartFormatVersion) {
+        Refuse(version->value,
+               "the part is of format " + version->value.text +
                    ", written by another version of concordix-run; this one reads format " +
                    std::to_string(PartFormatVersion));
     }

@@ -278,11 +278,12 @@ class NamedFileParser {
 } // namespace
 
 ReadOutcome ParseNamedDataFile(std::string_view bytes) {
+    bytes = SkipByteOrderMark(bytes);
     if (LooksLikeUtf16(bytes)) {
         return BadCell{1, "column 1", std::nullopt,
                        "the file is UTF-16; a named file is UTF-8: save it as UTF-8"};
     }
-    return NamedFileParser(SkipByteOrderMark(bytes)).parse();
+    return NamedFileParser(bytes).parse();
 }
 
 } // namespace concordix

@@ -141,9 +141,9 @@ DataFormat FormatOfName(const std::filesystem::path& name) {
 }
 
 DataFormat FormatOfBytes(std::string_view bytes) {
+    bytes = SkipByteOrderMark(bytes);
     // A classic file cannot be UTF-16 either; the named reader says what it is.
     if (LooksLikeUtf16(bytes)) return DataFormat::Named;
-    bytes = SkipByteOrderMark(bytes);
     bytes.remove_prefix(std::min(bytes.find_first_not_of(" \t\r\n"), bytes.size()));
     if (bytes.starts_with('"')) bytes.remove_prefix(1);
     constexpr std::string_view FirstCell = "lobby";
