@@ -238,9 +238,14 @@ std::string RobustnessRequestProblem(const RobustnessSettings& settings, SampleR
         return "the number of samples must be from 0 to " + std::to_string(MaxSamples) + ", not " +
                std::to_string(range.count);
     }
-    if (range.first < 0 || range.first > INT64_MAX - range.count) {
-        return "the first sample must be from 0 to " + std::to_string(INT64_MAX - range.count) +
-               ", not " + std::to_string(range.first);
+    if (range.first < 0) {
+        return "the first sample must be 0 or more, not " + std::to_string(range.first);
+    }
+    // Subtracted, not added: first + count could pass 64 bits.
+    if (range.first > MaxSamples - range.count) {
+        return "the range reaches past sample " + std::to_string(MaxSamples - 1) +
+               ", the last of a study (FIRST + COUNT must be at most " +
+               std::to_string(MaxSamples) + ")";
     }
     return {};
 }
@@ -347,11 +352,9 @@ MergeParts(std::span<const RobustnessPart> parts,
                                   ", between " + nameOf(order[k - 1]) + " and " + nameOf(order[k])};
             }
         }
+        // Each sound part ends by MaxSamples and none overlaps another, so
+        // the sum stays within MaxSamples.
         samples += range.count;
-        if (samples > MaxSamples) {
-            return PartsProblem{order[k], "the parts hold more than " + std::to_string(MaxSamples) +
-                                              " samples together"};
-        }
     }
 
     RobustnessPart merged = first;

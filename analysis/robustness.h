@@ -21,8 +21,9 @@ namespace concordix {
 // parts or machines, gives the same sums.
 
 inline constexpr std::int64_t MaxNoise = INT32_MAX;
-// The most samples that one study or one merge counts: the sums of squared
-// totals then stay well inside 64 bits.
+// A study numbers its samples from 0 to MaxSamples - 1, so that one study or
+// one merge counts at most MaxSamples: the sums of squared totals then stay
+// well inside 64 bits.
 inline constexpr std::int64_t MaxSamples = std::int64_t{1} << 32;
 
 struct RobustnessSettings {
@@ -99,14 +100,17 @@ struct RobustnessSummary {
 // as 32-bit little-endian integers, in table order: the same on every host.
 std::uint64_t DataFingerprint(const DataTable& table);
 
-// What is wrong with a request, in words; empty when nothing is.
+// What is wrong with a request, in words; empty when nothing is. A range
+// must lie within samples 0 to MaxSamples - 1.
 std::string RobustnessRequestProblem(const RobustnessSettings& settings, SampleRange range);
 
 // Runs the samples of range on up to `threads` threads (at least one) and
 // returns their part. Gives the same result for any number of threads. When
 // stop is requested first, returns nothing. Adds the number of samples done to
 // samplesDone, when given, as they are done. The request must be sound (see
-// RobustnessRequestProblem); otherwise throws std::invalid_argument.
+// RobustnessRequestProblem); otherwise throws std::invalid_argument. Every
+// thread starts before the first sample: one that cannot start throws its
+// std::system_error before any sample is run.
 std::optional<RobustnessPart> ComputeRobustness(const DataTable& table,
                                                 const RobustnessSettings& settings,
                                                 SampleRange range, int threads,

@@ -1,6 +1,7 @@
 #include "shared_work.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -24,8 +25,27 @@ std::size_t ChunkQueue::workersFor(int threads) const {
 }
 
 void RunOnThreads(std::size_t workers, const std::function<void(std::size_t)>& work) {
+    // Every thread is started before any works, so that a machine that cannot
+    // start them all says so at once, and no work is thrown away.
+    enum Gate : int { Closed, Open, Abandoned };
+    std::atomic<int> gate{Closed};
+    const auto openGate = [&gate](Gate how) {
+        gate.store(how);
+        gate.notify_all();
+    };
+    const auto behindGate = [&](std::size_t worker) {
+        gate.wait(Closed);
+        if (gate.load() == Open) work(worker);
+    };
     std::vector<std::jthread> helpers;
-    for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(work, w);
+    try {
+        for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(behindGate, w);
+    } catch (...) {
+        // The helpers started end at once and are joined on the way out.
+        openGate(Abandoned);
+        throw;
+    }
+    openGate(Open);
     work(0);
 }
 

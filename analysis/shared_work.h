@@ -36,8 +36,9 @@ class ChunkQueue {
 };
 
 // Runs work(0) on the calling thread and work(1) to work(workers - 1) each on
-// a thread of its own; returns once every one has returned. A thread that
-// cannot start throws std::system_error, after the others have finished.
+// a thread of its own; returns once every one has returned. Every thread is
+// started before any work begins: a thread that cannot start throws
+// std::system_error at once, and no work has been done.
 void RunOnThreads(std::size_t workers, const std::function<void(std::size_t)>& work);
 
 } // namespace concordix

@@ -136,14 +136,13 @@ class Parser {
             const JsonPosition keyPosition = m_position;
             std::string key = parseString();
             if (!keys.insert(key).second) {
-                throw Failure{
-                    {keyPosition, "the key \"" + ShowUnprintable(key) + "\" is given twice"}};
+                throw Failure{{keyPosition, "the key " + QuotedText(key) + " is given twice"}};
             }
             skipBlanks();
             expect(':', "after a key");
             skipBlanks();
             JsonValue member = parseValue(depth);
-            object.members.emplace_back(std::move(key), std::move(member));
+            object.members.push_back({std::move(key), std::move(member)});
             skipBlanks();
             if (peek() == '}') {
                 advance();

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +17,8 @@ struct JsonPosition {
     friend bool operator==(const JsonPosition&, const JsonPosition&) = default;
 };
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Boolean, Number, String, Array, Object };
 
@@ -29,7 +30,14 @@ struct JsonValue {
     std::string text;
     std::vector<JsonValue> items;
     // In the order written; no two share a key.
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;
+};
+
+// A key of an object and its value. A struct of its own, not a std::pair: a
+// pair of a type still being defined is refused by clang with libstdc++.
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 struct JsonError {

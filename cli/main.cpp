@@ -1,4 +1,7 @@
+#include "descriptor_input.h"
 #include "runner.h"
+
+#include <unistd.h>
 
 #include <csignal>
 #include <iostream>
@@ -10,5 +13,9 @@ int main(int argc, char** argv) {
     // instead of ending the process silently.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return concordix::RunCommandLine(args, std::cin, std::cout, std::cerr);
+    // Standard input read through its descriptor, so that one that cannot
+    // be read (closed, a folder) is told from an empty one.
+    concordix::DescriptorInput inputBuffer(STDIN_FILENO);
+    std::istream input(&inputBuffer);
+    return concordix::RunCommandLine(args, input, std::cout, std::cerr);
 }

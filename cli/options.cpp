@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "integer_text.h"
+#include "names.h"
 
 #include <algorithm>
 #include <array>
@@ -137,15 +138,32 @@ std::optional<Number> ParseInRange(std::string_view option, std::string_view tex
     const std::optional<Number> value = ParseWhole<Number>(text);
     if (value && *value >= lowest && *value <= highest) return value;
     problem = std::string(option) + " needs a whole number from " + std::to_string(lowest) +
-              " to " + std::to_string(highest) + ", not \"" + std::string(text) + "\"";
+              " to " + std::to_string(highest) + ", not " + QuotedText(text);
     return std::nullopt;
 }
 
-// FIRST:COUNT, each a whole number in its range, the last sample within 64 bits.
+// A count as given. A whole number above the 32-bit range, however large, is
+// taken as the largest, which the count rules then cut to the limit with a
+// warning; a negative one is refused here, where its text is known.
+std::optional<std::int32_t> ParseCount(const std::string& option, std::string_view text,
+                                       std::string& problem) {
+    if (const std::optional<std::int32_t> count = ParseInteger(text)) return count;
+    std::string_view digits = TrimBlanks(text);
+    const bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    const bool whole =
+        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (whole && !negative) return INT32_MAX;
+    problem = option + (whole ? " needs a count of 0 or more, not " + ShowUnprintable(text)
+                              : " needs an integer count, not " + QuotedText(text));
+    return std::nullopt;
+}
+
+// FIRST:COUNT, each a whole number in its range, within the samples of a study.
 std::optional<SampleRange> ParseSampleRange(std::string_view option, std::string_view text,
                                             std::string& problem) {
     const std::size_t colon = text.find(':');
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = QuotedText(text);
     const std::optional<std::int64_t> first =
         colon == text.npos ? std::nullopt : ParseWhole<std::int64_t>(text.substr(0, colon));
     const std::optional<std::int64_t> count =
@@ -221,11 +239,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
             } else if (arg == "--lobbies" || arg == "--proposals") {
                 std::optional<std::int32_t>& count =
                     arg == "--lobbies" ? options.lobbies : options.proposals;
-                count = ParseInteger(value);
-                if (!count) {
-                    valueProblem =
-                        name + " needs an integer count, not \"" + std::string(value) + "\"";
-                }
+                count = ParseCount(name, value, valueProblem);
             } else if (arg == "--samples") {
                 study.samples =
                     ParseInRange<std::int64_t>(arg, value, 1, MaxSamples, valueProblem).value_or(0);
@@ -254,7 +268,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
             }
             if (!valueProblem.empty()) fail(std::move(valueProblem));
         } else {
-            fail("unknown option " + name);
+            fail("unknown option " + ShowUnprintable(arg));
         }
     }
     if (options.help) return options;
@@ -279,7 +293,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     }
     if (operands.empty()) return std::string("FILE is missing");
     if (operands.size() > 1) {
-        return "only one FILE is read; unexpected argument \"" + std::string(operands[1]) + "\"";
+        return "only one FILE is read; unexpected argument " + QuotedText(operands[1]);
     }
     if (operands.front().empty()) {
         return std::string("FILE is empty; give a file name, or - for standard input");

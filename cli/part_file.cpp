@@ -36,7 +36,7 @@ struct Refusal {
     throw Refusal{value.position, std::move(problem)};
 }
 
-std::string Quoted(std::string_view key) { return "\"" + ShowUnprintable(key) + "\""; }
+std::string Quoted(std::string_view key) { return QuotedText(key); }
 
 // The members of object, which must hold exactly keys, in any order.
 template <std::size_t Count>
@@ -66,7 +66,7 @@ template <typename Number> Number Whole(const JsonValue& value, std::string_view
     }
     const std::string& text = value.text;
     if (text.find_first_of(".eE") != std::string::npos) {
-        Refuse(value, std::string(name) + " must be a whole number, not " + text);
+        Refuse(value, std::string(name) + " must be a whole number, not " + ShowUnprintable(text));
     }
     Number number{};
     const char* end = text.data() + text.size();
@@ -74,7 +74,8 @@ template <typename Number> Number Whole(const JsonValue& value, std::string_view
     if (parsed.ec != std::errc{} || parsed.ptr != end) {
         Refuse(value, std::string(name) + " must be from " +
                           std::to_string(std::numeric_limits<Number>::min()) + " to " +
-                          std::to_string(std::numeric_limits<Number>::max()) + ", not " + text);
+                          std::to_string(std::numeric_limits<Number>::max()) + ", not " +
+                          ShowUnprintable(text));
     }
     return number;
 }
@@ -141,19 +142,19 @@ RobustnessSums ReadSums(const JsonValue& object) {
 
 RobustnessPart ReadPart(const JsonValue& document) {
     if (document.kind != JsonValue::Kind::Object || document.members.size() != 1 ||
-        document.members.front().first != PartKey) {
+        document.members.front().key != PartKey) {
         Refuse(document, "this is not a robustness part, which is an object {" + Quoted(PartKey) +
                              ": {...}} as --sample-range writes it");
     }
-    const JsonValue& object = document.members.front().second;
+    const JsonValue& object = document.members.front().value;
     // The version first: a part of another format may hold other keys.
-    const auto version = std::find_if(object.members.begin(), object.members.end(),
-                                      [](const auto& member) { return member.first == "version"; });
+    const auto version =
+        std::find_if(object.members.begin(), object.members.end(),
+                     [](const JsonMember& member) { return member.key == "version"; });
     if (version != object.members.end() &&
-        !(version->second.kind == JsonValue::Kind::Number &&
-          version->second.text == std::to_string(PartFormatVersion))) {
-        Refuse(version->second,
-               "the part is of format " + ShowUnprintable(version->second.text) +
+        Whole<std::int64_t>(version->value, Quoted("version")) != PartFormatVersion) {
+        Refuse(version->value,
+               "the part is of format " + version->value.text +
                    ", written by another version of concordix-run; this one reads format " +
                    std::to_string(PartFormatVersion));
     }

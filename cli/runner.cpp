@@ -6,6 +6,7 @@
 #include "data_file.h"
 #include "data_table.h"
 #include "json_output.h"
+#include "names.h"
 #include "options.h"
 #include "part_file.h"
 #include "run_record.h"
@@ -68,13 +69,14 @@ class Messages {
 };
 
 // A failed write to out is reported with the system's reason where it gave
-// one, so that a full disk or a closed pipe is never taken for success.
-int FinishOutput(std::ostream& out, Messages& messages) {
+// one, so that a full disk or a closed pipe is never taken for success;
+// done says what was done all the same ("; the CSV files were written ...").
+int FinishOutput(std::ostream& out, Messages& messages, const std::string& done = {}) {
     out.flush();
     if (out) return ExitSuccess;
     const std::string reason =
         errno != 0 ? std::generic_category().message(errno) : std::string("the stream failed");
-    messages.say("cannot write the output: " + reason);
+    messages.say("cannot write the output: " + reason + done);
     return ExitFailure;
 }
 
@@ -97,7 +99,14 @@ int ThreadCount(int threads) { return threads > 0 ? threads : EveryCore(); }
 
 // The name a message gives a part: the file's, or standard input.
 std::string PartName(std::string_view part) {
-    return "\"" + std::string(part == StandardInputName ? "standard input" : part) + "\"";
+    return QuotedText(part == StandardInputName ? "standard input" : part);
+}
+
+// A file that could not be read, or standard input ("-") that could not.
+std::string InputFailure(std::string_view name, std::string_view what,
+                         const FileNotOpened& failure) {
+    if (name == StandardInputName) return "standard input could not be read: " + failure.reason;
+    return std::string(what) + " " + QuotedText(name) + ": " + failure.reason;
 }
 
 int MergePartFiles(const Options& options, std::istream& in, std::ostream& out,
@@ -108,7 +117,7 @@ int MergePartFiles(const Options& options, std::istream& in, std::ostream& out,
                                   ? ReadWholeStream(in, MaxPartFileBytes)
                                   : ReadWholeFile(fs::path(std::string(name)), MaxPartFileBytes);
         if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
-            messages.say("cannot read the part " + PartName(name) + ": " + failure->reason);
+            messages.say(InputFailure(name, "cannot read the part", *failure));
             return ExitFailure;
         }
         std::variant<RobustnessPart, std::string> part = ParsePart(std::get<std::string>(read));
@@ -166,8 +175,8 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     std::string bytes;
     if (fromInput) {
         BytesOrFailure read = ReadWholeStream(in);
-        if (std::holds_alternative<FileNotOpened>(read)) {
-            messages.say(DescribeReadFailure(file, std::get<FileNotOpened>(read)));
+        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
+            messages.say(InputFailure(options.file, "cannot open", *failure));
             return ExitFailure;
         }
         bytes = std::move(std::get<std::string>(read));
@@ -189,6 +198,10 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     const ReadOutcome outcome = fromInput ? ParseData(bytes, format, lobbies, proposals)
                                           : ReadDataFile(file, lobbies, proposals);
     const auto* read = std::get_if<FileTable>(&outcome);
+    if (const auto* failure = std::get_if<FileNotOpened>(&outcome)) {
+        messages.say(InputFailure(options.file, "cannot open", *failure));
+        return ExitFailure;
+    }
     if (read == nullptr) {
         messages.say(DescribeReadFailure(file, outcome));
         return ExitFailure;
@@ -235,13 +248,16 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
             return ExitFailure;
         }
     }
+    std::string exported;
     if (options.csvFolder) {
-        const SaveResult exported =
-            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state);
-        if (!exported.ok) {
-            messages.say(exported.error);
+        const SaveResult saved =
+            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state,
+                           [&messages](const std::string& waiting) { messages.say(waiting); });
+        if (!saved.ok) {
+            messages.say(saved.error);
             return ExitFailure;
         }
+        exported = "; the CSV files were written into " + QuotedText(*options.csvFolder);
     }
     errno = 0;
     if (part) {
@@ -251,7 +267,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     } else {
         WriteText(out, *result);
     }
-    return FinishOutput(out, messages);
+    return FinishOutput(out, messages, exported);
 }
 
 } // namespace concordix

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <ios>
 #include <system_error>
 
 namespace concordix {
@@ -69,7 +70,9 @@ BytesOrFailure ReadWholeFile(const std::filesystem::path& name, std::uint64_t li
     return bytes;
 }
 
-BytesOrFailure ReadWholeStream(std::istream& in, std::uint64_t limit) {
+namespace {
+
+BytesOrFailure ReadUpToTheLimit(std::istream& in, std::uint64_t limit) {
     std::string bytes;
     // Room for the most that is kept, reserved once: a stream that grew the
     // string by doubling would briefly hold twice the limit. Pages that are
@@ -82,8 +85,28 @@ BytesOrFailure ReadWholeStream(std::istream& in, std::uint64_t limit) {
         if (bytes.size() + count > limit) return MoreThanTheLimit(limit);
         bytes.append(buffer.data(), count);
     }
-    if (in.bad()) return FileNotOpened{"it could not be read to its end"};
     return bytes;
+}
+
+} // namespace
+
+BytesOrFailure ReadWholeStream(std::istream& in, std::uint64_t limit) {
+    // With badbit among the exceptions, the stream hands on what its buffer
+    // threw (DescriptorInput throws the system's error), instead of only
+    // turning bad.
+    const std::ios::iostate exceptions = in.exceptions();
+    in.exceptions(std::ios::badbit);
+    BytesOrFailure read = FileNotOpened{"it could not be read to its end"};
+    try {
+        read = ReadUpToTheLimit(in, limit);
+    } catch (const std::ios::failure&) {
+        // Bad without a reason of its own; the message above says what is known.
+    } catch (const std::system_error& error) {
+        read = FileNotOpened{error.code().message()};
+    }
+    in.clear();
+    in.exceptions(exceptions);
+    return read;
 }
 
 } // namespace concordix

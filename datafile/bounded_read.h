@@ -29,7 +29,9 @@ BytesOrFailure ReadWholeFile(const std::filesystem::path& name,
                              std::uint64_t limit = MaxDataFileBytes);
 
 // Everything in, up to its end, refused as soon as it gives more than limit
-// bytes: a pipe says its size only by ending.
+// bytes: a pipe says its size only by ending. A stream that cannot be read
+// is refused, with the reason its buffer threw as a std::system_error where
+// it threw one.
 BytesOrFailure ReadWholeStream(std::istream& in, std::uint64_t limit = MaxDataFileBytes);
 
 } // namespace concordix

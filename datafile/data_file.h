@@ -17,6 +17,11 @@ namespace concordix {
 inline constexpr std::string_view CannotOpenMessage = "FileName ERROR ! Enter it again";
 inline constexpr std::string_view CrOnlyWarning =
     "lines end with CR only; the file was read as one line";
+// After "line N: ", for a classic file.
+inline constexpr std::string_view MidLineCrWarning =
+    "a CR in the middle of the line; what follows it was read as the rest of that line";
+inline constexpr std::string_view CtrlZWarning =
+    "a Ctrl-Z ends the data here; what follows it was not read";
 
 // The classic file holds values only and is read for counts given from
 // outside; the named file (a name ending in .csv) is a table with a header
@@ -26,8 +31,9 @@ enum class DataFormat { Classic, Named };
 // Named for a name ending in ".csv", in any case.
 DataFormat FormatOfName(const std::filesystem::path& name);
 // For bytes without a name (standard input): Named when they begin, after a
-// byte order mark and blanks, with the header's first cell "lobby" (a
-// classic file cannot: its first token would not be an integer).
+// byte order mark, blanks and line ends, with the header's first cell "lobby"
+// (a classic file cannot: its first token would not be an integer), or when
+// they look like UTF-16, which the named reader refuses as such.
 DataFormat FormatOfBytes(std::string_view bytes);
 
 // A table read from a file, with what the reader noticed about the file
@@ -38,7 +44,7 @@ struct FileTable {
 };
 
 // A token of a classic file that is not an integer or is outside the signed
-// 32-bit range.
+// 32-bit range, or that holds a control byte.
 struct BadToken {
     std::int64_t line = 0; // 1-based line where the token starts
     std::string token;
@@ -56,21 +62,24 @@ using ReadOutcome = std::variant<FileTable, FileNotOpened, BadToken, BadCell>;
 
 // The classic format. Reads one line of values per lobby: its opinion on each
 // proposal, then its weight, then the rest of the line is skipped (through the
-// next LF). Values are separated by any bytes with codes up to 32 and may run
-// over several lines; a value is at most 32 characters (a longer run is
-// split); a Ctrl-Z byte ends the file; a missing value reads as 0; a UTF-8
-// byte order mark at the start is skipped. A file with a CR and no LF is
-// read as one line, with CrOnlyWarning. Counts are 0..MatrixDim.
+// next LF). Values are separated by blanks, tabs and line ends only and may
+// run over several lines; a token is read whole however long, and one
+// holding any other control byte is bad; a Ctrl-Z byte ends the data; a
+// missing value reads as 0; a UTF-8 byte order mark at the start is skipped.
+// Warns: of a file with a CR and no LF, read as one line (CrOnlyWarning); of
+// data after a lone CR on its line (MidLineCrWarning, for the first such line
+// with a count of the others); of data after a Ctrl-Z (CtrlZWarning). Counts
+// are 0..MatrixDim.
 ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCount);
 
 // The named format, RFC 4180 with a header row:
 //   lobby,<name of proposal 1>,...,<name of proposal N>,weight
 //   <lobby name>,<opinion 1>,...,<opinion N>,<weight>
 // The separator is the first ',', ';' or tab outside quotes in the header;
-// UTF-8 with or without a byte order mark; CR LF or LF line ends; blank lines
-// at the end ignored. "lobby" and "weight" are matched in any case; names
-// follow CheckName; a value is a signed 32-bit integer, blanks around it
-// allowed. At most MaxLobbies rows and MaxProposals proposals.
+// UTF-8 with or without a byte order mark (UTF-16 is refused as such); CR LF
+// or LF line ends; blank lines at the end ignored, a blank first line refused. "lobby" and "weight"
+// are matched in any case; names follow CheckName; a value is a signed 32-bit integer, blanks
+// around it allowed. At most MaxLobbies rows and MaxProposals proposals.
 ReadOutcome ParseNamedDataFile(std::string_view bytes);
 
 ReadOutcome ParseData(std::string_view bytes, DataFormat format, int lobbyCount, int proposalCount);

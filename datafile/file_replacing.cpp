@@ -1,6 +1,10 @@
 #include "file_replacing.h"
 
+#include "export_lock.h"
 #include "file_kind.h"
+#include "interrupt_guard.h"
+#include "link_resolution.h"
+#include "names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +14,13 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace concordix {
@@ -21,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As the kernel's limit on links followed while resolving one name.
-constexpr int MaxLinkHops = 40;
 // The temporary file's name keeps this much of the target's name, so that a
 // leftover after a crash says whose it was, and still fits when the target's
 // own name is as long as the file system allows.
@@ -30,32 +36,10 @@ constexpr std::size_t TemporaryStemBytes = 32;
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 
-std::string Quoted(const fs::path& name) { return "\"" + name.string() + "\""; }
+std::string Quoted(const fs::path& name) { return QuotedText(name.string()); }
 
 SaveResult Refused(const fs::path& name, const std::string& reason) {
     return FailedSave("Cannot save " + Quoted(name) + ": " + reason + "; nothing was saved");
-}
-
-// Follows symbolic links from name to the file a save replaces. The result
-// need not exist: a dangling link leads to the file it would create.
-fs::path ResolveLinks(fs::path name, int& error) {
-    for (int hops = 0; hops <= MaxLinkHops; ++hops) {
-        struct stat info {};
-        if (::lstat(name.c_str(), &info) != 0) {
-            if (errno != ENOENT) error = errno;
-            return name;
-        }
-        if (!S_ISLNK(info.st_mode)) return name;
-        std::error_code readError;
-        const fs::path target = fs::read_symlink(name, readError);
-        if (readError) {
-            error = readError.value();
-            return name;
-        }
-        name = target.is_absolute() ? target : name.parent_path() / target;
-    }
-    error = ELOOP;
-    return name;
 }
 
 // umask() can only be read by setting it, which another thread creating a
@@ -105,26 +89,41 @@ class Replacement {
   public:
     explicit Replacement(fs::path name) : m_name(std::move(name)) {}
     ~Replacement() {
-        if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+        if (m_temporary != nullptr) ::unlink(m_temporary);
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
     Replacement(Replacement&& other) noexcept
         : m_name(std::move(other.m_name)), m_target(std::move(other.m_target)),
-          m_temporary(std::exchange(other.m_temporary, {})) {}
+          m_temporary(std::exchange(other.m_temporary, nullptr)) {}
     Replacement& operator=(Replacement&&) = delete;
 
     const fs::path& name() const { return m_name; }
+    const fs::path& target() const { return m_target; }
     fs::path folder() const {
         return m_target.has_parent_path() ? m_target.parent_path() : fs::path(".");
     }
 
+    // Follows the name's links to the file to replace; an empty result means
+    // success.
+    std::string resolve() {
+        LinkTarget resolved = ResolveLinks(m_name);
+        m_target = std::move(resolved.target);
+        return resolved.problem;
+    }
+
+    // The target's folder, as the file system knows it, and its name there:
+    // two targets alike are one file, however their paths are spelled.
+    std::optional<std::tuple<dev_t, ino_t, std::string>> identity() const {
+        struct stat info {};
+        if (::stat(folder().c_str(), &info) != 0) return std::nullopt;
+        return std::tuple(info.st_dev, info.st_ino, m_target.filename().string());
+    }
+
     // Writes bytes to a synced temporary file with the target's final mode
-    // and owner; an empty result means success.
-    std::string write(std::string_view bytes) {
-        int error = 0;
-        m_target = ResolveLinks(m_name, error);
-        if (error != 0) return SystemReason(error);
+    // and owner, named through guard so that a signal removes it; an empty
+    // result means success.
+    std::string write(std::string_view bytes, InterruptGuard& guard) {
         struct stat info {};
         const bool exists = ::stat(m_target.c_str(), &info) == 0;
         if (!exists && errno != ENOENT) return SystemReason(errno);
@@ -140,17 +139,17 @@ class Replacement {
             mode = info.st_mode & 07777;
         }
 
-        std::string pattern = TemporaryPattern(m_target);
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        char* name = guard.addTemporary(TemporaryPattern(m_target));
+        const int fd = ::mkostemp(name, O_CLOEXEC);
         if (fd < 0) return SystemReason(errno);
-        m_temporary = pattern;
+        m_temporary = name;
         // The owner first: a change of owner clears the set-user-ID bits
         // that the mode may then set again.
         if (exists && ::fchown(fd, info.st_uid, info.st_gid) != 0 &&
             ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
             // Not the owner's to give, nor a group of ours: the file becomes ours.
         }
-        error = WriteAll(fd, bytes);
+        int error = WriteAll(fd, bytes);
         if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
         if (error == 0 && ::fsync(fd) != 0) error = errno;
         if (::close(fd) != 0 && error == 0) error = errno;
@@ -159,16 +158,32 @@ class Replacement {
 
     // Renames the temporary file over the target; an empty result means success.
     std::string replace() {
-        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) return SystemReason(errno);
-        m_temporary.clear();
+        if (::rename(m_temporary, m_target.c_str()) != 0) return SystemReason(errno);
+        m_temporary = nullptr;
         return {};
     }
 
   private:
-    fs::path m_name;   // as given, for messages
-    fs::path m_target; // links followed
-    fs::path m_temporary;
+    fs::path m_name;                   // as given, for messages
+    fs::path m_target;                 // links followed
+    const char* m_temporary = nullptr; // the guard's, until renamed
 };
+
+// Two names of one replacement that lead to one file: one of the two files
+// asked for would be lost.
+std::optional<std::string> SameTarget(const std::vector<Replacement>& replacements) {
+    std::map<std::tuple<dev_t, ino_t, std::string>, std::size_t> seen;
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        const auto identity = replacements[k].identity();
+        if (!identity) continue; // its write fails and says why
+        const auto [first, unseen] = seen.emplace(*identity, k);
+        if (unseen) continue;
+        return "Cannot save " + Quoted(replacements[first->second].name()) + " and " +
+               Quoted(replacements[k].name()) + ": both lead to the file " +
+               Quoted(replacements[k].target().lexically_normal()) + "; nothing was saved";
+    }
+    return std::nullopt;
+}
 
 // Makes the renames in folder durable. A file system that cannot sync a
 // folder (EINVAL) keeps its entries by its own rules.
@@ -182,17 +197,41 @@ int SyncFolder(const fs::path& folder) {
 
 } // namespace
 
-SaveResult ReplaceFiles(std::span<const FileToWrite> files) {
+SaveResult ReplaceFiles(std::span<const FileToWrite> files, const ReplaceOptions& options) {
+    const auto stepDone = [&options](ReplaceStep step, std::size_t k) {
+        if (options.stepDone) options.stepDone(step, k);
+    };
+    for (const FileToWrite& file : files) {
+        if (file.name.empty()) return FailedSave("No file name given; nothing was saved");
+    }
+    // Taken before anything is written, and held until every file is replaced.
+    const std::variant<ExportLock, std::string> lock =
+        options.lockFolder.empty() ? std::variant<ExportLock, std::string>()
+                                   : ExportLock::Take(options.lockFolder, options.waiting);
+    if (const auto* refusal = std::get_if<std::string>(&lock)) return FailedSave(*refusal);
+
+    // Declared first, so that it still guards while the replacements remove
+    // their temporary files on the way out.
+    InterruptGuard guard(files.size());
     std::vector<Replacement> replacements;
     replacements.reserve(files.size());
     for (const FileToWrite& file : files) {
-        if (file.name.empty()) return FailedSave("No file name given; nothing was saved");
         replacements.emplace_back(file.name);
-        const std::string reason = replacements.back().write(file.bytes);
-        if (!reason.empty()) return Refused(file.name, reason);
+        if (const std::string reason = replacements.back().resolve(); !reason.empty()) {
+            return Refused(file.name, reason);
+        }
     }
+    if (auto clash = SameTarget(replacements)) return FailedSave(*clash);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string reason = replacements[k].write(files[k].bytes, guard);
+        if (!reason.empty()) return Refused(files[k].name, reason);
+        stepDone(ReplaceStep::Written, k);
+    }
+    // The renames take microseconds: a signal waits for the last of them.
+    guard.hold();
     std::string replaced;
-    for (Replacement& replacement : replacements) {
+    for (std::size_t k = 0; k < replacements.size(); ++k) {
+        Replacement& replacement = replacements[k];
         // Every temporary file was written beside its target, so a rename can
         // only fail if the folder changed meanwhile; the files already
         // replaced cannot be put back, so the message says which they are.
@@ -203,7 +242,9 @@ SaveResult ReplaceFiles(std::span<const FileToWrite> files) {
                 (replaced.empty() ? "; nothing was saved" : "; already replaced: " + replaced));
         }
         replaced += (replaced.empty() ? "" : ", ") + Quoted(replacement.name());
+        stepDone(ReplaceStep::Renamed, k);
     }
+    guard.release();
     std::set<fs::path> folders;
     for (const Replacement& replacement : replacements) folders.insert(replacement.folder());
     for (const fs::path& folder : folders) {

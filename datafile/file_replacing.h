@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +23,29 @@ struct FileToWrite {
     std::string bytes;
 };
 
+// Where a replacement stands, for ReplaceOptions::stepDone.
+enum class ReplaceStep { Written, Renamed };
+
+// The lock file an export leaves in its folder: the only file it writes
+// besides the files it was asked for.
+inline constexpr const char* ExportLockName = ".concordix-export.lock";
+
+// How a set of files is replaced beyond the rules every replacement keeps.
+struct ReplaceOptions {
+    // An export: the files are written and replaced while this folder's
+    // export lock is held (flock on ExportLockName in it), so that two
+    // exports into one folder, from any processes, never mix their files.
+    // Empty: no lock.
+    std::filesystem::path lockFolder;
+    // Told once, in words, when another export has held the lock for a
+    // second; the replacement then waits on for it.
+    std::function<void(const std::string&)> waiting;
+    // Called after the temporary file of files[k] is written and synced
+    // (Written, k), and after it is renamed over its target (Renamed, k): a
+    // seam for tests that interrupt a replacement at a known point.
+    std::function<void(ReplaceStep, std::size_t)> stepDone;
+};
+
 // Replaces every file whole, or none. Each is first written to a private
 // (0600) temporary file beside it and flushed to disk; only when all were
 // written are they renamed over their targets, and the folders synced.
@@ -33,7 +58,7 @@ struct FileToWrite {
 //   stays; a dangling link creates the file it points to.
 // - On failure the message names the file; no target is touched and no
 //   temporary file stays behind.
-SaveResult ReplaceFiles(std::span<const FileToWrite> files);
+SaveResult ReplaceFiles(std::span<const FileToWrite> files, const ReplaceOptions& options = {});
 
 // ReplaceFiles for one file.
 SaveResult WriteFileReplacing(const std::filesystem::path& name, std::string_view bytes);

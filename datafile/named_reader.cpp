@@ -124,8 +124,6 @@ bool MatchesIgnoringCase(std::string_view text, std::string_view word) {
     return EqualIgnoringCase(TrimBlanks(text), word);
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 // Reads the rows after the header into a table whose proposals and their
 // names the header gave.
 class NamedFileParser {
@@ -141,6 +139,11 @@ class NamedFileParser {
         // Room for one proposal too many, so that the error can name it.
         auto header = m_rows.next(MaxProposals + 3);
         if (auto* error = std::get_if<SplitError>(&header)) return headerError(*error);
+        if (IsBlankRow(std::get<std::vector<Cell>>(header))) {
+            return BadCell{1, headerColumn(0), std::nullopt,
+                           "the line is blank; the first line must be the header " +
+                               std::string(HeaderForm)};
+        }
         if (auto bad = readHeader(std::get<std::vector<Cell>>(header))) return *std::move(bad);
 
         std::optional<std::int64_t> blankLine;
@@ -171,7 +174,7 @@ class NamedFileParser {
     std::string columnName(std::size_t index) const {
         const std::size_t weightIndex = m_columnNames.size() - 1;
         if (index > weightIndex) return headerColumn(index) + " (after \"weight\")";
-        return "column " + Quoted(m_columnNames[index]);
+        return "column " + QuotedText(m_columnNames[index]);
     }
 
     BadCell headerError(const SplitError& error) const {
@@ -275,7 +278,12 @@ class NamedFileParser {
 } // namespace
 
 ReadOutcome ParseNamedDataFile(std::string_view bytes) {
-    return NamedFileParser(SkipByteOrderMark(bytes)).parse();
+    bytes = SkipByteOrderMark(bytes);
+    if (LooksLikeUtf16(bytes)) {
+        return BadCell{1, "column 1", std::nullopt,
+                       "the file is UTF-16; a named file is UTF-8: save it as UTF-8"};
+    }
+    return NamedFileParser(bytes).parse();
 }
 
 } // namespace concordix

@@ -4,6 +4,7 @@
 #include "names.h"
 #include "text_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdio>
@@ -15,10 +16,10 @@ namespace {
 
 // Old editors close a text file with Ctrl-Z; nothing after it is data.
 constexpr char EndOfFileMark = '\x1a';
-constexpr std::size_t MaxTokenLength = 32;
 
-// Every control character counts as a separator, line ends included.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+// Only blanks, tabs and line ends separate values; any other control byte is
+// part of a token, which it makes a bad one.
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Hands out the file's tokens in order and knows which line each starts on.
 // A line ends at LF only, so CR LF and LF both end one and a lone CR does not.
@@ -26,18 +27,16 @@ class TokenCursor {
   public:
     explicit TokenCursor(std::string_view bytes) : m_rest(bytes) {}
 
-    // The next run of non-blank bytes, cut to MaxTokenLength (the remainder
-    // starts the following token); empty when only blanks remain.
+    // The next run of bytes that are no separators, however long; empty
+    // when only separators remain.
     std::string_view NextToken() {
         std::size_t start = 0;
-        while (start < m_rest.size() && IsBlank(m_rest[start])) {
+        while (start < m_rest.size() && IsSeparator(m_rest[start])) {
             if (m_rest[start] == '\n') ++m_line;
             ++start;
         }
         std::size_t end = start;
-        while (end < m_rest.size() && end - start < MaxTokenLength && !IsBlank(m_rest[end])) {
-            ++end;
-        }
+        while (end < m_rest.size() && !IsSeparator(m_rest[end])) ++end;
         const std::string_view token = m_rest.substr(start, end - start);
         m_rest.remove_prefix(end);
         return token;
@@ -62,8 +61,8 @@ class TokenCursor {
     std::int64_t m_line = 1;
 };
 
-// Reads the next value into value; with only blanks left it reads 0. Returns
-// the offending token when it is not a signed 32-bit integer.
+// Reads the next value into value; with only separators left it reads 0.
+// Returns the offending token when it is not a signed 32-bit integer.
 std::optional<BadToken> ReadValue(TokenCursor& cursor, std::int32_t& value) {
     const std::string_view token = cursor.NextToken();
     if (token.empty()) {
@@ -76,21 +75,62 @@ std::optional<BadToken> ReadValue(TokenCursor& cursor, std::int32_t& value) {
     return std::nullopt;
 }
 
-// A token as a message shows it: printable ASCII as it is, every other byte
-// as \xHH, so that an invisible or unreadable byte is seen for what it is.
-std::string ShowTokenBytes(std::string_view token) {
-    std::string shown;
-    for (const char c : token) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte > 32 && byte < 127) {
-            shown += c;
-            continue;
+// Why a token that is not a value is not one: its first control byte, or
+// what is wrong with it as an integer.
+std::string TokenProblem(std::string_view token) {
+    const auto control = std::find_if(token.begin(), token.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (control == token.end()) return std::string(IntegerProblem(token));
+    std::array<char, 8> escaped{};
+    std::snprintf(escaped.data(), escaped.size(), "\\x%02X", static_cast<unsigned char>(*control));
+    return std::string("holds the control byte ") + escaped.data() +
+           ", which separates no values (only blanks, tabs and line ends do)";
+}
+
+// Bytes that hold something to read: not blanks, line ends or Ctrl-Z.
+bool HoldsData(std::string_view bytes) {
+    return bytes.find_first_not_of(" \t\r\n\x1a") != std::string_view::npos;
+}
+
+// What the old rules did to data that its author may not have meant: a CR
+// alone within a line (the rest of the line goes on after it), and anything
+// after the Ctrl-Z that ends the data. data is what is read, rest what
+// follows from the Ctrl-Z on.
+std::vector<std::string> ReadWarnings(std::string_view data, std::string_view rest) {
+    std::vector<std::string> warnings;
+    if (data.find('\r') != std::string_view::npos && data.find('\n') == std::string_view::npos) {
+        // A file from an old Mac: its lines are all one line to these rules.
+        warnings.emplace_back(CrOnlyWarning);
+    } else {
+        std::int64_t firstLine = 0;
+        std::int64_t moreLines = 0;
+        std::int64_t line = 1;
+        for (std::string_view lines = data; !lines.empty(); ++line) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            const std::string_view text = lines.substr(0, end);
+            const std::size_t cr = text.find('\r');
+            if (cr != std::string_view::npos && HoldsData(text.substr(cr))) {
+                if (firstLine == 0) {
+                    firstLine = line;
+                } else {
+                    ++moreLines;
+                }
+            }
+            lines.remove_prefix(std::min(end + 1, lines.size()));
         }
-        std::array<char, 8> escaped{};
-        std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
-        shown += escaped.data();
+        if (firstLine > 0) {
+            warnings.push_back(
+                "line " + std::to_string(firstLine) + ": " + std::string(MidLineCrWarning) +
+                (moreLines > 0 ? " (and on " + std::to_string(moreLines) +
+                                     (moreLines == 1 ? " more line)" : " more lines)")
+                               : ""));
+        }
     }
-    return shown;
+    if (HoldsData(rest)) {
+        const std::int64_t line = 1 + std::count(data.begin(), data.end(), '\n');
+        warnings.push_back("line " + std::to_string(line) + ": " + std::string(CtrlZWarning));
+    }
+    return warnings;
 }
 
 } // namespace
@@ -101,7 +141,10 @@ DataFormat FormatOfName(const std::filesystem::path& name) {
 }
 
 DataFormat FormatOfBytes(std::string_view bytes) {
-    bytes = TrimBlanks(SkipByteOrderMark(bytes));
+    bytes = SkipByteOrderMark(bytes);
+    // A classic file cannot be UTF-16 either; the named reader says what it is.
+    if (LooksLikeUtf16(bytes)) return DataFormat::Named;
+    bytes.remove_prefix(std::min(bytes.find_first_not_of(" \t\r\n"), bytes.size()));
     if (bytes.starts_with('"')) bytes.remove_prefix(1);
     constexpr std::string_view FirstCell = "lobby";
     return EqualIgnoringCase(bytes.substr(0, FirstCell.size()), FirstCell) ? DataFormat::Named
@@ -112,7 +155,8 @@ ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCo
     assert(lobbyCount >= 0 && lobbyCount <= MatrixDim);
     assert(proposalCount >= 0 && proposalCount <= MatrixDim);
     bytes = SkipByteOrderMark(bytes);
-    bytes = bytes.substr(0, bytes.find(EndOfFileMark));
+    const std::string_view rest = bytes.substr(std::min(bytes.find(EndOfFileMark), bytes.size()));
+    bytes.remove_suffix(rest.size());
     FileTable read;
     DataTable& table = read.table;
     table.lobbyCount = lobbyCount;
@@ -125,10 +169,7 @@ ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCo
         if (auto bad = ReadValue(cursor, table.weight[i])) return *std::move(bad);
         cursor.SkipLine();
     }
-    // A file from an old Mac: its lines are all one line to these rules.
-    const bool crOnly =
-        bytes.find('\r') != std::string_view::npos && bytes.find('\n') == std::string_view::npos;
-    if (crOnly) read.warnings.emplace_back(CrOnlyWarning);
+    read.warnings = ReadWarnings(bytes, rest);
     return read;
 }
 
@@ -145,7 +186,7 @@ ReadOutcome ReadDataFile(const std::filesystem::path& name, int lobbyCount, int 
 }
 
 std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOutcome& failure) {
-    const std::string quotedName = "\"" + name.string() + "\"";
+    const std::string quotedName = QuotedText(name.string());
     return std::visit(
         [&](const auto& outcome) -> std::string {
             using Outcome = std::decay_t<decltype(outcome)>;
@@ -153,12 +194,10 @@ std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOut
                 return std::string(CannotOpenMessage) + " (" + quotedName +
                        " could not be read: " + outcome.reason + ")";
             } else if constexpr (std::is_same_v<Outcome, BadToken>) {
-                return quotedName + ", line " + std::to_string(outcome.line) + ": \"" +
-                       ShowTokenBytes(outcome.token) + "\" " +
-                       std::string(IntegerProblem(outcome.token));
+                return quotedName + ", line " + std::to_string(outcome.line) + ": " +
+                       QuotedText(outcome.token) + " " + TokenProblem(outcome.token);
             } else if constexpr (std::is_same_v<Outcome, BadCell>) {
-                const std::string text =
-                    outcome.text ? "\"" + ShowUnprintable(*outcome.text) + "\" " : "";
+                const std::string text = outcome.text ? QuotedText(*outcome.text) + " " : "";
                 return quotedName + ", line " + std::to_string(outcome.line) + ", " +
                        outcome.column + ": " + text + outcome.problem;
             } else {

@@ -17,6 +17,13 @@ std::string_view IntegerProblem(std::string_view token) {
     return digitsOnly ? "is outside the 32-bit range" : "is not an integer";
 }
 
+bool LooksLikeUtf16(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+    if (bytes.size() < 2) return false;
+    const auto ascii = [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; };
+    return (bytes[0] == '\0' && ascii(bytes[1])) || (ascii(bytes[0]) && bytes[1] == '\0');
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
     if (a.size() != b.size()) return false;

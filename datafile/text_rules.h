@@ -15,6 +15,10 @@ std::string_view SkipByteOrderMark(std::string_view bytes);
 // and digits only.
 std::string_view IntegerProblem(std::string_view token);
 
+// Whether bytes look like UTF-16 text: a UTF-16 byte order mark, or an ASCII
+// character beside a NUL byte at the start.
+bool LooksLikeUtf16(std::string_view bytes);
+
 // a and b alike but for the case of ASCII letters.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 

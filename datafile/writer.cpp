@@ -66,9 +66,9 @@ std::optional<UnsavableValue> FindUnsavableValue(const DataTable& table) {
 
 SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table) {
     if (const auto unsavable = FindUnsavableValue(table)) {
-        return FailedSave("Cannot save \"" + name.string() +
-                          "\": " + NumberedValuePlace(unsavable->lobby, unsavable->proposal) +
-                          " is " + std::to_string(unsavable->value) + ", outside " +
+        return FailedSave("Cannot save " + QuotedText(name.string()) + ": " +
+                          NumberedValuePlace(unsavable->lobby, unsavable->proposal) + " is " +
+                          std::to_string(unsavable->value) + ", outside " +
                           std::to_string(LowestSavedValue) + ".." +
                           std::to_string(HighestSavedValue) + "; nothing was saved");
     }

@@ -55,6 +55,12 @@ std::string CodePointLabel(char32_t value) {
     return text.data();
 }
 
+// A direction override or isolate: text after it is shown in another order
+// than it is stored, so that a name could pass for another.
+bool IsDirectionControl(char32_t value) {
+    return (value >= 0x202A && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069);
+}
+
 // Why a well-formed code point cannot stand in a name; nullopt when it can.
 // Only classes that need no Unicode database are named here.
 std::optional<std::string> Unprintable(char32_t value) {
@@ -67,7 +73,35 @@ std::optional<std::string> Unprintable(char32_t value) {
     if (value == 0x2028 || value == 0x2029) {
         return "a line or paragraph separator (" + CodePointLabel(value) + ")";
     }
+    if (IsDirectionControl(value)) return "a direction override (" + CodePointLabel(value) + ")";
     return std::nullopt;
+}
+
+// A character that takes no visible room of its own: the blanks (the space
+// among them) and the invisible format characters.
+bool IsInvisible(char32_t value) {
+    const bool blank = value == 0x20 || value == 0xA0 || value == 0x1680 ||
+                       (value >= 0x2000 && value <= 0x200A) || value == 0x202F || value == 0x205F ||
+                       value == 0x3000;
+    const bool format = value == 0xAD || value == 0x34F || value == 0x61C || value == 0x180E ||
+                        (value >= 0x200B && value <= 0x200F) ||
+                        (value >= 0x2060 && value <= 0x206F) || value == 0xFEFF ||
+                        value == 0x115F || value == 0x1160 || value == 0x3164 || value == 0xFFA0 ||
+                        (value >= 0xFFF9 && value <= 0xFFFB) || value == 0xE0001 ||
+                        (value >= 0xE0020 && value <= 0xE007F);
+    return blank || format;
+}
+
+// How a message shows a code point: as it is when it is printable and not a
+// blank other than the space, escaped otherwise.
+bool ShownAsItIs(char32_t value) {
+    return value == 0x20 || (!Unprintable(value) && !IsInvisible(value));
+}
+
+std::string CodePointEscape(char32_t value) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "\\u{%04X}", static_cast<unsigned>(value));
+    return text.data();
 }
 
 std::string ByteEscape(unsigned char byte) {
@@ -108,6 +142,7 @@ std::string ProposalName(const NegotiationState& state, int proposal) {
 NameCheck CheckName(std::string_view text, std::string_view defaultName) {
     const std::string_view name = TrimBlanks(text);
     std::size_t length = 0;
+    bool visible = false; // a name that shows nothing would look empty
     for (std::size_t at = 0; at < name.size(); ++length) {
         const CodePoint point = DecodeCodePoint(name.substr(at));
         if (point.length == 0) {
@@ -117,6 +152,7 @@ NameCheck CheckName(std::string_view text, std::string_view defaultName) {
                         std::to_string(at + 1) + ")"};
         }
         if (const auto why = Unprintable(point.value)) return {{}, "it holds " + *why};
+        visible = visible || !IsInvisible(point.value);
         at += point.length;
     }
     if (length > MaxNameLength) {
@@ -124,28 +160,37 @@ NameCheck CheckName(std::string_view text, std::string_view defaultName) {
                 "it is " + std::to_string(length) + " characters long; a name has at most " +
                     std::to_string(MaxNameLength)};
     }
-    if (name == defaultName) return {};
+    if (!visible || name == defaultName) return {};
     return {std::string(name), {}};
 }
 
 std::string ShowUnprintable(std::string_view text) {
     std::string shown;
-    while (!text.empty()) {
-        const CodePoint point = DecodeCodePoint(text);
-        if (point.length > 0 && !Unprintable(point.value)) {
-            shown += text.substr(0, point.length);
-            text.remove_prefix(point.length);
+    std::size_t characters = 0;
+    for (std::string_view rest = text; !rest.empty(); ++characters) {
+        if (characters == MaxShownCharacters) {
+            return shown + "... (" + std::to_string(text.size()) + " bytes)";
+        }
+        const CodePoint point = DecodeCodePoint(rest);
+        if (point.length == 0) {
+            // A malformed sequence is shown one byte at a time, so that the
+            // well-formed text after it shows again.
+            shown += ByteEscape(static_cast<unsigned char>(rest.front()));
+            rest.remove_prefix(1);
             continue;
         }
-        // A malformed sequence is shown one byte at a time, so that the
-        // well-formed text after it shows again.
-        const std::size_t bytes = point.length > 0 ? point.length : 1;
-        for (std::size_t k = 0; k < bytes; ++k) {
-            shown += ByteEscape(static_cast<unsigned char>(text[k]));
+        if (ShownAsItIs(point.value)) {
+            shown += rest.substr(0, point.length);
+        } else if (point.value < 0x80) {
+            shown += ByteEscape(static_cast<unsigned char>(point.value));
+        } else {
+            shown += CodePointEscape(point.value);
         }
-        text.remove_prefix(bytes);
+        rest.remove_prefix(point.length);
     }
     return shown;
 }
+
+std::string QuotedText(std::string_view text) { return "\"" + ShowUnprintable(text) + "\""; }
 
 } // namespace concordix

@@ -32,15 +32,28 @@ struct NameCheck {
 
 // Blanks around the text are trimmed. What remains must be well-formed UTF-8
 // of at most MaxNameLength printable code points: no control characters (C0,
-// DEL, C1), surrogates, noncharacters, or line and paragraph separators. An
-// empty text, or the default name itself, gives "" (the default).
+// DEL, C1), surrogates, noncharacters, line and paragraph separators, or
+// direction overrides and isolates (U+202A..U+202E, U+2066..U+2069). An empty
+// text, a text of invisible characters only (blanks, zero-width characters),
+// or the default name itself, gives "" (the default).
 NameCheck CheckName(std::string_view text, std::string_view defaultName);
 
 // text without the blanks (spaces and tabs) around it.
 std::string_view TrimBlanks(std::string_view text);
 
-// text as a message can show it: printable code points as they are, every
-// byte of anything else (a control character, a malformed sequence) as \xHH.
+// A message shows at most this many characters of a text it quotes.
+inline constexpr std::size_t MaxShownCharacters = 60;
+
+// text as a message can show it, the one rule for every text a message
+// quotes: printable characters and the space as they are; an ASCII control
+// character, a tab and every byte of a malformed sequence as \xHH; any other
+// character that is not printable or is a blank other than the space (a
+// no-break space, a zero-width space, a byte order mark, a direction
+// override) as \u{XXXX}. After MaxShownCharacters characters (an escape
+// counting as one) the text is cut and "... (N bytes)" says how long it was.
 std::string ShowUnprintable(std::string_view text);
+
+// ShowUnprintable(text) in double quotes.
+std::string QuotedText(std::string_view text);
 
 } // namespace concordix

@@ -30,24 +30,49 @@ std::int64_t LineCount(std::string_view bytes) {
     return 1 + std::count(bytes.begin(), bytes.end(), '\n');
 }
 
+// Lead bytes and continuation bytes in their places (overlong forms aside).
+bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80    ? 1
+                                   : lead >= 0xF8 ? 0
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC2 ? 2
+                                                  : 0;
+        if (length == 0 || text.size() - at < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[at + k]) & 0xC0U) != 0x80U) return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// A message shows what it quotes escaped and cut: no control byte, no
+// malformed UTF-8, and short whatever the input's size.
+void CheckMessage(const std::string& message) {
+    Require(!message.empty() && message.size() <= 2000, "a message is short");
+    Require(std::none_of(message.begin(), message.end(),
+                         [](char c) {
+                             const auto byte = static_cast<unsigned char>(c);
+                             return byte < 32 || byte == 127;
+                         }),
+            "a message holds no control byte");
+    Require(IsUtf8(message), "a message is UTF-8");
+}
+
 void CheckBadToken(std::string_view bytes, const ReadOutcome& outcome) {
     const BadToken& bad = std::get<BadToken>(outcome);
-    Require(!bad.token.empty() && bad.token.size() <= 32, "a bad token has 1 to 32 characters");
-    Require(std::none_of(bad.token.begin(), bad.token.end(),
-                         [](char c) { return static_cast<unsigned char>(c) <= 32; }),
-            "a bad token holds no blank");
+    Require(!bad.token.empty(), "a bad token is not empty");
+    Require(bad.token.find_first_of(" \t\r\n") == std::string::npos,
+            "a bad token holds no blank, tab or line end");
     Require(bad.token.find('\x1a') == std::string::npos, "a bad token lies before any Ctrl-Z");
     Require(!ParseInteger(bad.token), "a bad token is not an integer");
     Require(bytes.find(bad.token) != std::string_view::npos, "a bad token comes from the file");
     Require(bad.line >= 1 && bad.line <= LineCount(bytes),
             "a bad token's line lies within the file");
-    const std::string message = DescribeReadFailure("fuzz", outcome);
-    Require(std::none_of(message.begin(), message.end(),
-                         [](char c) {
-                             const auto byte = static_cast<unsigned char>(c);
-                             return byte < 32 || byte >= 127;
-                         }),
-            "a bad token's message is printable ASCII");
+    CheckMessage(DescribeReadFailure("fuzz", outcome));
 }
 
 // The same tables, or failures at the same place.
@@ -144,11 +169,21 @@ void CheckClassic(std::string_view bytes, int lobbies, int proposals) {
                 "the table has the counts asked for");
         std::string_view data =
             bytes.starts_with(ByteOrderMark) ? bytes.substr(ByteOrderMark.size()) : bytes;
-        data = data.substr(0, data.find('\x1a'));
+        const std::string_view rest = data.substr(std::min(data.find('\x1a'), data.size()));
+        data.remove_suffix(rest.size());
         const bool crOnly =
             data.find('\r') != std::string_view::npos && data.find('\n') == std::string_view::npos;
-        Require(read.warnings.size() == (crOnly ? 1u : 0u),
+        const bool saysCrOnly = std::find(read.warnings.begin(), read.warnings.end(),
+                                          CrOnlyWarning) != read.warnings.end();
+        Require(saysCrOnly == crOnly,
                 "a file is said to be read as one line exactly when it has a CR and no LF");
+        const bool dataAfterCtrlZ = rest.find_first_not_of(" \t\r\n\x1a") != std::string::npos;
+        const bool saysCtrlZ =
+            !read.warnings.empty() && read.warnings.back().ends_with(CtrlZWarning);
+        Require(saysCtrlZ == dataAfterCtrlZ,
+                "a read warns of a Ctrl-Z exactly when data follows it");
+        Require(read.warnings.size() <= 2, "a read warns at most twice");
+        for (const std::string& warning : read.warnings) CheckMessage(warning);
         CheckRoundTrip(read.table, DataFormat::Classic);
     }
     CheckPrefix(outcome, ParseDataFile(bytes, MaxLobbies, proposals));
@@ -161,7 +196,7 @@ void CheckNamed(std::string_view bytes) {
         Require(bad->line >= 1 && bad->line <= LineCount(bytes),
                 "a bad cell's line lies within the file");
         Require(!bad->column.empty() && !bad->problem.empty(), "a bad cell says where and why");
-        Require(!DescribeReadFailure("fuzz.csv", outcome).empty(), "a bad cell is described");
+        CheckMessage(DescribeReadFailure("fuzz.csv", outcome));
     } else {
         const auto* read = std::get_if<FileTable>(&outcome);
         Require(read != nullptr, "the named parser gives a table or a bad cell");

@@ -61,9 +61,10 @@ std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
             FileToWrite{folder / LogCsvName, ExchangeLogCsv(state)}};
 }
 
-SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state) {
+SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state,
+                          const std::function<void(const std::string&)>& waiting) {
     if (folder.empty()) return FailedSave("No folder given; nothing was exported");
-    return ReplaceFiles(CsvExportFiles(folder, state));
+    return ReplaceFiles(CsvExportFiles(folder, state), {folder, waiting, {}});
 }
 
 } // namespace concordix

@@ -4,6 +4,7 @@
 #include "negotiation_state.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,9 @@ inline constexpr const char* LogCsvName = "log.csv";
 std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
                                         const NegotiationState& state);
 
-// Writes the CsvExportFiles, all or none (ReplaceFiles).
-SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state);
+// Writes the CsvExportFiles, all or none (ReplaceFiles), under the folder's
+// export lock; waiting is told when another export holds it for a second.
+SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state,
+                          const std::function<void(const std::string&)>& waiting = {});
 
 } // namespace concordix

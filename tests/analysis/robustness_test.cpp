@@ -217,8 +217,12 @@ TEST(RobustnessTest, RefusesAnUnsoundRequestNamingWhatIsWrong) {
               "the noise must be from 0 to 2147483647, not -1");
     EXPECT_EQ(RobustnessRequestProblem({}, {0, -5}),
               "the number of samples must be from 0 to 4294967296, not -5");
-    EXPECT_EQ(RobustnessRequestProblem({}, {-1, 10}),
-              "the first sample must be from 0 to 9223372036854775797, not -1");
+    EXPECT_EQ(RobustnessRequestProblem({}, {-1, 10}), "the first sample must be 0 or more, not -1");
+    // The last sample of a study is 2^32 - 1, whatever the range's size.
+    EXPECT_EQ(RobustnessRequestProblem({}, {4294967295, 1}), "");
+    EXPECT_EQ(RobustnessRequestProblem({}, {INT64_MAX, 1}),
+              "the range reaches past sample 4294967295, the last of a study (FIRST + COUNT must "
+              "be at most 4294967296)");
     EXPECT_EQ(RobustnessRequestProblem({}, {0, 10}), "");
     EXPECT_THROW(ComputeRobustness(testing::ThreeLobbies(), {.seed = 1, .noise = -1}, {0, 1}, 1),
                  std::invalid_argument);

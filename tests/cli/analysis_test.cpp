@@ -325,6 +325,17 @@ TEST_F(MergeTest, APartHoldsItsSumsAsPlainIntegers) {
     EXPECT_EQ(PartProblem(part), "");
 }
 
+TEST_F(MergeTest, TheLastSampleOfAStudyMakesAPartThatMerges) {
+    const std::string last = Part("last.json", "4294967295:1");
+    std::ifstream in(last, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\"range\": {\"first\": 4294967295, \"count\": 1}"), std::string::npos)
+        << text;
+    const Outcome merged = RunCli({"--merge", last});
+    EXPECT_EQ(merged.exitCode, 0) << merged.err;
+    EXPECT_NE(merged.out.find("\"samples\": 1,"), std::string::npos) << merged.out;
+}
+
 // In args, "@a" stands for the part of samples 0 to 999, "@b" for 1000 to
 // 1999, "@data" for a file holding dataBytes, and "@FIRST:COUNT OPTION VALUE"
 // for a part written with that option into the file "@other"; each message
@@ -334,6 +345,7 @@ struct MergeCase {
     std::vector<std::string> args;
     std::vector<std::string> errMentions;
     std::string dataBytes{};
+    std::string secondBytes{}; // for "@second"
 };
 
 void PrintTo(const MergeCase& row, std::ostream* out) { *out << row.name; }
@@ -345,6 +357,7 @@ TEST_P(MergeErrorTest, FailsNamingThePartAndWhatIsWrong) {
     const std::string a = Part("a.json", "0:1000");
     const std::string b = Part("b.json", "1000:1000");
     const std::string data = Write("data.json", row.dataBytes);
+    const std::string second = Write("second.json", row.secondBytes);
     const std::string other = PathOf("other.json");
     std::vector<std::string> args = {"--merge"};
     for (const std::string& arg : row.args) {
@@ -354,6 +367,8 @@ TEST_P(MergeErrorTest, FailsNamingThePartAndWhatIsWrong) {
             args.push_back(b);
         } else if (arg == "@data") {
             args.push_back(data);
+        } else if (arg == "@second") {
+            args.push_back(second);
         } else if (arg.starts_with("@")) {
             const std::size_t blank = arg.find(' ');
             const std::string rest = arg.substr(blank + 1);
@@ -369,7 +384,7 @@ TEST_P(MergeErrorTest, FailsNamingThePartAndWhatIsWrong) {
     EXPECT_EQ(run.out, "");
     for (std::string mention : row.errMentions) {
         const std::vector<std::pair<std::string, std::string>> marks = {
-            {"@a", a}, {"@b", b}, {"@data", data}, {"@other", other}};
+            {"@a", a}, {"@b", b}, {"@data", data}, {"@second", second}, {"@other", other}};
         for (const auto& [mark, path] : marks) {
             for (std::size_t at = mention.find(mark); at != std::string::npos;
                  at = mention.find(mark)) {
@@ -481,6 +496,22 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"sums\": {\"samples\": 1, \"accept_counts\": [1], \"total_sum\": 5, "
                            "\"total_squares\": 25, \"total_min\": 5, \"total_max\": 5, "
                            "\"hurt_count\": 2, \"total_counts\": [[5, 1]]}")},
+        // Each part alone was sound, and together they held one sample too
+        // many: the part that reaches past the last sample is named.
+        MergeCase{"APartPastTheLastSample",
+                  {"@data", "@second"},
+                  {"\"@second\": the range reaches past sample 4294967295, the last of a study"},
+                  PartText("\"seed\": 1, \"noise\": 2, \"data_fingerprint\": "
+                           "\"0123456789abcdef\", \"range\": {\"first\": 0, \"count\": "
+                           "4294967296}",
+                           // 2^32 samples of total 5: sum 5 * 2^32, squares 25 * 2^32.
+                           "\"sums\": {\"samples\": 4294967296, \"accept_counts\": [4294967296], "
+                           "\"total_sum\": 21474836480, \"total_squares\": 107374182400, "
+                           "\"total_min\": 5, \"total_max\": 5, \"hurt_count\": 0, "
+                           "\"total_counts\": [[5, 4294967296]]}"),
+                  PartText("\"seed\": 1, \"noise\": 2, \"data_fingerprint\": "
+                           "\"0123456789abcdef\", \"range\": {\"first\": 4294967296, "
+                           "\"count\": 1}")},
         MergeCase{"NoSampleAtAll",
                   {"@data"},
                   {"the parts hold no sample, so there is nothing to summarize"},

@@ -25,7 +25,7 @@ TEST(JsonReaderTest, ReadsNestedValuesWithTheirPositions) {
                                    " \"caf\\u00e9 \\ud83d\\ude00\": \"x\\\"\\\\\\/\\n\\t\"}");
     ASSERT_EQ(value.kind, JsonValue::Kind::Object);
     ASSERT_EQ(value.members.size(), 2u);
-    const JsonValue& list = value.members[0].second;
+    const JsonValue& list = value.members[0].value;
     ASSERT_EQ(list.items.size(), 4u);
     EXPECT_EQ(list.items[1].kind, JsonValue::Kind::Number);
     // Numbers keep their text: the caller converts to the range it needs.
@@ -35,11 +35,11 @@ TEST(JsonReaderTest, ReadsNestedValuesWithTheirPositions) {
     // The byte order mark takes no column; "[" is the 7th character.
     EXPECT_EQ(list.position, (JsonPosition{1, 7}));
     // U+00E9 in two bytes, U+1F600 from its surrogate pair in four.
-    EXPECT_EQ(value.members[1].first, "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    EXPECT_EQ(value.members[1].second.text, "x\"\\/\n\t");
+    EXPECT_EQ(value.members[1].key, "caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(value.members[1].value.text, "x\"\\/\n\t");
     // Line 2 columns: a blank, the key's 24 characters written with its
     // escapes and quotes, ':' and a blank, then the value.
-    EXPECT_EQ(value.members[1].second.position, (JsonPosition{2, 28}));
+    EXPECT_EQ(value.members[1].value.position, (JsonPosition{2, 28}));
 }
 
 struct MalformedCase {

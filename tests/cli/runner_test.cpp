@@ -215,6 +215,10 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(RunCli({"--lobbies", "x", "--bogus", "--help"}).out, HelpText);
 }
 
+constexpr std::string_view PastTheLastSample =
+    "the range reaches past sample 4294967295, the last of a study (FIRST + COUNT must be at "
+    "most 4294967296)";
+
 // In args and in the expected texts, "@good" stands for a readable
 // three-lobby file, "@data" for a file holding dataBytes and "@missing" for a
 // file that does not exist.
@@ -286,10 +290,6 @@ INSTANTIATE_TEST_SUITE_P(
                   .args = {"--lobbies", "three", "--proposals", "2", "@good"},
                   .exitCode = 2,
                   .errMentions = {"--lobbies needs an integer count, not \"three\""}},
-        ErrorCase{.name = "CountBeyond32Bits",
-                  .args = {"--lobbies", "3", "--proposals", "4294967298", "@good"},
-                  .exitCode = 2,
-                  .errMentions = {"--proposals needs an integer count, not \"4294967298\""}},
         ErrorCase{.name = "NegativeCount",
                   .args = {"--lobbies", "3", "--proposals", "-1", "@good"},
                   .exitCode = 2,
@@ -408,12 +408,33 @@ INSTANTIATE_TEST_SUITE_P(
                   .exitCode = 2,
                   .errMentions = {"--sample-range needs FIRST:COUNT, two whole numbers such as "
                                   "0:10000, not \"100\""}},
-        ErrorCase{.name = "SampleRangePastTheLastSample",
+        // A study numbers its samples 0 to 2^32 - 1: any range reaching past
+        // that is refused, however near the top of 64 bits it starts.
+        ErrorCase{.name = "SampleRangeAtTheTopOf64Bits",
                   .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
                            "9223372036854775807:2", "@good"},
                   .exitCode = 2,
-                  .errMentions = {"--sample-range \"9223372036854775807:2\": the first sample "
-                                  "must be from 0 to 9223372036854775805"}},
+                  .errMentions = {"--sample-range \"9223372036854775807:2\": " +
+                                  std::string(PastTheLastSample)}},
+        // 2^63 - 256: adding a block of 256 samples overflowed.
+        ErrorCase{.name = "SampleRangeOneBlockBelowTheTopOf64Bits",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                           "9223372036854775552:1", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {"--sample-range \"9223372036854775552:1\": " +
+                                  std::string(PastTheLastSample)}},
+        // Accepted before, it printed the whole output instead of a part.
+        ErrorCase{.name = "SampleRangeThatPrintedEverything",
+                  .args = {"--lobbies", "3", "--proposals", "2", "--json", "--analysis",
+                           "--sample-range", "9223372036854774807:1000", "@good"},
+                  .exitCode = 2,
+                  .errMentions = {std::string(PastTheLastSample)}},
+        ErrorCase{
+            .name = "SampleRangeOnePastTheLastSample",
+            .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
+                     "4294967295:2", "@good"},
+            .exitCode = 2,
+            .errMentions = {"--sample-range \"4294967295:2\": " + std::string(PastTheLastSample)}},
         ErrorCase{.name = "SamplesAndSampleRange",
                   .args = {"--lobbies", "3", "--proposals", "2", "--analysis", "--sample-range",
                            "0:5", "--samples", "5", "@good"},
@@ -431,11 +452,12 @@ INSTANTIATE_TEST_SUITE_P(
                   .args = {"--merge", "-", "@good", "-"},
                   .exitCode = 2,
                   .errMentions = {"standard input (-) can be only one of the parts"}},
+        // The runner's own words, not the window's "FileName ERROR ! Enter it again".
         ErrorCase{.name = "UnreadableFile",
                   .args = {"--lobbies", "3", "--proposals", "2", "@missing"},
                   .exitCode = 1,
-                  .errMentions = {std::string(CannotOpenMessage), "@missing",
-                                  "No such file or directory"}},
+                  .errMentions = {"concordix-run: cannot open \"@missing\": No such file or "
+                                  "directory\n"}},
         // The bad token sits on the second line, after a full first lobby.
         ErrorCase{.name = "TokenNotAnInteger",
                   .args = {"--lobbies", "3", "--proposals", "2", "@data"},
@@ -570,9 +592,13 @@ struct ProgramRun {
     std::string err;
 };
 
+// Standard input or output closed before the program starts.
+const std::string Closed = "<closed>";
+
 // Runs the built program with standard input from inputPath and standard
 // output to outputPath, or, when outputPath is empty, into a pipe whose
 // reading end is closed before the program starts: a reader gone away.
+// Either may be Closed.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& inputPath,
                       const std::string& outputPath) {
     char errPattern[] = "/tmp/concordix-run-err-XXXXXX";
@@ -586,9 +612,15 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& i
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    if (inputPath == Closed) {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    }
     int pipeEnds[2] = {-1, -1};
-    if (outputPath.empty()) {
+    if (outputPath == Closed) {
+        posix_spawn_file_actions_addclose(&actions, 1);
+    } else if (outputPath.empty()) {
         if (::pipe(pipeEnds) != 0) return {};
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
@@ -618,9 +650,9 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& i
 
 struct ProgramCase {
     const char* name;
-    std::vector<std::string> args;
-    std::string input;  // standard input's path
-    std::string output; // standard output's path; empty: a pipe nobody reads
+    std::vector<std::string> args; // "@dir" stands for a fresh folder
+    std::string input;             // standard input's path
+    std::string output;            // standard output's path; empty: a pipe nobody reads
     std::string message;
 };
 
@@ -632,10 +664,22 @@ class CliProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 // endless input, a FIFO. Each exits 1 with a message, and never hangs.
 TEST_P(CliProgramTest, ExitsWithOneAndSaysWhy) {
     const ProgramCase& c = GetParam();
-    const ProgramRun run = RunProgram(c.args, c.input, c.output);
+    std::string pattern = (fs::temp_directory_path() / "concordix-run-dir-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+        if (arg == "@dir") arg = folder.string();
+    }
+    const ProgramRun run = RunProgram(args, c.input, c.output);
+    const std::size_t written = std::distance(fs::directory_iterator(folder), {});
+    fs::remove_all(folder);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Substitute(c.message, "@dir", folder.string())), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.err.rfind("concordix-run: ", 0), 0u) << run.err;
+    // A message that says the files were written is true.
+    EXPECT_EQ(written > 0, c.message.find("were written") != std::string::npos) << written;
 }
 
 const std::string ThreeLobbies = CONCORDIX_EXAMPLES_DIR "/three-lobbies.txt";
@@ -660,7 +704,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "/dev/null",
                     "could not be read: it holds more than the limit of 67108864 bytes"},
         ProgramCase{
-            "HelpIntoAFullDisk", {"--help"}, "/dev/null", "/dev/full", "cannot write the output"}),
+            "HelpIntoAFullDisk", {"--help"}, "/dev/null", "/dev/full", "cannot write the output"},
+        // A standard input that cannot be read is no empty file.
+        ProgramCase{"StandardInputClosed",
+                    {"--json", "--lobbies", "2", "--proposals", "2", "-"},
+                    Closed,
+                    "/dev/null",
+                    "concordix-run: standard input could not be read: Bad file descriptor\n"},
+        ProgramCase{"StandardInputAFolder",
+                    {"--json", "--lobbies", "2", "--proposals", "2", "-"},
+                    "/",
+                    "/dev/null",
+                    "concordix-run: standard input could not be read: Is a directory\n"},
+        ProgramCase{"PartOnStandardInputAFolder",
+                    {"--merge", "-"},
+                    "/",
+                    "/dev/null",
+                    "concordix-run: standard input could not be read: Is a directory\n"},
+        // The files are replaced before the output fails: the message says so.
+        ProgramCase{"CsvFilesWrittenButOutputClosed",
+                    {"--lobbies", "3", "--proposals", "2", "--csv", "@dir", ThreeLobbies},
+                    "/dev/null",
+                    Closed,
+                    "concordix-run: cannot write the output: Bad file descriptor; the CSV files "
+                    "were written into \"@dir\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TownCouncil, TheNamedFileRunsAsTheClassicOneWithItsNames) {

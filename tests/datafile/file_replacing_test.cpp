@@ -1,5 +1,7 @@
 #include "csv_export.h"
 #include "data_file.h"
+#include "names.h"
+#include "other_user.h"
 #include "simulation.h"
 #include "temp_folder.h"
 
@@ -53,7 +55,8 @@ TEST_P(SaveFailureTest, LeavesEveryFileAsItWasAndNamesTheFileAndTheReason) {
 
     const SaveResult result = WriteFileReplacing(name, NewBytes);
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("\"" + name.string() + "\""), std::string::npos) << result.error;
+    // As every message quotes a name: escaped, and cut after 60 characters.
+    EXPECT_NE(result.error.find(QuotedText(name.string())), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("nothing was saved"), std::string::npos) << result.error;
     EXPECT_EQ(Snapshot(folder.path()), before);
@@ -161,32 +164,7 @@ TEST(WriteFileReplacing, FailedWriteLeavesTheOldFileByteForByte) {
 // nullopt when the test cannot become that user.
 std::optional<SaveResult> SaveAsUnprivilegedUser(const fs::path& name, std::string_view bytes) {
     if (::geteuid() != 0) return WriteFileReplacing(name, bytes);
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr) return std::nullopt;
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-            ::setuid(nobody->pw_uid) != 0) {
-            ::_exit(3);
-        }
-        const SaveResult result = WriteFileReplacing(name, bytes);
-        const ssize_t written = ::write(pipeEnds[1], result.error.data(), result.error.size());
-        ::_exit(result.ok ? 0 : written >= 0 ? 1 : 2);
-    }
-    ::close(pipeEnds[1]);
-    std::string error;
-    char buffer[512];
-    for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-        error.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 2) return std::nullopt;
-    return SaveResult{WEXITSTATUS(status) == 0, error, {}};
+    return testing::SaveAsUser("nobody", [&] { return WriteFileReplacing(name, bytes); });
 }
 
 TEST(WriteFileReplacing, ReadOnlyFileIsRefusedThoughItsFolderIsWritable) {
@@ -343,10 +321,13 @@ TEST_P(ExportFailureTest, ReplacesNoneAndNamesTheFile) {
         result = WriteCsvExport(folder.path(), state);
     }
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("\"" + (folder / c.failingFile).string() + "\""), std::string::npos)
+    EXPECT_NE(result.error.find(QuotedText((folder / c.failingFile).string())), std::string::npos)
         << result.error;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
-    EXPECT_EQ(Snapshot(folder.path()), before);
+    // The export's lock file is the only file it leaves.
+    auto expected = before;
+    expected.emplace(ExportLockName, "");
+    EXPECT_EQ(Snapshot(folder.path()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportFailureTest,
@@ -372,7 +353,8 @@ TEST(WriteCsvExport, WritesAllThreeFiles) {
               (std::map<std::string, std::string>{
                   {BeforeCsvName, ResultTableCsv(state, state.InitialOpinion)},
                   {AfterCsvName, ResultTableCsv(state, state.BestOpinion)},
-                  {LogCsvName, ExchangeLogCsv(state)}}));
+                  {LogCsvName, ExchangeLogCsv(state)},
+                  {ExportLockName, ""}}));
 }
 
 } // namespace

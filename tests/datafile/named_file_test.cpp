@@ -11,6 +11,7 @@ namespace concordix {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -124,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A"},
                   {{70000}, {-2147483648}},
                   {200, 2147483647}},
+        // A name of invisible characters only would look empty: it is the default.
+        NamedCase{"InvisibleNamesAreTheDefault",
+                  "lobby,\xE2\x80\x8B,weight\r\n\xE2\x80\x8B\xE2\x80\x8B \xC2\xA0,1,2\r\n"sv,
+                  {""},
+                  {""},
+                  {{1}},
+                  {2}},
         NamedCase{"UnicodeNames",
                   "lobby,Caf\xC3\xA9 du march\xC3\xA9,weight\n\xC3\x89"
                   "cole \xF0\x9F\x8F\xAB,1,2\n"sv,
@@ -222,6 +230,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCellCase{"ProposalNameTooLong", "lobby," + std::string(41, 'n') + ",weight\r\n", 1,
                     "column 2", std::string(41, 'n'),
                     "cannot be a name: it is 41 characters long; a name has at most 40"},
+        // Text that a terminal or an editor would show in another order.
+        BadCellCase{"DirectionOverrideInALobbyName", ShortHeader + "\xE2\x80\xAEstohS,1,2\r\n", 2,
+                    "column \"lobby\"", "\xE2\x80\xAEstohS",
+                    "cannot be a name: it holds a direction override (U+202E)"},
+        BadCellCase{"DirectionIsolateInAProposalName", "lobby,\xE2\x81\xA6x,weight\r\n", 1,
+                    "column 2", "\xE2\x81\xA6x",
+                    "cannot be a name: it holds a direction override (U+2066)"},
+        BadCellCase{"BlankFirstLine", "\r\nlobby,A,weight\r\nX,1,2\r\n", 1, "column 1",
+                    std::nullopt,
+                    "the line is blank; the first line must be the header lobby,<names of the "
+                    "proposals>,weight"},
+        BadCellCase{"Utf16WithItsMark", "\xFF\xFEl\0o\0b\0b\0y\0"s, 1, "column 1", std::nullopt,
+                    "the file is UTF-16; a named file is UTF-8: save it as UTF-8"},
+        BadCellCase{"Utf16BigEndianWithoutAMark", "\0l\0o\0b\0b\0y"s, 1, "column 1", std::nullopt,
+                    "the file is UTF-16; a named file is UTF-8: save it as UTF-8"},
         BadCellCase{"Latin1Name", ShortHeader + "Caf\xE9,1,2\r\n", 2, "column \"lobby\"", "Caf\xE9",
                     "not well-formed UTF-8"},
         // A quoted line end is part of the cell, and no name holds one.
@@ -354,6 +377,12 @@ TEST(FormatOfBytes, TellsANamedFileByItsHeader) {
     EXPECT_EQ(FormatOfBytes("  5  -3  2\r\n"), DataFormat::Classic);
     EXPECT_EQ(FormatOfBytes("lob"), DataFormat::Classic);
     EXPECT_EQ(FormatOfBytes(""), DataFormat::Classic);
+    // Read as named files, these are refused for what they are (a blank first
+    // line, UTF-16), not taken for classic files without counts.
+    EXPECT_EQ(FormatOfBytes("\r\n\nlobby,A,weight\r\n"), DataFormat::Named);
+    EXPECT_EQ(FormatOfBytes("\xFF\xFEl\0o\0b\0b\0y\0,\0"s), DataFormat::Named);
+    EXPECT_EQ(FormatOfBytes("\xFE\xFF\0L\0O\0B\0B\0Y"s), DataFormat::Named);
+    EXPECT_EQ(FormatOfBytes("l\0o\0b\0b\0y\0"s), DataFormat::Named);
 }
 
 } // namespace

@@ -37,9 +37,9 @@ struct ParseCase {
     std::string_view bytes; // built with ""sv so that embedded NULs are kept
     int lobbies;
     int proposals;
-    Rows opinions;                     // one row per lobby
-    std::vector<std::int32_t> weights; // one per lobby
-    bool crOnly = false;               // the read warns that it took the file as one line
+    Rows opinions;                       // one row per lobby
+    std::vector<std::int32_t> weights;   // one per lobby
+    std::vector<std::string> warnings{}; // what the read warns of
 };
 
 class ParseDataFileTest : public ::testing::TestWithParam<ParseCase> {};
@@ -68,10 +68,7 @@ TEST_P(ParseDataFileTest, GivesTheValuesOfEachLobby) {
     EXPECT_EQ(read->table.lobbyCount, c.lobbies);
     EXPECT_EQ(read->table.proposalCount, c.proposals);
     ExpectTable(read->table, c.opinions, c.weights);
-    const std::vector<std::string> warnings =
-        c.crOnly ? std::vector<std::string>{std::string(CrOnlyWarning)}
-                 : std::vector<std::string>{};
-    EXPECT_EQ(read->warnings, warnings);
+    EXPECT_EQ(read->warnings, c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,38 +94,41 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"MissingValuesReadAsZero", "  7  8"sv, 2, 2, {{7, 8}, {0, 0}}, {0, 0}},
         ParseCase{"EmptyFile", ""sv, 2, 2, {{0, 0}, {0, 0}}, {0, 0}},
         ParseCase{"OnlyBlanks", " \t\r\n\n  \r\n"sv, 1, 2, {{0, 0}}, {0}},
-        // Everything after Ctrl-Z is ignored, even what is not a number.
-        ParseCase{"CtrlZEndsTheFile", "  1  2\x1a  abc  4\r\n"sv, 1, 2, {{1, 2}}, {0}},
+        // Everything after Ctrl-Z is ignored, even what is not a number; the
+        // read says so.
+        ParseCase{"CtrlZEndsTheFile",
+                  "  1  2\x1a  abc  4\r\n"sv,
+                  1,
+                  2,
+                  {{1, 2}},
+                  {0},
+                  {"line 1: " + std::string(CtrlZWarning)}},
         // Rest of line 1 holds junk that only the skip avoids.
         ParseCase{"LfEndsALine", "1 2 9 junk\n3 4 5\n"sv, 2, 2, {{1, 2}, {3, 4}}, {9, 5}},
         ParseCase{"CrLfEndsALine", "1 2 9 junk\r\n3 4 5\r\n"sv, 2, 2, {{1, 2}, {3, 4}}, {9, 5}},
-        // The skip after 9 runs past the lone CR to the LF, dropping 3 4 5.
-        ParseCase{
-            "LoneCrDoesNotEndALine", "1 2 9\r3 4 5\r\n6 7 8"sv, 2, 2, {{1, 2}, {6, 7}}, {9, 8}},
+        // The skip after 9 runs past the lone CR to the LF, dropping 3 4 5,
+        // and the read says so.
+        ParseCase{"LoneCrDoesNotEndALine",
+                  "1 2 9\r3 4 5\r\n6 7 8"sv,
+                  2,
+                  2,
+                  {{1, 2}, {6, 7}},
+                  {9, 8},
+                  {"line 1: a CR in the middle of the line; what follows it was read as the rest "
+                   "of that line"}},
         // No LF at all: the skip after lobby 1's weight drops everything, as
         // the rules say, and the read warns.
-        ParseCase{"CrOnlyFileIsOneLine", "1 2 9\r3 4 5\r"sv, 2, 2, {{1, 2}, {0, 0}}, {9, 0}, true},
+        ParseCase{"CrOnlyFileIsOneLine",
+                  "1 2 9\r3 4 5\r"sv,
+                  2,
+                  2,
+                  {{1, 2}, {0, 0}},
+                  {9, 0},
+                  {std::string(CrOnlyWarning)}},
         // A CR after the Ctrl-Z is not in what was read.
         ParseCase{"CrAfterCtrlZIsNotRead", "1 2 9\x1a\r"sv, 1, 2, {{1, 2}}, {9}},
         // An editor's byte order mark is not a token.
         ParseCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF  5  -3  2\r\n"sv, 1, 2, {{5, -3}}, {2}},
-        ParseCase{"EveryControlByteSeparates",
-                  "\t1\0\x0b"
-                  "2\x1f\x01"
-                  "3 "sv,
-                  1,
-                  2,
-                  {{1, 2}},
-                  {3}},
-        // 31 zeros and a 7 make a full 32-character token (7); the 5 that
-        // follows without a blank is the next token, the weight.
-        ParseCase{"TokenCutAfter32Characters",
-                  "00000000000000000000000000000007"
-                  "5"sv,
-                  1,
-                  1,
-                  {{7}},
-                  {5}},
         ParseCase{"SignsAndThe32BitLimits",
                   "+5 -0 -2147483648 2147483647"sv,
                   1,
@@ -182,15 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadTokenCase{"DecimalPoint", "1.5"sv, 1, 1, 1, "1.5", NotAnInteger},
         BadTokenCase{"AboveInt32", "2147483648"sv, 1, 1, 1, "2147483648", OutOfRange},
         BadTokenCase{"BelowInt32", "0\n-2147483649"sv, 1, 1, 2, "-2147483649", OutOfRange},
-        // 33 ones: the token is the first 32, far beyond 64 bits too.
-        BadTokenCase{"LongRunCutTo32", "111111111111111111111111111111111"sv, 1, 1, 1,
-                     std::string(32, '1'), OutOfRange},
         // Lobby 1 ends on line 1 (lone CRs do not end lines); lines 2 and 3
         // are empty, so the bad weight of lobby 2 starts line 4.
         BadTokenCase{"LinesCountedByLf", "\r\r1 2\r\n\n\n  7 x"sv, 2, 1, 4, "x", NotAnInteger},
         // Only a mark at the very start is skipped; elsewhere it is a token.
         BadTokenCase{"ByteOrderMarkInside", "1 \xEF\xBB\xBF"sv, 1, 1, 1, "\xEF\xBB\xBF",
-                     NotAnInteger, "\\xEF\\xBB\\xBF"},
+                     NotAnInteger, "\\u{FEFF}"},
         // A no-break space glued to a digit: invisible unless escaped.
         BadTokenCase{"InvisibleByte",
                      "\xC2\xA0"
@@ -198,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1, 1, 1,
                      "\xC2\xA0"
                      "5",
-                     NotAnInteger, "\\xC2\\xA05"},
+                     NotAnInteger, "\\u{00A0}5"},
         BadTokenCase{"DeleteAndQuote", "7\x7f\""sv, 1, 1, 1, "7\x7f\"", NotAnInteger, "7\\x7F\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -323,10 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadDataFile, ReadsAFileOfExactlyTheLimit) {
     const TempFolder folder;
-    // 64 MiB of NUL bytes: all blanks, so every value reads as 0.
+    // 64 MiB of NUL bytes: read whole, and refused for what they hold, not
+    // for their size.
     const fs::path name = SparseFile(folder.path(), MaxDataFileBytes);
     const ReadOutcome outcome = ReadDataFile(name, 1, 1);
-    ASSERT_TRUE(std::holds_alternative<FileTable>(outcome)) << DescribeReadFailure(name, outcome);
+    const auto* bad = std::get_if<BadToken>(&outcome);
+    ASSERT_NE(bad, nullptr) << DescribeReadFailure(name, outcome);
+    EXPECT_EQ(bad->token.size(), MaxDataFileBytes);
 }
 
 // Gives zeros without end, as /dev/zero on standard input would.

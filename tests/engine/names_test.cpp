@@ -68,12 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"EncodedSurrogate", "\xed\xa0\x80", "", "not well-formed UTF-8"},
         NameCase{"AboveUnicode", "\xf4\x90\x80\x80", "", "not well-formed UTF-8"},
         NameCase{"CutSequence", "ab\xe2\x82", "", "byte \\xE2 at byte 3"},
-        NameCase{"StrayContinuation", "\x80", "", "not well-formed UTF-8"}),
+        NameCase{"StrayContinuation", "\x80", "", "not well-formed UTF-8"},
+        NameCase{"ZeroWidthSpacesOnlyAreTheDefault", "\xe2\x80\x8b\xe2\x80\x8b", "", ""},
+        NameCase{"ZeroWidthSpaceInsideKept", "a\xe2\x80\x8bz", "a\xe2\x80\x8bz", ""},
+        NameCase{"RightToLeftOverride",
+                 "\xe2\x80\xae"
+                 "abc",
+                 "", "direction override (U+202E)"},
+        NameCase{"FirstStrongIsolate", "a\xe2\x81\xa8", "", "direction override (U+2068)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShowUnprintable, EscapesEachByteOfWhatCannotBeShown) {
     EXPECT_EQ(ShowUnprintable("Caf\xc3\xa9"), "Caf\xc3\xa9");
-    EXPECT_EQ(ShowUnprintable("a\tb\xff\xc2\x85z"), "a\\x09b\\xFF\\xC2\\x85z");
+    EXPECT_EQ(ShowUnprintable("a\tb\xff\xc2\x85z"), "a\\x09b\\xFF\\u{0085}z");
     // A cut sequence costs only its own bytes: the text after it shows again.
     EXPECT_EQ(ShowUnprintable("\xe2\x82"
                               "ok"),
