@@ -21,6 +21,18 @@ DataTable Paradox() {
         {{-6, -7, -5, 4, -6, 8, 1}, {-9, 9, -9, -2, -1, -6, 1}, {-7, -7, 9, 2, 7, -9, 1}});
 }
 
+// bench/long-trading.txt: 18 trades in first order, and many ends over random orders.
+DataTable LongTrading() {
+    return TableOf({{-10, -2, -2, 7, -5, 4, 0, 0, -7, -5, 7},
+                    {-9, -4, 2, -9, 7, 5, -7, -3, 6, 4, 7},
+                    {-3, -8, -3, 10, 4, 1, 9, -4, -6, -5, 6},
+                    {-2, 10, 1, 9, -6, 1, -2, 7, 7, 8, 9},
+                    {-1, -9, -10, 6, 6, -2, 5, 2, -6, -8, 9},
+                    {4, -2, 0, -4, 5, 3, -4, -1, 7, 1, 3},
+                    {1, 2, -2, -6, -3, 10, -3, -9, 2, 5, 10},
+                    {10, 0, 10, 3, -6, -4, 8, -8, 6, 7, 9}});
+}
+
 // Two exchanges compete for lobby 2's vote on proposal 2; see TwoOrdersEndDifferently.
 DataTable TwoEnds() { return TableOf({{-4, -1, 2, 1}, {5, -4, -5, 1}, {-1, 5, 4, 1}}); }
 
@@ -164,11 +176,13 @@ TEST(RulesLaboratoryTest, OrdersAreTheSameOnOneThreadAndOnTwo) {
     for (const DecisionRule& rule : {DecisionRule{}, DecisionRule{DecisionKind::Quota, {}, {3, 5}},
                                      DecisionRule{DecisionKind::Double, {1, 2}, {1, 2}}}) {
         const std::optional<OrdersSummary> one =
-            TradeInRandomOrders(testing::TownCouncil(), rule, 1000, 7, 1);
+            TradeInRandomOrders(LongTrading(), rule, 1000, 7, 1);
         const std::optional<OrdersSummary> two =
-            TradeInRandomOrders(testing::TownCouncil(), rule, 1000, 7, 2);
+            TradeInRandomOrders(LongTrading(), rule, 1000, 7, 2);
         ASSERT_TRUE(one && two);
         EXPECT_EQ(*one, *two);
+        // Orders that end at several places, so that a split between the threads would show.
+        EXPECT_GT(one->outcomes.size(), 1u);
     }
 }
 
