@@ -162,6 +162,11 @@ class NamedFileParser {
             }
             if (auto bad = readLobby(cells)) return *std::move(bad);
         }
+        // A run needs a lobby: a header alone is no table to work on.
+        if (m_table.lobbyCount == 0) {
+            return BadCell{2, columnName(0), std::nullopt,
+                           "the file holds no lobby: a row for each lobby must follow the header"};
+        }
         return FileTable{m_table, {}};
     }
 

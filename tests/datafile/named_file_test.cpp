@@ -103,7 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {{}},
                   {3}},
         NamedCase{"NoLastLineEnd", "lobby,A,weight\r\nShops,1,2"sv, {"Shops"}, {"A"}, {{1}}, {2}},
-        NamedCase{"HeaderOnly", "lobby,A,B,weight\r\n"sv, {}, {"A", "B"}, {}, {}},
         // Empty names and the default names themselves both stand for the default.
         NamedCase{
             "DefaultNames",
@@ -191,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NamedFileErrorTest,
     ::testing::Values(
         BadCellCase{"EmptyFile", "", 1, "column 1", std::nullopt, "the file is empty"},
+        BadCellCase{"HeaderOnly", "lobby,A,B,weight\r\n", 2, "column \"lobby\"", std::nullopt,
+                    "the file holds no lobby"},
+        BadCellCase{"HeaderAndBlankLines", "lobby,A,weight\n\n\n", 2, "column \"lobby\"",
+                    std::nullopt, "the file holds no lobby"},
         // A classic file named .csv: its first value is no header.
         BadCellCase{"NoHeader", "  5  3\r\n", 1, "column 1", "  5  3", "is not \"lobby\""},
         BadCellCase{"DataInsteadOfHeader", "Shops,1,2\r\n", 1, "column 1", "Shops",

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "analysis_window.h"
 #include "data_file.h"
 #include "grid_input.h"
 #include "results_window.h"
@@ -7,6 +8,7 @@
 #include "window_parts.h"
 
 #include <QLabel>
+#include <QSpinBox>
 
 // Every window shows the one session: its data, and each run whole.
 namespace concordix::testing {
@@ -169,6 +171,29 @@ TEST_F(OneSessionTest, ACountBoxNamesItsRangeAndSelectsItsTextOnFocus) {
     QTest::mouseClick(&lobbies, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(lobbies.selectedText(), QStringLiteral("5"));
+}
+
+} // namespace
+} // namespace concordix::testing
+
+namespace concordix::testing {
+namespace {
+
+// A number above a box's maximum is kept as typed, digit by digit, and taken
+// as the maximum when the box is left; the box tells its range.
+TEST_F(OneSessionTest, TheNoiseBoxKeepsEveryDigitTypedAndSaysItsRange) {
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    QWidget& analysis = windows.openAnalysis();
+    auto& noise = find<QSpinBox>(analysis, "NBNoise");
+    QLineEdit* edit = noise.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(noise.accessibleDescription(), QStringLiteral("From 0 to 1,000"));
+    noise.setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("5000"));
+    EXPECT_TRUE(edit->text().endsWith(QStringLiteral("5000"))) << edit->text().toStdString();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(noise.value(), 1000);
 }
 
 } // namespace

@@ -13,9 +13,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -69,11 +71,46 @@ void ShowHistogram(QChart& chart, const std::vector<TotalCount>& counts) {
     area->attachAxis(sampleAxis);
 }
 
+// A spin box that keeps every digit typed: a number above its maximum is
+// taken as the maximum when the box is left, instead of the keystroke that
+// would pass it being dropped without a word. Its range is in its tooltip and
+// told to screen readers.
+class KeepTypedSpinBox : public QSpinBox {
+  public:
+    KeepTypedSpinBox(QWidget* parent, int minimum, int maximum) : QSpinBox(parent) {
+        setRange(minimum, maximum);
+        const QString range =
+            QStringLiteral("From %1 to %2").arg(minimum).arg(QLocale().toString(maximum));
+        setToolTip(range);
+        setAccessibleDescription(range);
+    }
+
+  protected:
+    QValidator::State validate(QString& input, int& position) const override {
+        const QValidator::State state = QSpinBox::validate(input, position);
+        if (state != QValidator::Invalid) return state;
+        bool number = false;
+        const qlonglong typed = locale().toLongLong(cleanText(input), &number);
+        return number && typed > maximum() ? QValidator::Intermediate : state;
+    }
+    void fixup(QString& input) const override {
+        bool number = false;
+        const qlonglong typed = locale().toLongLong(cleanText(input), &number);
+        if (number && typed > maximum()) input = prefix() + textFromValue(maximum());
+    }
+
+  private:
+    QString cleanText(QString input) const {
+        if (input.startsWith(prefix())) input.remove(0, prefix().size());
+        return input.trimmed();
+    }
+};
+
 } // namespace
 
 RobustnessView::RobustnessView(QWidget* parent)
-    : QWidget(parent), m_samples(new QSpinBox(this)), m_noise(new QSpinBox(this)),
-      m_done(new QProgressBar(this)),
+    : QWidget(parent), m_samples(new KeepTypedSpinBox(this, 1, MaxWindowSamples)),
+      m_noise(new KeepTypedSpinBox(this, 0, MaxWindowNoise)), m_done(new QProgressBar(this)),
       m_findings(FindingsLabel(this, QStringLiteral("RobustnessFindings"),
                                QStringLiteral("Robustness in words"))),
       m_passChart(MakeChartView(this, QStringLiteral("PassChart"),
@@ -81,12 +118,10 @@ RobustnessView::RobustnessView(QWidget* parent)
       m_histogram(MakeChartView(this, QStringLiteral("TotalHistogram"),
                                 QStringLiteral("After total over the samples"))) {
     m_samples->setObjectName(QStringLiteral("NBSamples"));
-    m_samples->setRange(1, MaxWindowSamples);
     m_samples->setSingleStep(1000);
     m_samples->setValue(static_cast<int>(DefaultSamples));
     m_samples->setAccessibleName(QStringLiteral("Samples"));
     m_noise->setObjectName(QStringLiteral("NBNoise"));
-    m_noise->setRange(0, MaxWindowNoise);
     m_noise->setValue(1);
     m_noise->setPrefix(QStringLiteral("\u00b1 "));
     m_noise->setAccessibleName(QStringLiteral("Noise on every opinion"));
