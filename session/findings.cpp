@@ -1,6 +1,7 @@
 #include "findings.h"
 
 #include "names.h"
+#include "result_table.h"
 #include "share_text.h"
 
 #include <array>
@@ -172,6 +173,21 @@ std::vector<std::string> PowerFindings(const RunNames& names, const PowerAnalysi
         findings.emplace_back("Every lobby can turn some vote.");
     }
     return findings;
+}
+
+std::string TiedVotesFinding(const NegotiationState& run, const WelfareAnalysis& welfare) {
+    const ResultSummary before = SummarizeResult(run, run.InitialOpinion);
+    int tied = 0;
+    for (int j = 1; j <= run.ProposalCount; ++j) tied += before.vote[j] == 0 ? 1 : 0;
+    if (tied == 0 || before.total == welfare.totalBefore) return {};
+    const std::string votes = tied == 1 ? "1 vote is" : std::to_string(tied) + " votes are";
+    return votes +
+           " tied Before: the tables accept a tied proposal and count no lobby as "
+           "opposed to it, so their total Before is " +
+           std::to_string(before.total) +
+           ", while the true total, which judges every lobby by "
+           "its first opinion, is " +
+           std::to_string(welfare.totalBefore) + ".";
 }
 
 std::vector<std::string> WelfareFindings(const RunNames& names, const WelfareAnalysis& welfare) {

@@ -61,6 +61,11 @@ std::vector<std::string> PowerFindings(const RunNames& names, const PowerAnalysi
 // How many lobbies trading left worse off, how far After is from the
 // efficient total, and how many exchanges lowered the true total.
 std::vector<std::string> WelfareFindings(const RunNames& names, const WelfareAnalysis& welfare);
+// Why the true total Before differs from the Before table's "Tot" when it
+// does: a tied vote is accepted and counts nobody as opposed to it in the
+// tables, while the true satisfaction judges every lobby by its first
+// opinion. Empty when the totals agree or no vote is tied.
+std::string TiedVotesFinding(const NegotiationState& run, const WelfareAnalysis& welfare);
 // How many inputs change what After accepts at some value.
 std::string SensitivityFinding(const SensitivityMap& map);
 // The input's change as a tooltip says it, with how many tried values change

@@ -1,5 +1,7 @@
 #include "findings.h"
 
+#include "run_analysis.h"
+
 #include <gtest/gtest.h>
 
 namespace concordix {
@@ -32,6 +34,34 @@ TEST(FindingsTest, TheRunnerAndTheWindowsGiveAStudyTheSameNumbers) {
                                         "deviation 0.0, from 14 to 15.",
                                         "Trading lowered the true total in 25.0 % of the "
                                         "samples."}));
+}
+
+} // namespace
+} // namespace concordix
+
+namespace concordix {
+namespace {
+
+// A = 5 and B = -5, weights 1 and 1: the vote is tied and accepted. The table
+// counts B as not opposed (+5 each, "Tot = 10"); the true total judges B by
+// its -5 (5 - 5 = 0).
+TEST(TiedVotesFindingTest, SaysWhyTheTablesTotalDiffersFromTheTrueTotal) {
+    DataTable table;
+    table.lobbyCount = 2;
+    table.proposalCount = 1;
+    table.opinion[1][1] = 5;
+    table.opinion[2][1] = -5;
+    table.weight[1] = 1;
+    table.weight[2] = 1;
+    const NegotiationState run = RunOnCopy(table);
+    const WelfareAnalysis welfare = AnalyzeWelfare(run, run.Log);
+    EXPECT_EQ(TiedVotesFinding(run, welfare),
+              "1 vote is tied Before: the tables accept a tied proposal and count no lobby as "
+              "opposed to it, so their total Before is 10, while the true total, which judges "
+              "every lobby by its first opinion, is 0.");
+    table.weight[2] = 2;
+    const NegotiationState untied = RunOnCopy(table);
+    EXPECT_EQ(TiedVotesFinding(untied, AnalyzeWelfare(untied, untied.Log)), "");
 }
 
 } // namespace

@@ -178,7 +178,10 @@ WelfareView::WelfareView(QWidget* parent)
 void WelfareView::showWelfare(const AnalyzedRun& analysis) {
     const RunNames names = RunNames::Of(analysis.run);
     const WelfareAnalysis& welfare = analysis.welfare;
-    ShowFindings(*m_findings, FromUtf8(WelfareFindings(names, welfare)));
+    QStringList findings = FromUtf8(WelfareFindings(names, welfare));
+    if (const std::string tie = TiedVotesFinding(analysis.run, welfare); !tie.empty())
+        findings << FromUtf8(tie);
+    ShowFindings(*m_findings, findings);
     QBarSet* before = BarSet(QStringLiteral("Before"), Colour::Teal);
     QBarSet* after = BarSet(QStringLiteral("After"), Colour::Olive);
     QStringList lobbies;
