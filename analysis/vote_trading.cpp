@@ -68,7 +68,8 @@ ProposalSet VoteTrading::sincere() const { return m_sincere.accepted; }
 TradingEnd VoteTrading::firstOrder() const {
     TradingEnd end;
     Votes votes = m_sincere;
-    for (Market market = open(votes); market.trades > 0; market = open(votes)) {
+    Market market;
+    for (open(votes, market); market.trades > 0; open(votes, market)) {
         const VoteTrade trade = firstTrade(votes, market);
         make(votes, trade);
         end.trades.push_back(trade);
@@ -79,7 +80,8 @@ TradingEnd VoteTrading::firstOrder() const {
 
 ProposalSet VoteTrading::inRandomOrder(SampleGenerator& random) const {
     Votes votes = m_sincere;
-    for (Market market = open(votes); market.trades > 0; market = open(votes)) {
+    Market market;
+    for (open(votes, market); market.trades > 0; open(votes, market)) {
         const std::uint64_t number = random.below(static_cast<std::uint64_t>(market.trades));
         make(votes, tradeNumbered(market, static_cast<std::int64_t>(number)));
     }
@@ -114,8 +116,8 @@ void VoteTrading::decide(Votes& votes, int proposal) const {
 // p than about q; b wants q turned, can turn p and cares more about q: the
 // lobbies a of pair (p, q) are the lobbies b of pair (q, p). No lobby cares
 // more about each of two proposals than about the other, so a and b differ.
-VoteTrading::Market VoteTrading::open(const Votes& votes) const {
-    Market market;
+void VoteTrading::open(const Votes& votes, Market& market) const {
+    market.trades = 0;
     for (int p = 1; p <= m_proposals; ++p) {
         const LobbyBits wantP = losing(votes, p);
         for (int q = 1; q <= m_proposals; ++q) {
@@ -126,7 +128,6 @@ VoteTrading::Market VoteTrading::open(const Votes& votes) const {
     for (int p = 1; p <= m_proposals; ++p) {
         for (int q = 1; q < p; ++q) market.trades += 2 * market.counts[p][q] * market.counts[q][p];
     }
-    return market;
 }
 
 VoteTrade VoteTrading::tradeNumbered(const Market& market, std::int64_t number) const {

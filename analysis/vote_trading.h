@@ -5,6 +5,7 @@
 #include "negotiation_state.h"
 #include "sample_random.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -69,10 +70,13 @@ class VoteTrading {
     };
 
     // Every trade that qualifies with the votes as they are, by pair of
-    // proposals: [p][q] for the trades (a, p, b, q).
+    // proposals: [p][q] for the trades (a, p, b, q). Filled anew before each
+    // trade, for the pairs in use only: left unset, the rest costs nothing.
     struct Market {
-        SlotMatrix<LobbyBits> as{}; // the lobbies a; the lobbies b are as[q][p]
-        SlotMatrix<int> counts{};   // of as
+        template <typename T>
+        using ByPair = std::array<std::array<T, MatrixDim + 1>, MatrixDim + 1>;
+        ByPair<LobbyBits> as; // the lobbies a; the lobbies b are as[q][p]
+        ByPair<int> counts;   // of as
         std::int64_t trades = 0;
     };
 
@@ -80,7 +84,7 @@ class VoteTrading {
     // Lobbies whose first opinion is on the side that loses the proposal now.
     LobbyBits losing(const Votes& votes, int proposal) const;
     void decide(Votes& votes, int proposal) const;
-    Market open(const Votes& votes) const;
+    void open(const Votes& votes, Market& market) const;
     VoteTrade tradeNumbered(const Market& market, std::int64_t number) const;
     VoteTrade firstTrade(const Votes& votes, const Market& market) const;
     void make(Votes& votes, const VoteTrade& trade) const;
