@@ -260,7 +260,12 @@ void TResult_2::ExportClick() {
     if (folder.isEmpty()) return;
     analyzeShownRun(QStringLiteral("Export"), [this, folder](const NegotiationState& run,
                                                              const RunAnalysis& analysis) {
-        const std::vector<FileToWrite> files = ExportFiles(LocalPath(folder), run, analysis);
+        auto made = ExportFiles(LocalPath(folder), run, analysis);
+        if (const QString* problem = std::get_if<QString>(&made)) {
+            m_messages.error(*problem);
+            return;
+        }
+        const auto& files = std::get<std::vector<FileToWrite>>(made);
         const SaveResult exported = ReplaceFiles(files);
         if (!exported.ok) {
             m_messages.error(FromUtf8(exported.error));
@@ -277,8 +282,14 @@ void TResult_2::ExportClick() {
 void TResult_2::BPrintClick() {
     analyzeShownRun(
         QStringLiteral("Print"), [this](const NegotiationState& run, const RunAnalysis& analysis) {
-            PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                        [&] { return ReportPages(run, analysis); });
+            const Printed printed = PrintReport(
+                [this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                [&] { return ReportPages(run, analysis); });
+            // A printer that took nothing says so, instead of reporting nothing at all.
+            if (printed == Printed::DidNotStart) {
+                m_messages.error(
+                    QStringLiteral("Nothing was printed: the printer could not be started."));
+            }
         });
 }
 
