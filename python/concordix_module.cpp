@@ -45,7 +45,7 @@ template <typename Write> py::object ParsedJson(Write write) {
 
 std::optional<std::int32_t> CountOf(const char* argument, py::handle count) {
     if (count.is_none()) return std::nullopt;
-    return static_cast<std::int32_t>(WholeNumber(argument, count, INT32_MIN, INT32_MAX));
+    return CountNumber(argument, count);
 }
 
 Table Read(py::handle path, py::handle lobbies, py::handle proposals) {

@@ -153,6 +153,20 @@ std::int64_t WholeNumber(const char* argument, py::handle value, std::int64_t lo
     return WholeNumberIn(argument, value, lowest, highest);
 }
 
+std::int32_t CountNumber(const char* argument, py::handle value) {
+    const std::optional<py::int_> integer = IntegerOf(value);
+    if (!integer) {
+        Refuse(std::string(argument) + " needs a whole number, not " +
+               std::string(py::repr(value)));
+    }
+    const auto beyond = [&integer](std::int32_t bound, int comparison) {
+        return PyObject_RichCompareBool(integer->ptr(), py::int_(bound).ptr(), comparison) == 1;
+    };
+    if (beyond(INT32_MAX, Py_GT)) return INT32_MAX;
+    if (beyond(INT32_MIN, Py_LT)) return INT32_MIN;
+    return integer->cast<std::int32_t>();
+}
+
 std::uint64_t SeedNumber(const char* argument, py::handle value) {
     return WholeNumberIn<std::uint64_t>(argument, value, 0, UINT64_MAX);
 }

@@ -20,6 +20,11 @@ DataTable TableFromPython(pybind11::handle opinions, pybind11::handle weights,
 // "samples needs a whole number from 1 to 4294967296, not 0".
 std::int64_t WholeNumber(const char* argument, pybind11::handle value, std::int64_t lowest,
                          std::int64_t highest);
+// A count given from Python, a whole number taken as the runner takes its
+// text: above the 32-bit range as the largest, which the count rules then cut
+// to the limit with a warning, below it as the lowest, which they refuse as
+// negative.
+std::int32_t CountNumber(const char* argument, pybind11::handle value);
 // The same for the full range of a seed.
 std::uint64_t SeedNumber(const char* argument, pybind11::handle value);
 

@@ -6,6 +6,8 @@ import pytest
 from conftest import EXAMPLES, EXAMPLE_FILES, count_arguments, run_runner, runner_json, runner_problem
 
 NAMED_HEADER = "lobby,Bridge,Park,weight\r\n"
+# Values that the run narrows: given in full, counted at fewer bits.
+WIDE_FILE = NAMED_HEADER + "Shops,70000,1,200\r\nHomes,-3,2,1\r\n"
 
 
 @pytest.mark.parametrize("name, lobbies, proposals", EXAMPLE_FILES)
@@ -25,10 +27,10 @@ def test_an_example_reads_and_runs_as_the_runner_does(name, lobbies, proposals):
 WARNING_CASES = [
     # Counts above the limits are cut, proposals first.
     ("cut.txt", "  1  2  3\r\n  4  5  6\r\n", 9, 12),
+    ("cut.txt", "  1  2  3\r\n  4  5  6\r\n", 2, 2**40),
     # Lines ending in CR alone: the file is read as one line.
     ("cr.txt", "  1  2  3\r  4  5  6\r", 2, 2),
-    # Values that the run narrows: given in full, counted at fewer bits.
-    ("wide.csv", NAMED_HEADER + "Shops,70000,1,200\r\nHomes,-3,2,1\r\n", None, None),
+    ("wide.csv", WIDE_FILE, None, None),
 ]
 
 
@@ -44,7 +46,7 @@ def test_the_warnings_of_a_read_are_the_runners(write_file, name, content, lobbi
 
 
 def test_values_stay_as_given_where_the_run_narrows_them(write_file):
-    table = concordix.read(write_file("wide.csv", WARNING_CASES[2][1]))
+    table = concordix.read(write_file("wide.csv", WIDE_FILE))
     assert table.opinions == [[70000, 1], [-3, 2]]
     assert table.weights == [200, 1]
     assert concordix.run(table)["warnings"][1] == {
@@ -85,5 +87,5 @@ def test_a_folder_is_no_file(tmp_path):
 
 @pytest.mark.parametrize("count", [2.0, "2", True])
 def test_a_count_is_a_whole_number(write_file, count):
-    with pytest.raises(ValueError, match="^lobbies needs a whole number"):
+    with pytest.raises(ValueError, match="^lobbies needs a whole number, not "):
         concordix.read(write_file("classic.txt", "  1  2  3\r\n"), lobbies=count, proposals=2)
