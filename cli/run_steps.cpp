@@ -110,6 +110,16 @@ void SimulateRun(RunResult& result, const DataTable& table) {
 
 int ThreadCount(int threads) { return threads > 0 ? threads : EveryCore(); }
 
+std::string StudyThreadsFailure(int threads, const std::system_error& error) {
+    return "cannot run the robustness study on " + std::to_string(threads) +
+           " threads: " + error.what();
+}
+
+std::string OrdersThreadsFailure(int threads, const std::system_error& error) {
+    return "cannot trade the random orders on " + std::to_string(threads) +
+           " threads: " + error.what();
+}
+
 std::optional<RunAnalysis> AnalyzeRunStudy(const RunResult& result, const DataTable& table,
                                            const RobustnessStudy& study, int threads,
                                            std::stop_token stop) {

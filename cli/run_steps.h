@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 namespace concordix {
@@ -49,6 +50,11 @@ void SimulateRun(RunResult& result, const DataTable& table);
 
 // The threads asked for, 0 for one per core.
 int ThreadCount(int threads);
+
+// What the study or the random orders say when one of their threads cannot
+// start: "cannot run the robustness study on 4 threads: <the system's reason>".
+std::string StudyThreadsFailure(int threads, const std::system_error& error);
+std::string OrdersThreadsFailure(int threads, const std::system_error& error);
 
 // The analysis of the run simulated into result, its robustness study shared
 // among threads (at least one); nothing when stop is requested first. The

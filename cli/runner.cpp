@@ -158,9 +158,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
                                                    ThreadCount(study.threads));
             }
         } catch (const std::system_error& error) {
-            messages.say("cannot run the robustness study on " +
-                         std::to_string(ThreadCount(options.analysis->threads)) +
-                         " threads: " + error.what());
+            messages.say(StudyThreadsFailure(ThreadCount(options.analysis->threads), error));
             return ExitFailure;
         }
     }
@@ -170,8 +168,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
             // Never stopped.
             result->rules = AnalyzeRunRules(table, options.rules->settings, threads);
         } catch (const std::system_error& error) {
-            messages.say("cannot trade the random orders on " + std::to_string(threads) +
-                         " threads: " + error.what());
+            messages.say(OrdersThreadsFailure(threads, error));
             return ExitFailure;
         }
     }

@@ -15,7 +15,9 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace concordix::python {
@@ -73,6 +75,22 @@ Table FromPython(py::handle opinions, py::handle weights, py::handle lobbyNames,
     return table;
 }
 
+int ThreadsOf(py::handle threads) {
+    return ThreadCount(static_cast<int>(WholeNumber("threads", threads, 0, MaxThreads)));
+}
+
+// What study gives; a thread it cannot start raises RuntimeError with the
+// runner's message.
+template <typename Study>
+auto StartingThreads(int threads, std::string (*failure)(int, const std::system_error&),
+                     Study study) {
+    try {
+        return study();
+    } catch (const std::system_error& error) {
+        throw std::runtime_error(failure(threads, error));
+    }
+}
+
 // The negotiation run on table, as the runner runs it.
 std::unique_ptr<RunResult> Simulated(const Table& table) {
     auto result = std::make_unique<RunResult>();
@@ -92,11 +110,12 @@ py::object Analyze(const Table& table, py::handle samples, py::handle noise, py:
     study.samples = WholeNumber("samples", samples, 1, MaxSamples);
     study.settings.noise = WholeNumber("noise", noise, 0, MaxNoise);
     study.settings.seed = SeedNumber("seed", seed);
-    const int threadCount =
-        ThreadCount(static_cast<int>(WholeNumber("threads", threads, 0, MaxThreads)));
+    const int threadCount = ThreadsOf(threads);
     const std::unique_ptr<RunResult> result = Simulated(table);
-    const RunAnalysis analysis = RunInterruptibly([&](std::stop_token stop) {
-        return AnalyzeRunStudy(*result, table.data, study, threadCount, std::move(stop));
+    const RunAnalysis analysis = StartingThreads(threadCount, StudyThreadsFailure, [&] {
+        return RunInterruptibly([&](std::stop_token stop) {
+            return AnalyzeRunStudy(*result, table.data, study, threadCount, std::move(stop));
+        });
     });
     return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
 }
@@ -115,10 +134,11 @@ py::object Rules(const Table& table, py::handle decision, py::handle orders, py:
     settings.decision = std::get<DecisionRule>(rule);
     settings.orders = WholeNumber("orders", orders, 0, MaxOrders);
     settings.seed = SeedNumber("seed", seed);
-    const int threadCount =
-        ThreadCount(static_cast<int>(WholeNumber("threads", threads, 0, MaxThreads)));
-    const RulesAnalysis analysis = RunInterruptibly([&](std::stop_token stop) {
-        return AnalyzeRunRules(table.data, settings, threadCount, std::move(stop));
+    const int threadCount = ThreadsOf(threads);
+    const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
+        return RunInterruptibly([&](std::stop_token stop) {
+            return AnalyzeRunRules(table.data, settings, threadCount, std::move(stop));
+        });
     });
     return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
 }
