@@ -45,12 +45,12 @@ template <typename Write> py::object ParsedJson(Write write) {
     throw py::error_already_set();
 }
 
-std::optional<std::int32_t> CountOf(const char* argument, py::handle count) {
+std::optional<std::int32_t> CountOf(const char* argument, const py::object& count) {
     if (count.is_none()) return std::nullopt;
     return CountNumber(argument, count);
 }
 
-Table Read(py::handle path, py::handle lobbies, py::handle proposals) {
+Table Read(const py::object& path, const py::object& lobbies, const py::object& proposals) {
     // The name's bytes as the system knows them, whatever their encoding.
     const std::string file = py::bytes(py::module_::import("os").attr("fsencode")(path));
     const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals)};
@@ -66,8 +66,8 @@ Table Read(py::handle path, py::handle lobbies, py::handle proposals) {
     return table;
 }
 
-Table FromPython(py::handle opinions, py::handle weights, py::handle lobbyNames,
-                 py::handle proposalNames) {
+Table FromPython(const py::object& opinions, const py::object& weights,
+                 const py::object& lobbyNames, const py::object& proposalNames) {
     Table table{TableFromPython(opinions, weights, lobbyNames, proposalNames), {}};
     for (const NarrowedValue& narrowed : FindNarrowedValues(table.data)) {
         table.warnings.emplace_back(narrowed);
@@ -75,7 +75,7 @@ Table FromPython(py::handle opinions, py::handle weights, py::handle lobbyNames,
     return table;
 }
 
-int ThreadsOf(py::handle threads) {
+int ThreadsOf(const py::object& threads) {
     return ThreadCount(static_cast<int>(WholeNumber("threads", threads, 0, MaxThreads)));
 }
 
@@ -104,8 +104,8 @@ py::object Run(const Table& table) {
     return ParsedJson([&](std::ostream& out) { WriteJson(out, *result); });
 }
 
-py::object Analyze(const Table& table, py::handle samples, py::handle noise, py::handle seed,
-                   py::handle threads) {
+py::object Analyze(const Table& table, const py::object& samples, const py::object& noise,
+                   const py::object& seed, const py::object& threads) {
     RobustnessStudy study;
     study.samples = WholeNumber("samples", samples, 1, MaxSamples);
     study.settings.noise = WholeNumber("noise", noise, 0, MaxNoise);
@@ -120,8 +120,8 @@ py::object Analyze(const Table& table, py::handle samples, py::handle noise, py:
     return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
 }
 
-py::object Rules(const Table& table, py::handle decision, py::handle orders, py::handle seed,
-                 py::handle threads) {
+py::object Rules(const Table& table, const py::object& decision, const py::object& orders,
+                 const py::object& seed, const py::object& threads) {
     if (!py::isinstance<py::str>(decision)) {
         throw py::value_error("decision must be a text such as \"quota:2/3\", not " +
                               std::string(py::repr(decision)));
@@ -223,7 +223,8 @@ PYBIND11_MODULE(concordix, module) {
     module.def("read", &Read, py::arg("path"), py::arg("lobbies") = py::none(),
                py::arg("proposals") = py::none(),
                "Reads a data file as concordix-run does: a classic file needs both counts, a "
-               "named .csv file gives its own and refuses counts that differ. OSError when it "
+               "named .csv file gives its own and refuses counts that differ; \"-\" reads standard "
+               "input. OSError when it "
                "cannot be read, ValueError when it holds what is not data.");
     module.def("run", &Run, py::arg("table"),
                "The run as concordix-run --json prints it, as a dict.");
