@@ -22,6 +22,7 @@ namespace concordix {
 
 class PowerView;
 class RobustnessView;
+class RulesView;
 class SensitivityView;
 class TResult_2;
 class WelfareView;
@@ -33,8 +34,8 @@ struct LiveSource {
 };
 
 // The Analysis window: who holds the power in the vote, what trading did to
-// each lobby judged by what it first wanted, which inputs decide the outcome
-// and how sure the outcome is under noise. It analyses the run the results
+// each lobby judged by what it first wanted, which inputs decide the outcome,
+// how sure the outcome is under noise, and what other rules would have done. It analyses the run the results
 // window shows, anew whenever that window shows the state's latest run.
 //
 // With Live on, every change of the grids of a data window runs that data on
@@ -102,6 +103,7 @@ class TAnalysis : public Form {
     WelfareView* m_welfare;
     SensitivityView* m_sensitivity;
     RobustnessView* m_robustness;
+    RulesView* m_rules;
     QPushButton* BClose;
 
     // Last: destroyed first, so that no job outlives what it reports to.
