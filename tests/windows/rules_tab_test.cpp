@@ -131,6 +131,13 @@ class RulesTabTest : public WindowTest {
     }
 };
 
+// Column c of a table read by RulesTabTest::table, below its header.
+QStringList ColumnOf(const QList<QStringList>& rows, int c) {
+    QStringList cells;
+    for (qsizetype r = 1; r < rows.size(); ++r) cells << rows[r][c];
+    return cells;
+}
+
 QStringList Booleans(const QJsonValue& array) {
     QStringList texts;
     for (const QJsonValue& value : array.toArray()) texts << (value.toBool() ? "T" : "F");
@@ -145,21 +152,21 @@ TEST_F(RulesTabTest, AltUOpensTheComparisonOfTheParadoxByName) {
 
     const QStringList proposals{"Ring road", "Night bus", "Swimming pool",
                                 "Market hall", "Wind farm", "Library"};
+    // The trading rules side by side, a column each.
     const QList<QStringList> outcomes = table("RulesOutcomes");
-    ASSERT_EQ(outcomes.size(), 5);
-    EXPECT_EQ(outcomes[0], (QStringList{QString()} + proposals +
-                            QStringList{"True total", "Worse off", "Trades"}));
-    EXPECT_EQ(outcomes[1],
-              (QStringList{"Sincere", "NO", "NO", "NO", "YES", "NO", "NO", "43", "none", "-"}));
-    EXPECT_EQ(outcomes[2].front(), QStringLiteral("Program"));
-    EXPECT_EQ(outcomes[3], (QStringList{"Pairwise", "NO", "YES", "YES", "NO", "NO", "YES", "1",
-                                        "every lobby", "3"}));
-    EXPECT_EQ(outcomes[4],
-              (QStringList{"Efficient", "NO", "NO", "NO", "YES", "YES", "NO", "43",
+    ASSERT_EQ(outcomes.size(), 10);
+    EXPECT_EQ(outcomes[0], (QStringList{"", "Sincere", "Program", "Pairwise", "Efficient"}));
+    EXPECT_EQ(ColumnOf(outcomes, 0),
+              (proposals + QStringList{"True total", "Worse off", "Trades"}));
+    EXPECT_EQ(ColumnOf(outcomes, 1),
+              (QStringList{"NO", "NO", "NO", "YES", "NO", "NO", "43", "none", "-"}));
+    EXPECT_EQ(ColumnOf(outcomes, 3),
+              (QStringList{"NO", "YES", "YES", "NO", "NO", "YES", "1", "every lobby", "3"}));
+    EXPECT_EQ(ColumnOf(outcomes, 4),
+              (QStringList{"NO", "NO", "NO", "YES", "YES", "NO", "43",
                            "Shopkeepers' union and Residents' association", "-"}));
     // The trades, by name, where their number is.
-    const QString trades =
-        find<QTableWidget>(analysis(), "RulesOutcomes").item(2, 8)->toolTip();
+    const QString trades = find<QTableWidget>(analysis(), "RulesOutcomes").item(8, 2)->toolTip();
     EXPECT_TRUE(trades.startsWith(
         QStringLiteral("Residents' association votes with Shopkeepers' union on Library")))
         << trades.toStdString();
@@ -215,7 +222,7 @@ TEST_F(RulesTabTest, TheControlsSetTheRuleAndTheOrders) {
         QStringLiteral("Deciding by a qualified majority of 2/3 of the weight.")))
         << findings().toStdString();
     // The program runs by majority only.
-    EXPECT_EQ(table("RulesOutcomes")[2].back(), QStringLiteral("runs only by majority"));
+    EXPECT_EQ(table("RulesOutcomes").back()[2], QStringLiteral("runs only by majority"));
 
     requestAndWait([&] { typeShare("EdWeightShare", QStringLiteral("3/4")); });
     EXPECT_TRUE(findings().startsWith(
@@ -308,7 +315,7 @@ TEST_F(RulesTabTest, FollowsLiveIntoTheUndefinedCaseAndBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !findings().contains(undefined); }, Patience));
     waitForLaboratory();
     EXPECT_TRUE(find<QTabWidget>(analysis(), "RulesPages").isVisible());
-    EXPECT_EQ(table("RulesOutcomes")[1].mid(1, 6),
+    EXPECT_EQ(ColumnOf(table("RulesOutcomes"), 1).mid(0, 6),
               (QStringList{"NO", "NO", "NO", "YES", "NO", "YES"}));
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }

@@ -12,6 +12,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,18 +34,28 @@ namespace {
 
 // The most random orders the window trades take some seconds at 8 x 10.
 inline constexpr int MaxWindowOrders = 1'000'000;
-// A column of words ("Worse off") wraps within this width.
-inline constexpr int WidestColumn = 220;
+// A cell of words (the lobbies worse off) wraps within this width.
+inline constexpr int WidestColumn = 120;
 inline const QColor ProblemColour(165, 0, 0);
 
 bool SameSettings(const RulesSettings& a, const RulesSettings& b) {
     return a.decision == b.decision && a.orders == b.orders && a.seed == b.seed;
 }
 
-// rows as the session writes them: the first row heads the columns, the first
-// cell of every other row heads its row. Long names go on short lines, and a
-// column of words wraps, so that the table stays narrow enough to show whole.
-void ShowRows(QTableWidget& table, const TextRows& rows) {
+// rows as the session writes them: the first row heads the columns, the
+// first cell of every other row heads its row.
+TextRows Transposed(const TextRows& rows) {
+    TextRows columns(rows.front().size(), std::vector<std::string>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) columns[c][r] = rows[r][c];
+    }
+    return columns;
+}
+
+// Shows rows as the session writes them (see Transposed), fitted as fit
+// says. Long names in the column headers go on short lines, and a cell of
+// words wraps, so that the table stays narrow.
+void ShowRows(QTableWidget& table, const TextRows& rows, TableFit fit) {
     const std::vector<std::string>& header = rows.front();
     table.setColumnCount(static_cast<int>(header.size()) - 1);
     table.setRowCount(static_cast<int>(rows.size()) - 1);
@@ -69,7 +80,7 @@ void ShowRows(QTableWidget& table, const TextRows& rows) {
     for (int c = 0; c < table.columnCount(); ++c)
         table.setColumnWidth(c, std::min(table.columnWidth(c), WidestColumn));
     table.resizeRowsToContents();
-    FitTable(table, TableFit::Whole);
+    FitTable(table, fit);
 }
 
 QLabel* ControlLabel(QWidget* parent, const QString& objectName, const QString& text,
@@ -89,14 +100,15 @@ QLineEdit* ShareBox(QWidget* parent, const QString& objectName, const QString& s
     return box;
 }
 
-QWidget* Page(QTabWidget& pages, const QString& title, QTableWidget*& table,
-              const QString& objectName, const QString& accessibleName) {
+// A page of pages holding table at its top, where the layout of the page adds more.
+QBoxLayout* Page(QTabWidget& pages, const QString& title, QTableWidget*& table,
+                 const QString& objectName, const QString& accessibleName) {
     auto* page = new QWidget(&pages);
     table = NumbersTable(page, objectName, accessibleName, {});
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(table);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(TopOfColumn(*table));
     pages.addTab(page, title);
-    return page;
+    return layout;
 }
 
 } // namespace
@@ -135,29 +147,23 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
     m_pages->setAccessibleName(QStringLiteral("Comparisons"));
     m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
 
-    QWidget* outcomes = Page(*m_pages, QStringLiteral("Outcomes"), m_outcomes,
-                             QStringLiteral("RulesOutcomes"),
-                             QStringLiteral("Outcome of each trading rule"));
-    m_totals = MakeChartView(outcomes, QStringLiteral("RulesTotals"),
+    // The trading rules side by side, each a column; the chart of their totals beside them.
+    QBoxLayout* outcomes = Page(*m_pages, QStringLiteral("Outcomes"), m_outcomes,
+                                QStringLiteral("RulesOutcomes"),
+                                QStringLiteral("Outcome of each trading rule"));
+    m_totals = MakeChartView(m_outcomes->parentWidget(), QStringLiteral("RulesTotals"),
                              QStringLiteral("True total under each trading rule"));
-    static_cast<QVBoxLayout*>(outcomes->layout())->addWidget(m_totals, 1);
-    static_cast<QVBoxLayout*>(
-        Page(*m_pages, QStringLiteral("Random orders"), m_ends, QStringLiteral("RulesOrders"),
-             QStringLiteral("Where the random orders end"))
-            ->layout())
-        ->addStretch();
-    static_cast<QVBoxLayout*>(
-        Page(*m_pages, QStringLiteral("Lobbies"), m_lobbies, QStringLiteral("RulesLobbies"),
-             QStringLiteral("True satisfaction and power of each lobby"))
-            ->layout())
-        ->addStretch();
+    outcomes->addWidget(m_totals, 1);
+    Page(*m_pages, QStringLiteral("Random orders"), m_ends, QStringLiteral("RulesOrders"),
+         QStringLiteral("Where the random orders end"));
+    Page(*m_pages, QStringLiteral("Lobbies"), m_lobbies, QStringLiteral("RulesLobbies"),
+         QStringLiteral("True satisfaction and power of each lobby"));
 
     QLabel* about = MakeLabel(
         this, QStringLiteral("RulesAbout"),
-        QStringLiteral("The council without trading, as the program trades, with pairwise "
-                       "trading and at its efficient decisions, every outcome judged by the "
-                       "lobbies' first opinions. Each random order makes the pairwise trades in "
-                       "another order; seed %1, as concordix-run --rules uses by default.")
+        QStringLiteral("Every outcome judged by the lobbies' first opinions. Each random order "
+                       "makes the pairwise trades in another order (seed %1, as concordix-run "
+                       "--rules uses by default).")
             .arg(m_settings.seed));
     WrapLabel(*about);
     auto* controls = new QHBoxLayout;
@@ -294,18 +300,21 @@ void RulesView::show(std::uint64_t generation, const RulesAnalysis& analysis) {
 
 void RulesView::showLaboratory(const RulesLaboratory& lab) {
     const NegotiationState& names = m_run->run;
-    ShowRows(*m_outcomes, OutcomeRows(names, lab));
+    ShowRows(*m_outcomes, Transposed(OutcomeRows(names, lab)), TableFit::Whole);
     // Which trades pairwise trading made, in the tooltip of their number.
-    const QString trades = FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n');
-    for (int r = 0; r < m_outcomes->rowCount(); ++r) {
-        if (m_outcomes->verticalHeaderItem(r)->text() == QStringLiteral("Pairwise"))
-            m_outcomes->item(r, m_outcomes->columnCount() - 1)->setToolTip(trades);
+    const int tradesRow = m_outcomes->rowCount() - 1;
+    for (int c = 0; c < m_outcomes->columnCount(); ++c) {
+        if (m_outcomes->horizontalHeaderItem(c)->toolTip() == QStringLiteral("Pairwise")) {
+            m_outcomes->item(tradesRow, c)->setToolTip(
+                FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n'));
+        }
     }
     m_pages->setTabEnabled(m_pages->indexOf(m_ends->parentWidget()), lab.orders.has_value());
-    if (lab.orders) ShowRows(*m_ends, OrdersRows(names, *lab.orders));
+    if (lab.orders) ShowRows(*m_ends, OrdersRows(names, *lab.orders), TableFit::UpToWhole);
     const std::optional<PowerIndices>& majority = m_run->power.indices;
     ShowRows(*m_lobbies,
-             majority ? LobbyRowsBesideMajority(names, lab, *majority) : LobbyRows(names, lab));
+             majority ? LobbyRowsBesideMajority(names, lab, *majority) : LobbyRows(names, lab),
+             TableFit::UpToWhole);
 
     QStringList rules;
     QBarSet* totals = BarSet(QStringLiteral("True total"), Colour::Teal);
@@ -324,6 +333,8 @@ void RulesView::showLaboratory(const RulesLaboratory& lab) {
     add(QStringLiteral("Efficient"), static_cast<double>(lab.efficient.total));
     ShowBarsAcross(m_totals->chart(), rules, QStringLiteral("rule"), {totals},
                    static_cast<int>(std::floor(low)), static_cast<int>(std::ceil(high)));
+    // One set of bars, named by the chart's title.
+    m_totals->chart()->legend()->hide();
 }
 
 } // namespace concordix
