@@ -266,10 +266,15 @@ void RulesView::start() {
         std::optional<RulesAnalysis> made = AnalyzeRulesUnlessStopped(
             data, settings, EveryCore(), stop, [done](std::int64_t orders) { done->store(orders); });
         if (!made) return;
-        m_keeper.keep(data, settings, *made);
         auto whole = std::make_shared<const RulesAnalysis>(std::move(*made));
+        // Kept on the interface thread, while the window that owns the keeper is there.
         QMetaObject::invokeMethod(
-            this, [this, generation, whole] { show(generation, *whole); }, Qt::QueuedConnection);
+            this,
+            [this, generation, data, settings, whole] {
+                m_keeper.keep(data, settings, *whole);
+                show(generation, *whole);
+            },
+            Qt::QueuedConnection);
     });
     m_poll.start();
 }

@@ -124,11 +124,12 @@ void StudyDialog::makeLaboratory(RulesKeeper& keeper, const DataTable& data,
             data, settings, EveryCore(), stop,
             [this](std::int64_t done) { m_ordersDone.store(done); });
         if (!made) return;
-        keeper.keep(data, settings, *made);
         auto whole = std::make_shared<const RulesAnalysis>(std::move(*made));
+        // Kept on the interface thread, while the window that owns keeper is there.
         QMetaObject::invokeMethod(
             this,
-            [this, whole] {
+            [this, &keeper, data, settings, whole] {
+                keeper.keep(data, settings, *whole);
                 m_orders->setValue(m_orders->maximum());
                 m_rules = *whole;
                 finishIfDone();
