@@ -1,6 +1,7 @@
 #include "analysis_json.h"
 
 #include "json_writing.h"
+#include "rules_json.h"
 
 namespace concordix {
 
@@ -88,6 +89,10 @@ void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis) {
     WriteSensitivity(out, analysis.sensitivity);
     out << ", \"robustness\": ";
     WriteRobustnessJson(out, analysis.robustness);
+    if (analysis.rules) {
+        out << ", \"rules\": ";
+        WriteRulesJson(out, *analysis.rules);
+    }
     out << '}';
 }
 

@@ -7,7 +7,8 @@
 namespace concordix {
 
 // {"power": {...} or null, "welfare": {...}, "sensitivity": {...},
-//  "robustness": {...}}: lobbies and proposals in table order, lobbies listed
+//  "robustness": {...}}, then "rules" (WriteRulesJson) when the analysis has
+//  the laboratory: lobbies and proposals in table order, lobbies listed
 // as worse off numbered from 1, shares as the shortest text of their double.
 void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis);
 

@@ -7,6 +7,7 @@
 #include "page_flow.h"
 #include "print_module.h"
 #include "result_table.h"
+#include "rules_page.h"
 #include "run_views.h"
 #include "text_grid.h"
 #include "window_parts.h"
@@ -288,7 +289,15 @@ ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis
 }
 
 QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis) {
-    return {ResultsPage(run), AnalysisPage(run, analysis)};
+    QList<ReportPage> pages{ResultsPage(run), AnalysisPage(run, analysis)};
+    if (analysis.rules) {
+        auto shown = std::make_shared<const NegotiationState>(run);
+        pages << [shown, rules = *analysis.rules, majority = analysis.power.indices](
+                     QPainter& painter, const QRectF& area) {
+            DrawRulesPage(painter, area, *shown, rules, majority);
+        };
+    }
+    return pages;
 }
 
 QPageSize LocalePageSize() {

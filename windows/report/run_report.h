@@ -40,7 +40,8 @@ ReportPage ResultsPage(const NegotiationState& run);
 // the inputs that decide the outcome, and how sure the outcome is under
 // noise, with the findings in words. Keeps its own copies.
 ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis);
-// The report: the results page, then the analysis page.
+// The report: the results page, then the analysis page, then the comparison
+// of rules when the analysis holds it.
 QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis);
 
 // The paper size of the system's locale (LC_PAPER); A4 where it gives none.

@@ -307,8 +307,8 @@ void TResult_2::analyzeShownRun(
     // The run shown now, whatever the window shows once the study is done.
     std::shared_ptr<const RunRecord> shown = m_shown;
     WithStudy(*this, title, m_studies, shown->data, m_robustnessStudy(), m_messages,
-              [shown, next](const RobustnessPart& study) {
-                  next(shown->run, AnalyzeEverything(shown->run, shown->data, study));
+              [shown, next](const RobustnessPart& study, const RulesAnalysis& rules) {
+                  next(shown->run, AnalyzeEverything(shown->run, shown->data, study, rules));
               });
 }
 
