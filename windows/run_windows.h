@@ -34,8 +34,12 @@ class RunWindows {
     // Each made on first use.
     virtual TResult_2& resultsWindow() = 0;
     virtual TAnalysis& analysisWindow() = 0;
-    // Null until the Analysis window is made.
+    // Null until the window is made.
+    virtual TResult_2* resultsWindowIfMade() const = 0;
     virtual TAnalysis* analysisWindowIfMade() const = 0;
+    // The results window's Export... and Print..., for the program's menus.
+    virtual void exportResults() = 0;
+    virtual void printResults() = 0;
 };
 
 using MakeRunWindows = std::function<std::unique_ptr<RunWindows>(const RunWindowsContext&)>;

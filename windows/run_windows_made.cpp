@@ -1,6 +1,7 @@
 #include "run_windows_made.h"
 
 #include "analysis_window.h"
+#include "handler_guard.h"
 #include "read_edit_window.h"
 #include "results_window.h"
 #include "study_keeper.h"
@@ -44,7 +45,10 @@ class RunWindowsMade final : public RunWindows {
         return *m_analysis;
     }
 
+    TResult_2* resultsWindowIfMade() const override { return m_results.get(); }
     TAnalysis* analysisWindowIfMade() const override { return m_analysis.get(); }
+    void exportResults() override { RunGuarded(m_context.messages, [this] { resultsWindow().ExportClick(); }); }
+    void printResults() override { RunGuarded(m_context.messages, [this] { resultsWindow().BPrintClick(); }); }
 
   private:
     RunWindowsContext m_context;

@@ -5,6 +5,9 @@
 #include "module_loader.h"
 #include "window_parts.h"
 
+#include <QLayout>
+#include <QMenuBar>
+
 namespace concordix {
 
 std::unique_ptr<RunWindows> LoadRunWindows(const RunWindowsContext& context) {
@@ -14,10 +17,14 @@ std::unique_ptr<RunWindows> LoadRunWindows(const RunWindowsContext& context) {
     return std::unique_ptr<RunWindows>(entry(context));
 }
 
-ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages,
+ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages, QSettings& settings,
                                    MakeRunWindows makeRunWindows)
-    : mainWindow(session, messages), m_session(session), m_messages(messages),
-      m_makeRunWindows(std::move(makeRunWindows)) {
+    : mainWindow(session, messages), menus(*this, session, messages, settings),
+      m_session(session), m_messages(messages), m_makeRunWindows(std::move(makeRunWindows)) {
+    // The window grows by the bar; its content keeps its layout.
+    mainWindow.layout()->setMenuBar(&menus.menuBar());
+    menus.followWindow(mainWindow);
+    menus.updateActions();
     mainWindow.setDataWindows([this]() -> Form& { return readEditWindow(); },
                               [this]() -> Form& { return typedDataWindow(); });
     QObject::connect(&mainWindow, &TFPrinceps::resetDone, &mainWindow, [this] {
@@ -27,6 +34,7 @@ ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages,
 
 // The run windows first: Live reads the data windows' grids.
 ConcordixWindows::~ConcordixWindows() {
+    menus.rememberWindowPlaces();
     m_runWindows.reset();
     m_typedDataWindow.reset();
     m_readEditWindow.reset();
@@ -37,12 +45,25 @@ RunWindows& ConcordixWindows::runWindows() {
         m_runWindows = m_makeRunWindows(RunWindowsContext{
             m_session, m_messages, [this]() -> TTabpoids& { return readEditWindow(); },
             [this]() -> TTabType& { return typedDataWindow(); },
-            [this](Form& window) { mainWindow.followWindow(window); }});
+            [this](Form& window) { follow(window); }});
     }
     return *m_runWindows;
 }
 
+void ConcordixWindows::follow(Form& window) {
+    mainWindow.followWindow(window);
+    menus.followWindow(window);
+}
+
 TResult_2& ConcordixWindows::resultsWindow() { return runWindows().resultsWindow(); }
+
+TResult_2* ConcordixWindows::resultsWindowIfMade() const {
+    return m_runWindows ? m_runWindows->resultsWindowIfMade() : nullptr;
+}
+
+void ConcordixWindows::exportResults() { runWindows().exportResults(); }
+
+void ConcordixWindows::printResults() { runWindows().printResults(); }
 
 TAnalysis* ConcordixWindows::analysisWindow() const {
     return m_runWindows ? m_runWindows->analysisWindowIfMade() : nullptr;
@@ -51,7 +72,7 @@ TAnalysis* ConcordixWindows::analysisWindow() const {
 TTabpoids& ConcordixWindows::readEditWindow() {
     if (!m_readEditWindow) {
         m_readEditWindow = std::make_unique<TTabpoids>(m_session, m_messages);
-        mainWindow.followWindow(*m_readEditWindow);
+        follow(*m_readEditWindow);
         QObject::connect(m_readEditWindow.get(), &TTabpoids::resultsRequested,
                          m_readEditWindow.get(), [this] { BringToFront(resultsWindow()); });
     }
@@ -62,7 +83,7 @@ TTabType& ConcordixWindows::typedDataWindow() {
     if (!m_typedDataWindow) {
         // Every run reports through the read-and-edit window.
         m_typedDataWindow = std::make_unique<TTabType>(m_session, m_messages, readEditWindow());
-        mainWindow.followWindow(*m_typedDataWindow);
+        follow(*m_typedDataWindow);
         QObject::connect(m_typedDataWindow.get(), &Form::resultsRequested, m_typedDataWindow.get(),
                          [this] { BringToFront(resultsWindow()); });
     }

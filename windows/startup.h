@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window.h"
+#include "program_menus.h"
 #include "read_edit_window.h"
 #include "results_window.h"
 #include "run_windows.h"
@@ -21,7 +22,8 @@ class TAnalysis;
 // module, loaded then.
 class ConcordixWindows {
   public:
-    ConcordixWindows(DataSession& session, Messages& messages,
+    // settings: what the program remembers from one run to the next.
+    ConcordixWindows(DataSession& session, Messages& messages, QSettings& settings,
                      MakeRunWindows makeRunWindows = LoadRunWindows);
     ~ConcordixWindows();
 
@@ -34,11 +36,20 @@ class ConcordixWindows {
     TTabpoids& readEditWindow();
     TTabType& typedDataWindow();
     TResult_2& resultsWindow();
+    // Null until the results window is first needed.
+    TResult_2* resultsWindowIfMade() const;
+    // The results window's Export... and Print....
+    void exportResults();
+    void printResults();
 
     TFPrinceps mainWindow;
+    // On the main window, over its content.
+    ProgramMenus menus;
 
   private:
     RunWindows& runWindows();
+    // A window just made: followed by the main window and the menus.
+    void follow(Form& window);
 
     DataSession& m_session;
     Messages& m_messages;

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,11 @@ bool Mapped(const char* name) {
 }
 
 TEST(RunWindowsModule, ChartsAreMappedOnlyOnceTheResultsAreShown) {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("concordix.ini")), QSettings::IniFormat);
     DataSession session;
     RecordedMessages messages;
-    ConcordixWindows windows(session, messages);
+    ConcordixWindows windows(session, messages, settings);
     windows.mainWindow.show();
     EXPECT_FALSE(Mapped("libconcordix_views.so"));
     EXPECT_FALSE(Mapped("libQt6Charts"));

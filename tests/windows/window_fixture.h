@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,8 +304,13 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
     DataSession session;
     const NegotiationState& state = session.state();
     RecordingMessages messages;
+    // A settings file of the test's own, never the user's, beside the folder
+    // the tests look into.
+    QTemporaryDir settingsFolder;
+    QSettings settings{settingsFolder.filePath(QStringLiteral("concordix.ini")),
+                       QSettings::IniFormat};
     // The run windows linked in, not loaded from their module.
-    ConcordixWindows windows{session, messages, MakeRunWindowsHere};
+    ConcordixWindows windows{session, messages, settings, MakeRunWindowsHere};
 };
 
 using WindowTest = BasicWindowTest<RecordedMessages>;

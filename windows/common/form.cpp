@@ -30,6 +30,13 @@ QMargins ExpectedFrame(const QWidget& window) {
 Form::Form(Messages& messages, Placement placement)
     : m_messages(messages), m_placement(placement) {}
 
+void Form::restorePlace(const QRect& place) {
+    if (m_shownBefore || !place.isValid()) return;
+    setGeometry(place);
+    // Not centred at its first show: it opens where it was.
+    m_shownBefore = true;
+}
+
 bool Form::event(QEvent* event) {
     // A spontaneous show comes from the window system: a window restored from
     // its minimised state is not shown anew by the program.

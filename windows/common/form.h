@@ -31,6 +31,10 @@ class Form : public QWidget {
     // Each time the window becomes the active window.
     virtual void FormActivate() {}
 
+    // Puts the window where the user left it in an earlier run instead of
+    // where it would first open: only before it is first shown.
+    void restorePlace(const QRect& place);
+
   signals:
     // After FormActivate, each time the window becomes the active window.
     void activated();

@@ -1,11 +1,14 @@
 #include "messages.h"
 
 #include "print_module.h"
+#include "program_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <optional>
 
 namespace concordix {
 
@@ -27,18 +30,29 @@ NoticeAnswer MessageBoxes::notice(const QString& text) {
     return hideRest->isChecked() ? NoticeAnswer::HideRestOfRun : NoticeAnswer::Continue;
 }
 
-QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const QString& start) {
+MessageBoxes::MessageBoxes(QSettings* settings) : m_settings(settings) {}
+
+QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const QString& given) {
+    std::optional<ProgramSettings> remembered;
+    if (m_settings != nullptr) remembered.emplace(*m_settings);
+    const QString start =
+        given.isEmpty() && remembered ? remembered->dialogFolder(title) : given;
     QWidget* parent = QApplication::activeWindow();
     const QString filters = QStringLiteral("Data files (*.txt *.csv);;All files (*)");
+    QString chosen;
     switch (choice) {
     case FileChoice::Open:
-        return QFileDialog::getOpenFileName(parent, title, start, filters);
+        chosen = QFileDialog::getOpenFileName(parent, title, start, filters);
+        break;
     case FileChoice::Save:
-        return QFileDialog::getSaveFileName(parent, title, start, filters);
+        chosen = QFileDialog::getSaveFileName(parent, title, start, filters);
+        break;
     case FileChoice::Folder:
-        return QFileDialog::getExistingDirectory(parent, title, start);
+        chosen = QFileDialog::getExistingDirectory(parent, title, start);
+        break;
     }
-    return {};
+    if (remembered) remembered->rememberDialogChoice(title, chosen, choice == FileChoice::Folder);
+    return chosen;
 }
 
 bool MessageBoxes::ask(const QString& question) {

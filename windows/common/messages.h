@@ -3,6 +3,7 @@
 #include <QString>
 
 class QPrinter;
+class QSettings;
 
 namespace concordix {
 
@@ -37,6 +38,8 @@ class Messages {
 
 class MessageBoxes : public Messages {
   public:
+    // With settings, each file dialog opens in the folder it showed last.
+    explicit MessageBoxes(QSettings* settings = nullptr);
     void inform(const QString& text) override;
     void error(const QString& text) override;
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
@@ -44,6 +47,9 @@ class MessageBoxes : public Messages {
     bool choosePrinter(QPrinter& printer) override;
     // With a check box, unticked at first: "Do not show this again during this run".
     NoticeAnswer notice(const QString& text) override;
+
+  private:
+    QSettings* m_settings;
 };
 
 } // namespace concordix

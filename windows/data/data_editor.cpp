@@ -17,27 +17,12 @@ DataEditor::DataEditor(QWidget& window, DataSession& session, Messages& messages
     : QObject(&window), m_window(window), m_session(session), m_messages(messages),
       m_opinions(opinions), m_weights(weights), m_narrowedLine(narrowedLine) {
     m_edits = EditDataGrids(window, messages, grids());
-    // Undo goes back through this window's edits, then through the session's
-    // history: a change of counts, a read, a commit or a save.
     const auto shortcut = [&](QKeyCombination keys, auto action) {
         connect(new QShortcut(QKeySequence(keys), &window), &QShortcut::activated, this, action);
     };
-    shortcut(Qt::ControlModifier | Qt::Key_Z, [this] {
-        if (m_edits->canUndo()) {
-            m_edits->undo();
-        } else {
-            m_session.undo();
-        }
-    });
-    const auto redo = [this] {
-        if (m_edits->canRedo()) {
-            m_edits->redo();
-        } else {
-            m_session.redo();
-        }
-    };
-    shortcut(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, redo);
-    shortcut(Qt::ControlModifier | Qt::Key_Y, redo);
+    shortcut(Qt::ControlModifier | Qt::Key_Z, [this] { undo(); });
+    shortcut(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, [this] { redo(); });
+    shortcut(Qt::ControlModifier | Qt::Key_Y, [this] { redo(); });
     connect(m_edits, &QUndoStack::cleanChanged, this,
             [this](bool clean) { m_session.setUnusedEdits(m_subscription, !clean); });
     for (StringGrid* grid : {&m_opinions, &m_weights}) {
@@ -62,6 +47,26 @@ DataEditor::~DataEditor() {
 }
 
 bool DataEditor::hasUnusedEdits() const { return !m_edits->isClean(); }
+
+bool DataEditor::canUndo() const { return m_edits->canUndo() || m_session.canUndo(); }
+
+bool DataEditor::canRedo() const { return m_edits->canRedo() || m_session.canRedo(); }
+
+void DataEditor::undo() {
+    if (m_edits->canUndo()) {
+        m_edits->undo();
+    } else {
+        m_session.undo();
+    }
+}
+
+void DataEditor::redo() {
+    if (m_edits->canRedo()) {
+        m_edits->redo();
+    } else {
+        m_session.redo();
+    }
+}
 
 void DataEditor::markUsed() { m_edits->setClean(); }
 

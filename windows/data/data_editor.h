@@ -24,6 +24,19 @@ class StringGrid;
 // the grids back as a table for Compute or a save. A change of the session's
 // data made elsewhere (a read, an undo) is shown at once, unless the grids
 // hold edits that nothing has used yet: those are never lost without a word.
+class DataEditor;
+
+// A window that edits the session's data, as the program's menus reach it.
+class DataWindow {
+  public:
+    virtual ~DataWindow() = default;
+    virtual DataEditor& dataEditor() const = 0;
+    // File > Save: into the window's file, or as Save As asks where.
+    virtual void saveData() = 0;
+    // File > Save As...: asks where, then saves there.
+    virtual void saveDataAs() = 0;
+};
+
 class DataEditor : public QObject {
     Q_OBJECT
 
@@ -50,6 +63,14 @@ class DataEditor : public QObject {
 
     // Shows the session's data in the grids; nothing is left to undo.
     void showSessionData();
+
+    // Back through this window's edits, then through the session's history:
+    // a change of counts, a read, a commit or a save. Ctrl+Z and Ctrl+Y (or
+    // Ctrl+Shift+Z) in the window, and the program's Edit menu.
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
 
   signals:
     // Cells were edited (typed, pasted, undone or redone).

@@ -193,11 +193,24 @@ void TTabpoids::BBOKClick() {
 
 void TTabpoids::BSaveAsClick() {
     LSaved->clear();
-    const auto table = m_editor->readForSave();
-    if (!table) return;
+    if (!m_editor->readForSave()) return;
     const QString name =
         m_messages.chooseFile(FileChoice::Save, QStringLiteral("Save As"), FileName->text());
-    if (name.isEmpty()) return;
+    if (!name.isEmpty()) saveTo(name);
+}
+
+void TTabpoids::saveData() {
+    if (m_session.file().empty()) {
+        BSaveAsClick();
+        return;
+    }
+    saveTo(FromUtf8(m_session.file().string()));
+}
+
+void TTabpoids::saveTo(const QString& name) {
+    LSaved->clear();
+    const auto table = m_editor->readForSave();
+    if (!table) return;
     SaveResult saved;
     m_editor->changeFromHere([&] { saved = m_session.save(LocalPath(name), *table); });
     if (!saved.ok) {

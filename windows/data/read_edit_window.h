@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_editor.h"
 #include "form.h"
 #include "rules.h"
 
@@ -20,7 +21,7 @@ class StringGrid;
 // opinion or weight, and runs the negotiation on what the grids show. Its
 // progress bar, satisfaction box and message boxes are where every run
 // reports, whether the window is visible or not.
-class TTabpoids : public Form, public RunReporter {
+class TTabpoids : public Form, public RunReporter, public DataWindow {
     Q_OBJECT
 
   public:
@@ -29,6 +30,8 @@ class TTabpoids : public Form, public RunReporter {
 
     // Reads the file named by DataFileName and shows it.
     void Lit();
+    // Reads the file called name, unless the user keeps edits it would replace.
+    void readUnlessKept(const QString& name);
     // Reset: the satisfaction box, the bar and the line naming the last run's data are cleared.
     void clearScore();
 
@@ -50,9 +53,12 @@ class TTabpoids : public Form, public RunReporter {
     void noticeRaised(std::string_view message) override;
     void runStarted() override { m_noticesSilenced = false; }
 
+    DataEditor& dataEditor() const override { return *m_editor; }
+    void saveData() override;
+    void saveDataAs() override { BSaveAsClick(); }
+
   private:
-    // Reads the file called name, unless the user keeps edits it would replace.
-    void readUnlessKept(const QString& name);
+    void saveTo(const QString& name);
 
     DataSession& m_session;
     int m_subscription = 0;

@@ -174,14 +174,32 @@ void TTabType::BSaveClick() {
     if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));
 }
 
-void TTabType::BBrowseSaveClick() {
+// The file box shows where the data go, and the line below it that they went.
+void TTabType::saveData() {
+    Panel3->show();
+    if (FichSave->text().isEmpty()) {
+        saveDataAs();
+    } else {
+        BSaveClick();
+    }
+}
+
+void TTabType::saveDataAs() {
+    Panel3->show();
+    if (chooseSaveFile()) BSaveClick();
+}
+
+void TTabType::BBrowseSaveClick() { chooseSaveFile(); }
+
+bool TTabType::chooseSaveFile() {
     const QString chosen = m_messages.chooseFile(
         FileChoice::Save, QStringLiteral("Type the File where to save your data"),
         FichSave->text());
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     // The save dialog has asked before offering a file that exists.
     m_replaceableName = chosen;
     FichSave->setText(chosen);
+    return true;
 }
 
 void TTabType::ButtResultsClick() {

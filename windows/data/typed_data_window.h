@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_editor.h"
 #include "form.h"
 #include "rules.h"
 
@@ -20,7 +21,7 @@ class StringGrid;
 // The typed-data window: the user types opinions and weights cell by cell,
 // commits them, may save them to a data file, and starts the run. The run
 // reports through the read-and-edit window, as every run does.
-class TTabType : public Form {
+class TTabType : public Form, public DataWindow {
     Q_OBJECT
 
   public:
@@ -40,7 +41,14 @@ class TTabType : public Form {
     void BBrowseSaveClick();
     void ButtResultsClick();
 
+    DataEditor& dataEditor() const override { return *m_editor; }
+    void saveData() override;
+    void saveDataAs() override;
+
   private:
+    // The save dialog: whether a file was chosen, which the file box then shows.
+    bool chooseSaveFile();
+
     DataSession& m_session;
     RunReporter& m_runReporter;
     DataEditor* m_editor;
