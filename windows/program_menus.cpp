@@ -121,6 +121,7 @@ void ProgramMenus::followWindow(Form& window) {
     window.setAcceptDrops(true);
     window.installEventFilter(this);
     window.restorePlace(m_settings.windowPlace(window));
+    if (window.property(RememberedControlsProperty).toBool()) m_settings.restoreControls(window);
     connect(&window, &Form::activated, this, [this, &window] {
         m_order.removeAll(&window);
         m_order.prepend(&window);
@@ -145,7 +146,7 @@ bool ProgramMenus::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::Hide:
-        if (window != nullptr) m_settings.rememberWindowPlace(*window);
+        if (window != nullptr) remember(*window);
         updateActions();
         break;
     case QEvent::Show:
@@ -159,8 +160,13 @@ bool ProgramMenus::eventFilter(QObject* watched, QEvent* event) {
 
 void ProgramMenus::rememberWindowPlaces() {
     for (const QPointer<Form>& window : m_order) {
-        if (window && window->isVisible()) m_settings.rememberWindowPlace(*window);
+        if (window && window->isVisible()) remember(*window);
     }
+}
+
+void ProgramMenus::remember(const Form& window) {
+    m_settings.rememberWindowPlace(window);
+    if (window.property(RememberedControlsProperty).toBool()) m_settings.rememberControls(window);
 }
 
 void ProgramMenus::chooseAndOpen() {

@@ -40,7 +40,7 @@ class ProgramMenus : public QObject {
     void followWindow(Form& window);
     // File > Open...'s work: path read in the read-and-edit window, brought to front.
     void openFile(const QString& path);
-    // Remembers where every window is, for the next run.
+    // Remembers where every window is, and the Analysis window's controls, for the next run.
     void rememberWindowPlaces();
     // Help > User guide's work.
     void setHelp(std::function<void()> openHelp);
@@ -58,6 +58,8 @@ class ProgramMenus : public QObject {
     void fillRecentMenu();
     void openRecent(const QString& path);
     void chooseAndOpen();
+    // Where window is, and its controls where it asks for that.
+    void remember(const Form& window);
     void about();
     // The data window most recently in front that is still shown; null for none.
     DataWindow* frontDataWindow() const;

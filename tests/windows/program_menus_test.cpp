@@ -2,10 +2,14 @@
 // files opened from outside: dropped on a window or chosen in File > Open.
 #include "window_fixture.h"
 
+#include "analysis_window.h"
 #include "program_menus.h"
 #include "program_settings.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -188,6 +192,36 @@ TEST_F(ProgramMenusTest, AboutGivesTheVersionAndTheLicence) {
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed.first().startsWith("Concordix " CONCORDIX_VERSION));
     EXPECT_TRUE(messages.informed.first().contains("Lesser General Public License"));
+}
+
+} // namespace
+} // namespace concordix::testing
+
+namespace concordix::testing {
+namespace {
+
+// The Analysis window's controls, Live included, come back as the user left
+// them; a value that a control cannot hold is not taken.
+TEST_F(ProgramMenusTest, TheAnalysisWindowsControlsLastFromOneRunToTheNext) {
+    QWidget& analysis = windows.openAnalysis();
+    find<QSpinBox>(analysis, "NBSamples").setValue(2500);
+    find<QComboBox>(analysis, "CBDecision").setCurrentIndex(1);
+    find<QLineEdit>(analysis, "EdLobbyShare").setText(QStringLiteral("3/4"));
+    analysis.close();
+
+    QSettings later(settings.fileName(), QSettings::IniFormat);
+    settings.sync();
+    later.setValue(QStringLiteral("controls/Analysis/NBNoise"), QStringLiteral("banana"));
+    DataSession otherSession;
+    ConcordixWindows again(otherSession, messages, later, MakeRunWindowsHere);
+    QWidget& restored = again.openAnalysis();
+    EXPECT_EQ(find<QSpinBox>(restored, "NBSamples").value(), 2500);
+    EXPECT_EQ(find<QComboBox>(restored, "CBDecision").currentIndex(), 1);
+    EXPECT_EQ(find<QLineEdit>(restored, "EdLobbyShare").text(), "3/4");
+    EXPECT_EQ(find<QSpinBox>(restored, "NBNoise").value(),
+              find<QSpinBox>(windows.openAnalysis(), "NBNoise").value());
+    EXPECT_FALSE(find<QCheckBox>(restored, "CBLive").isChecked());
+    restored.close();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data_session.h"
 #include "fitting.h"
 #include "handler_guard.h"
+#include "program_settings.h"
 #include "robustness_view.h"
 #include "rules_view.h"
 #include "string_grid.h"
@@ -29,6 +30,8 @@ TAnalysis::TAnalysis(const DataSession& session, Messages& messages, StudyKeeper
       m_noRun(RecordFinishedRun(NegotiationState{}, DataTable{}, {})) {
     setObjectName(QStringLiteral("Analysis"));
     setWindowTitle(QStringLiteral("Analysis"));
+    // Its controls and the Live box are as the user left them in the last run.
+    setProperty(RememberedControlsProperty, true);
     QWidget* body = ScrollingBody(this);
 
     CBLive = new QCheckBox(QStringLiteral("Live"), body);

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace concordix {
 
+// Set to true on a window whose controls the program remembers between runs.
+inline constexpr const char* RememberedControlsProperty = "concordixRememberedControls";
+
 // What the program remembers from one run to the next, in the platform's own
 // place (an INI file on Linux): the files last opened or saved, the folder of
 // each file dialog, and where each window was left. A damaged or unreadable
@@ -33,6 +36,12 @@ class ProgramSettings {
     // no longer fits on any screen.
     QRect windowPlace(const QWidget& window) const;
     void rememberWindowPlace(const QWidget& window);
+
+    // The controls the user sets in window (spin boxes, choices, check boxes
+    // and the boxes one types in), each by its object name. Restored through
+    // the controls themselves, so that each takes only what it can hold.
+    void rememberControls(const QWidget& window);
+    void restoreControls(QWidget& window) const;
 
   private:
     QSettings& m_settings;
