@@ -23,6 +23,7 @@ ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages,
     QObject::connect(&mainWindow, &TFPrinceps::resetDone, &mainWindow, [this] {
         if (m_readEditWindow) m_readEditWindow->clearScore();
     });
+    installHelpKey(mainWindow);
 }
 
 // The run windows first: Live reads the data windows' grids.
@@ -37,7 +38,10 @@ RunWindows& ConcordixWindows::runWindows() {
         m_runWindows = m_makeRunWindows(RunWindowsContext{
             m_session, m_messages, [this]() -> TTabpoids& { return readEditWindow(); },
             [this]() -> TTabType& { return typedDataWindow(); },
-            [this](Form& window) { mainWindow.followWindow(window); }});
+            [this](Form& window) {
+                mainWindow.followWindow(window);
+                installHelpKey(window);
+            }});
     }
     return *m_runWindows;
 }
@@ -52,6 +56,7 @@ TTabpoids& ConcordixWindows::readEditWindow() {
     if (!m_readEditWindow) {
         m_readEditWindow = std::make_unique<TTabpoids>(m_session, m_messages);
         mainWindow.followWindow(*m_readEditWindow);
+        installHelpKey(*m_readEditWindow);
         QObject::connect(m_readEditWindow.get(), &TTabpoids::resultsRequested,
                          m_readEditWindow.get(), [this] { BringToFront(resultsWindow()); });
     }
@@ -63,10 +68,22 @@ TTabType& ConcordixWindows::typedDataWindow() {
         // Every run reports through the read-and-edit window.
         m_typedDataWindow = std::make_unique<TTabType>(m_session, m_messages, readEditWindow());
         mainWindow.followWindow(*m_typedDataWindow);
+        installHelpKey(*m_typedDataWindow);
         QObject::connect(m_typedDataWindow.get(), &Form::resultsRequested, m_typedDataWindow.get(),
                          [this] { BringToFront(resultsWindow()); });
     }
     return *m_typedDataWindow;
+}
+
+HelpWindow& ConcordixWindows::helpWindow() {
+    if (!m_helpWindow) m_helpWindow = std::make_unique<HelpWindow>(m_messages);
+    return *m_helpWindow;
+}
+
+void ConcordixWindows::openHelp(const QString& section) { helpWindow().showSection(section); }
+
+void ConcordixWindows::installHelpKey(QWidget& window) {
+    InstallHelpKey(window, [this](const QString& section) { openHelp(section); });
 }
 
 TAnalysis& ConcordixWindows::openAnalysis() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "help_window.h"
 #include "main_window.h"
 #include "read_edit_window.h"
 #include "results_window.h"
@@ -35,10 +36,16 @@ class ConcordixWindows {
     TTabType& typedDataWindow();
     TResult_2& resultsWindow();
 
+    // The user guide, made on first use; F1 in any window opens it at that
+    // window's section.
+    HelpWindow& helpWindow();
+    void openHelp(const QString& section);
+
     TFPrinceps mainWindow;
 
   private:
     RunWindows& runWindows();
+    void installHelpKey(QWidget& window);
 
     DataSession& m_session;
     Messages& m_messages;
@@ -46,6 +53,7 @@ class ConcordixWindows {
     std::unique_ptr<TTabpoids> m_readEditWindow;
     std::unique_ptr<TTabType> m_typedDataWindow;
     std::unique_ptr<RunWindows> m_runWindows;
+    std::unique_ptr<HelpWindow> m_helpWindow;
 };
 
 } // namespace concordix
