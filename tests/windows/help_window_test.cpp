@@ -47,21 +47,24 @@ class HelpWindowTest : public WindowTest {
     HelpWindow& help() { return windows.helpWindow(); }
     QTextBrowser& guide() { return find<QTextBrowser>(help(), "GuideText"); }
     QString section() { return guide().source().fragment(); }
-    // Whether the guide shows the section named at the top of its page.
-    ::testing::AssertionResult atTop(const QString& name) {
+    // Where the guide's section name starts.
+    int sectionPosition(const QString& name) {
         const QTextDocument& document = *guide().document();
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             for (auto part = block.begin(); !part.atEnd(); ++part) {
-                if (!part.fragment().charFormat().anchorNames().contains(name)) continue;
-                QTextCursor cursor(guide().document());
-                cursor.setPosition(part.fragment().position());
-                const int top = guide().cursorRect(cursor).top();
-                if (top >= 0 && top < guide().viewport()->height() / 4)
-                    return ::testing::AssertionSuccess();
-                return ::testing::AssertionFailure() << name.toStdString() << " is shown at " << top;
+                if (part.fragment().charFormat().anchorNames().contains(name))
+                    return part.fragment().position();
             }
         }
-        return ::testing::AssertionFailure() << "no section " << name.toStdString();
+        throw std::runtime_error("no section " + name.toStdString());
+    }
+    // Whether the guide shows the section named at the top of its page.
+    ::testing::AssertionResult atTop(const QString& name) {
+        QTextCursor cursor(guide().document());
+        cursor.setPosition(sectionPosition(name));
+        const int top = guide().cursorRect(cursor).top();
+        if (top >= 0 && top < guide().viewport()->height() / 4) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << name.toStdString() << " is shown at " << top;
     }
 
     // Clicks the first link to target in the guide, where it is drawn.
@@ -208,11 +211,12 @@ TEST_F(HelpWindowTest, SearchFindsEitherWayAroundTheGuideAndSaysWhenNotFound) {
     EXPECT_EQ(guide().verticalScrollBar()->value(), page);
     click(help(), "BPrevious");
     EXPECT_EQ(findResult(), QStringLiteral("Not found"));
-    // A new text clears the old answer; the search goes on from the page shown.
-    findText(QStringLiteral("Export..."));
+    // A new text clears the old answer. The search goes on from the page
+    // shown, not from the selection out of sight: "Before" is in the guide's
+    // first lines too.
+    findText(QStringLiteral("Before"));
     EXPECT_EQ(findResult(), QString());
-    EXPECT_TRUE(atTop(QStringLiteral("results")));
-    EXPECT_GT(guide().textCursor().position(), top);
+    EXPECT_GT(guide().textCursor().position(), sectionPosition(QStringLiteral("results")));
     EXPECT_TRUE(guide().cursorRect().intersects(guide().viewport()->rect()));
 }
 
