@@ -76,7 +76,10 @@ TTabType& ConcordixWindows::typedDataWindow() {
 }
 
 HelpWindow& ConcordixWindows::helpWindow() {
-    if (!m_helpWindow) m_helpWindow = std::make_unique<HelpWindow>(m_messages);
+    if (!m_helpWindow) {
+        m_helpWindow = std::make_unique<HelpWindow>(m_messages);
+        installHelpKey(*m_helpWindow);
+    }
     return *m_helpWindow;
 }
 

@@ -143,6 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow(); },
                 Qt::Key_unknown,
                 "results"},
+        KeyCase{{"Help"},
+                [](ConcordixWindows& w) -> QWidget& {
+                    w.openHelp(QStringLiteral("files"));
+                    return w.helpWindow();
+                },
+                Qt::Key_unknown,
+                "help"},
         AnalysisTab("AnalysisPower", Qt::Key_P, "power"),
         AnalysisTab("AnalysisWelfare", Qt::Key_W, "welfare"),
         AnalysisTab("AnalysisSensitivity", Qt::Key_S, "sensitivity"),
