@@ -229,13 +229,16 @@ DataWindow* ProgramMenus::frontDataWindow() const {
     return nullptr;
 }
 
-StringGrid* ProgramMenus::frontGrid() const {
+QWidget* ProgramMenus::frontWindow() const {
     for (const QPointer<Form>& window : m_order) {
-        if (!window || !window->isVisible() || window == &m_windows.mainWindow) continue;
-        // The window's focus stays where the user left it while the menu is open.
-        return qobject_cast<StringGrid*>(window->focusWidget());
+        if (window && window->isVisible() && window != &m_windows.mainWindow) return window;
     }
-    return nullptr;
+    return &m_windows.mainWindow;
+}
+
+StringGrid* ProgramMenus::frontGrid() const {
+    // The window's focus stays where the user left it while the menu is open.
+    return qobject_cast<StringGrid*>(frontWindow()->focusWidget());
 }
 
 void ProgramMenus::about() {

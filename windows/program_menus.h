@@ -46,6 +46,9 @@ class ProgramMenus : public QObject {
     void setHelp(std::function<void()> openHelp);
     // Each command enabled exactly when it can act.
     void updateActions();
+    // The window the user was in before the menu bar: the most recently
+    // active one other than the main window, while shown; else the main window.
+    QWidget* frontWindow() const;
 
     ProgramSettings& settings() { return m_settings; }
 

@@ -30,6 +30,9 @@ ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages, QSe
     QObject::connect(&mainWindow, &TFPrinceps::resetDone, &mainWindow, [this] {
         if (m_readEditWindow) m_readEditWindow->clearScore();
     });
+    installHelpKey(mainWindow);
+    // From the menu, the guide opens at the section of the window the user was in.
+    menus.setHelp([this] { openHelp(HelpSectionFor(menus.frontWindow())); });
 }
 
 // The run windows first: Live reads the data windows' grids.
@@ -53,6 +56,7 @@ RunWindows& ConcordixWindows::runWindows() {
 void ConcordixWindows::follow(Form& window) {
     mainWindow.followWindow(window);
     menus.followWindow(window);
+    installHelpKey(window);
 }
 
 TResult_2& ConcordixWindows::resultsWindow() { return runWindows().resultsWindow(); }
@@ -88,6 +92,20 @@ TTabType& ConcordixWindows::typedDataWindow() {
                          [this] { BringToFront(resultsWindow()); });
     }
     return *m_typedDataWindow;
+}
+
+HelpWindow& ConcordixWindows::helpWindow() {
+    if (!m_helpWindow) {
+        m_helpWindow = std::make_unique<HelpWindow>(m_messages);
+        follow(*m_helpWindow);
+    }
+    return *m_helpWindow;
+}
+
+void ConcordixWindows::openHelp(const QString& section) { helpWindow().showSection(section); }
+
+void ConcordixWindows::installHelpKey(QWidget& window) {
+    InstallHelpKey(window, [this](const QString& section) { openHelp(section); });
 }
 
 TAnalysis& ConcordixWindows::openAnalysis() {

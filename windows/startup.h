@@ -1,5 +1,6 @@
 #pragma once
 
+#include "help_window.h"
 #include "main_window.h"
 #include "program_menus.h"
 #include "read_edit_window.h"
@@ -42,6 +43,11 @@ class ConcordixWindows {
     void exportResults();
     void printResults();
 
+    // The user guide, made on first use; F1 in any window opens it at that
+    // window's section.
+    HelpWindow& helpWindow();
+    void openHelp(const QString& section);
+
     TFPrinceps mainWindow;
     // On the main window, over its content.
     ProgramMenus menus;
@@ -50,6 +56,7 @@ class ConcordixWindows {
     RunWindows& runWindows();
     // A window just made: followed by the main window and the menus.
     void follow(Form& window);
+    void installHelpKey(QWidget& window);
 
     DataSession& m_session;
     Messages& m_messages;
@@ -57,6 +64,7 @@ class ConcordixWindows {
     std::unique_ptr<TTabpoids> m_readEditWindow;
     std::unique_ptr<TTabType> m_typedDataWindow;
     std::unique_ptr<RunWindows> m_runWindows;
+    std::unique_ptr<HelpWindow> m_helpWindow;
 };
 
 } // namespace concordix

@@ -520,6 +520,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{{"Analysis"},
                               [](ConcordixWindows& w) -> QWidget& { return w.openAnalysis(); },
                               QSize(1120, 790),
+                              false},
+                      FitCase{{"Help"},
+                              [](ConcordixWindows& w) -> QWidget& {
+                                  w.openHelp(QStringLiteral("contents"));
+                                  return w.helpWindow();
+                              },
+                              QSize(960, 720),
                               false}),
     CaseName<FitCase>);
 
