@@ -2,7 +2,7 @@
 # Installs, through apt-get, whichever build and test packages are missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libx11-dev fonts-dejavu-core)
+packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libx11-dev fonts-dejavu-core nlohmann-json3-dev libcli11-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
