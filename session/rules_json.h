@@ -1,8 +1,7 @@
 #pragma once
 
+#include "json_writing.h"
 #include "rules_laboratory.h"
-
-#include <ostream>
 
 namespace concordix {
 
@@ -17,6 +16,6 @@ namespace concordix {
 //  "paradox": {"worse_off": [...], "every_lobby": b}}
 // where o is {"accepted": [...], "true_satisfaction": [...], "total": t,
 // "worse_off": [...]}, lobbies numbered from 1, shares as written.
-void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis);
+JsonDocument RulesJson(const RulesAnalysis& analysis);
 
 } // namespace concordix
