@@ -147,12 +147,12 @@ bool DataSession::hasUnusedEdits(int editor) const {
            m_editorsWithUnusedEdits.end();
 }
 
-int DataSession::subscribe(Listener listener) {
+int DataSession::subscribe(Listener listener) const {
     m_listeners.emplace_back(m_nextSubscription, std::move(listener));
     return m_nextSubscription++;
 }
 
-void DataSession::unsubscribe(int subscription) {
+void DataSession::unsubscribe(int subscription) const {
     std::erase_if(m_listeners,
                   [subscription](const auto& entry) { return entry.first == subscription; });
 }

@@ -106,9 +106,10 @@ class DataSession {
     bool hasUnusedEdits() const;
     bool hasUnusedEdits(int editor) const;
 
-    // Called after every change; returns a number for unsubscribe.
-    int subscribe(Listener listener);
-    void unsubscribe(int subscription);
+    // Called after every change; returns a number for unsubscribe. Watching
+    // changes nothing in the session, so a window that only shows it may.
+    int subscribe(Listener listener) const;
+    void unsubscribe(int subscription) const;
 
   private:
     struct Snapshot {
@@ -133,8 +134,8 @@ class DataSession {
     std::vector<Snapshot> m_redo;
     std::shared_ptr<const RunRecord> m_latestRun;
     std::vector<int> m_editorsWithUnusedEdits;
-    std::vector<std::pair<int, Listener>> m_listeners;
-    int m_nextSubscription = 1;
+    mutable std::vector<std::pair<int, Listener>> m_listeners;
+    mutable int m_nextSubscription = 1;
 };
 
 } // namespace concordix

@@ -2,13 +2,22 @@
 
 #include "analysis_window.h"
 #include "data_session.h"
-#include "grid_input.h"
+#include "module_loader.h"
 #include "window_parts.h"
 
 namespace concordix {
 
-ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages)
-    : mainWindow(session, messages), m_session(session), m_messages(messages) {
+std::unique_ptr<RunWindows> LoadRunWindows(const RunWindowsContext& context) {
+    const auto entry = reinterpret_cast<RunWindowsEntryFunction>(
+        LoadModuleEntry(QStringLiteral("libconcordix_views.so"), RunWindowsEntry,
+                        QStringLiteral("The results and Analysis windows")));
+    return std::unique_ptr<RunWindows>(entry(context));
+}
+
+ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages,
+                                   MakeRunWindows makeRunWindows)
+    : mainWindow(session, messages), m_session(session), m_messages(messages),
+      m_makeRunWindows(std::move(makeRunWindows)) {
     mainWindow.setDataWindows([this]() -> Form& { return readEditWindow(); },
                               [this]() -> Form& { return typedDataWindow(); });
     QObject::connect(&mainWindow, &TFPrinceps::resetDone, &mainWindow, [this] {
@@ -16,25 +25,27 @@ ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages)
     });
 }
 
-// Destroyed last made first, so that no window outlives one it refers to.
+// The run windows first: Live reads the data windows' grids.
 ConcordixWindows::~ConcordixWindows() {
-    m_analysisWindow.reset();
+    m_runWindows.reset();
     m_typedDataWindow.reset();
     m_readEditWindow.reset();
-    m_resultsWindow.reset();
 }
 
-TResult_2& ConcordixWindows::resultsWindow() {
-    if (!m_resultsWindow) {
-        m_resultsWindow = std::make_unique<TResult_2>(m_session, m_messages);
-        mainWindow.followWindow(*m_resultsWindow);
-        QObject::connect(m_resultsWindow.get(), &TResult_2::analysisRequested,
-                         m_resultsWindow.get(), [this] { openAnalysis(); });
-        m_resultsWindow->setRobustnessStudy([this] {
-            return m_analysisWindow ? m_analysisWindow->robustnessStudy() : RobustnessStudy{};
-        });
+RunWindows& ConcordixWindows::runWindows() {
+    if (!m_runWindows) {
+        m_runWindows = m_makeRunWindows(RunWindowsContext{
+            m_session, m_messages, [this]() -> TTabpoids& { return readEditWindow(); },
+            [this]() -> TTabType& { return typedDataWindow(); },
+            [this](Form& window) { mainWindow.followWindow(window); }});
     }
-    return *m_resultsWindow;
+    return *m_runWindows;
+}
+
+TResult_2& ConcordixWindows::resultsWindow() { return runWindows().resultsWindow(); }
+
+TAnalysis* ConcordixWindows::analysisWindow() const {
+    return m_runWindows ? m_runWindows->analysisWindowIfMade() : nullptr;
 }
 
 TTabpoids& ConcordixWindows::readEditWindow() {
@@ -59,15 +70,9 @@ TTabType& ConcordixWindows::typedDataWindow() {
 }
 
 TAnalysis& ConcordixWindows::openAnalysis() {
-    if (!m_analysisWindow) {
-        m_analysisWindow = std::make_unique<TAnalysis>(
-            m_session.state(), m_messages, resultsWindow(),
-            QList<LiveSource>{{&readEditWindow(), readEditWindow().dataGrids()},
-                              {&typedDataWindow(), typedDataWindow().dataGrids()}});
-        mainWindow.followWindow(*m_analysisWindow);
-    }
-    BringToFront(*m_analysisWindow);
-    return *m_analysisWindow;
+    TAnalysis& window = runWindows().analysisWindow();
+    BringToFront(window);
+    return window;
 }
 
 } // namespace concordix

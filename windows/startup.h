@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "read_edit_window.h"
 #include "results_window.h"
+#include "run_windows.h"
 #include "typed_data_window.h"
 
 #include <memory>
@@ -15,16 +16,19 @@ class TAnalysis;
 
 // The program's windows, wired to one session. Only the main window is made at
 // start-up and shown; each other window is made the first time it is needed,
-// so that start-up does not pay for it, and closing it only hides it.
+// so that start-up does not pay for it, and closing it only hides it. The
+// windows that show runs come from makeRunWindows: by default from their
+// module, loaded then.
 class ConcordixWindows {
   public:
-    ConcordixWindows(DataSession& session, Messages& messages);
+    ConcordixWindows(DataSession& session, Messages& messages,
+                     MakeRunWindows makeRunWindows = LoadRunWindows);
     ~ConcordixWindows();
 
     // Shows the Analysis window, built on first use, and makes it active.
     TAnalysis& openAnalysis();
     // Null until the Analysis window is first opened.
-    TAnalysis* analysisWindow() const { return m_analysisWindow.get(); }
+    TAnalysis* analysisWindow() const;
 
     // Each made on first use.
     TTabpoids& readEditWindow();
@@ -34,12 +38,14 @@ class ConcordixWindows {
     TFPrinceps mainWindow;
 
   private:
+    RunWindows& runWindows();
+
     DataSession& m_session;
     Messages& m_messages;
-    std::unique_ptr<TResult_2> m_resultsWindow;
+    MakeRunWindows m_makeRunWindows;
     std::unique_ptr<TTabpoids> m_readEditWindow;
     std::unique_ptr<TTabType> m_typedDataWindow;
-    std::unique_ptr<TAnalysis> m_analysisWindow;
+    std::unique_ptr<RunWindows> m_runWindows;
 };
 
 } // namespace concordix

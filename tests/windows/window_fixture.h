@@ -4,6 +4,7 @@
 #include "data_session.h"
 #include "negotiation_state.h"
 #include "recorded_messages.h"
+#include "run_windows_made.h"
 #include "startup.h"
 #include "string_grid.h"
 
@@ -302,7 +303,8 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
     DataSession session;
     const NegotiationState& state = session.state();
     RecordingMessages messages;
-    ConcordixWindows windows{session, messages};
+    // The run windows linked in, not loaded from their module.
+    ConcordixWindows windows{session, messages, MakeRunWindowsHere};
 };
 
 using WindowTest = BasicWindowTest<RecordedMessages>;

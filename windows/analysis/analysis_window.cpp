@@ -1,9 +1,9 @@
 #include "analysis_window.h"
 
 #include "analysis_views.h"
+#include "data_session.h"
 #include "fitting.h"
 #include "handler_guard.h"
-#include "results_window.h"
 #include "robustness_view.h"
 #include "string_grid.h"
 #include "study_bar.h"
@@ -18,39 +18,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <variant>
 
 namespace concordix {
 
-namespace {
-
-// Whether two states give the analyses the same run to show.
-bool SameRun(const NegotiationState& a, const NegotiationState& b) {
-    const auto sameUpTo = [](const auto& x, const auto& y, int count) {
-        for (int k = 1; k <= count; ++k) {
-            if (!(x[k] == y[k])) return false;
-        }
-        return true;
-    };
-    const int lobbies = a.LobbyCount;
-    const int proposals = a.ProposalCount;
-    return lobbies == b.LobbyCount && proposals == b.ProposalCount &&
-           a.InitialOpinion == b.InitialOpinion && a.BestOpinion == b.BestOpinion &&
-           a.Opinion == b.Opinion && a.Weight == b.Weight && a.TotalWeight == b.TotalWeight &&
-           a.HalfWeight == b.HalfWeight && a.GivenOpinion == b.GivenOpinion &&
-           a.GivenWeight == b.GivenWeight && sameUpTo(a.LobbyName, b.LobbyName, lobbies) &&
-           sameUpTo(a.ProposalName, b.ProposalName, proposals) &&
-           a.ExchangeCount == b.ExchangeCount && a.FailureCount == b.FailureCount &&
-           a.Log.bestExchange == b.Log.bestExchange &&
-           std::equal(a.Log.begin(), a.Log.end(), b.Log.begin(), b.Log.end());
-}
-
-} // namespace
-
-TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_2& resultsWindow,
+TAnalysis::TAnalysis(const DataSession& session, Messages& messages, StudyKeeper& studies,
                      const QList<LiveSource>& liveSources)
-    : Form(messages), m_state(state), m_results(resultsWindow), m_sources(liveSources) {
+    : Form(messages), m_session(session), m_studies(studies), m_sources(liveSources),
+      m_noRun(RecordFinishedRun(NegotiationState{}, DataTable{}, {})) {
     setObjectName(QStringLiteral("Analysis"));
     setWindowTitle(QStringLiteral("Analysis"));
     QWidget* body = ScrollingBody(this);
@@ -103,8 +78,8 @@ TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_
         if (auto* form = qobject_cast<Form*>(m_sources[source].window))
             connect(form, &Form::activated, this, [this, source] { m_followed = source; });
     }
-    connect(&m_results, &TResult_2::stateRunShown, this, [this] {
-        if (isVisible()) analyzeShownRun();
+    m_subscription = m_session.subscribe([this](SessionChange change) {
+        if (change == SessionChange::Run && isVisible()) analyzeSessionRun();
     });
     connect(m_robustness, &RobustnessView::settingsChanged, this, [this] { startRobustness(); });
     ConnectGuarded(CBLive, &QCheckBox::toggled, this, m_messages, [this] { CBLiveClick(); });
@@ -113,7 +88,7 @@ TAnalysis::TAnalysis(const NegotiationState& state, Messages& messages, TResult_
     resize(1120, 790);
 }
 
-TAnalysis::~TAnalysis() = default;
+TAnalysis::~TAnalysis() { m_session.unsubscribe(m_subscription); }
 
 bool TAnalysis::isLive() const { return CBLive->isChecked(); }
 
@@ -121,7 +96,7 @@ void TAnalysis::FormShow() {
     if (isLive()) {
         analyzeLive();
     } else {
-        analyzeShownRun();
+        analyzeSessionRun();
     }
 }
 
@@ -132,9 +107,8 @@ void TAnalysis::CBLiveClick() {
     if (isLive()) {
         analyzeLive();
     } else {
-        // Shows the state's run there, which this window then analyses.
-        m_results.followState();
-        analyzeShownRun();
+        emit liveEnded();
+        analyzeSessionRun();
     }
 }
 
@@ -165,7 +139,7 @@ void TAnalysis::analyzeLive() {
         return;
     }
     const LiveSource& source = m_sources[m_followed];
-    auto read = TryReadDataGrids(source.grids, m_state.LobbyCount, m_state.ProposalCount);
+    auto read = TryReadDataGrids(source.grids, m_session.lobbyCount(), m_session.proposalCount());
     if (const QString* problem = std::get_if<QString>(&read)) {
         // What is under way was asked for data the grids no longer hold.
         ++m_generation;
@@ -183,12 +157,14 @@ void TAnalysis::analyzeLive() {
     submit(nullptr, data);
 }
 
-void TAnalysis::analyzeShownRun() {
+void TAnalysis::analyzeSessionRun() {
     if (isLive()) return;
-    LSource->setText(QStringLiteral("The run the results window shows."));
-    if (m_analyzedRun && SameRun(*m_analyzedRun, m_results.shownRun())) return;
-    m_analyzedRun = std::make_shared<const NegotiationState>(m_results.shownRun());
-    submit(m_analyzedRun, RunData(*m_analyzedRun));
+    LSource->setText(QStringLiteral("The latest run, as the results window shows it."));
+    const std::shared_ptr<const RunRecord>& latest =
+        m_session.latestRun() ? m_session.latestRun() : m_noRun;
+    if (m_analyzedRun == latest) return;
+    m_analyzedRun = latest;
+    submit(std::shared_ptr<const NegotiationState>(latest, &latest->run), latest->data);
 }
 
 void TAnalysis::submit(std::shared_ptr<const NegotiationState> run, const DataTable& data) {
@@ -217,7 +193,7 @@ void TAnalysis::showRunAnalysis(std::uint64_t generation,
     m_shown = std::move(analysis);
     m_power->showPower(*m_shown);
     m_welfare->showWelfare(*m_shown);
-    if (isLive()) m_results.showLiveRun(m_shown->run);
+    if (isLive()) emit liveRunShown(m_shown->run);
     emit analysisShown();
 }
 
@@ -238,7 +214,7 @@ void TAnalysis::startRobustness() {
     if (!m_shown) return;
     const std::uint64_t generation = ++m_robustnessGeneration;
     m_robustness->showStarted(RunNames::Of(m_shown->run));
-    m_study = m_results.studies().follow(
+    m_study = m_studies.follow(
         m_shown->data, robustnessStudy(), [this, generation](const RobustnessPart& part) {
             auto done = std::make_shared<const RobustnessPart>(part);
             QMetaObject::invokeMethod(

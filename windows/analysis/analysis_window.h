@@ -4,6 +4,7 @@
 #include "grid_input.h"
 #include "latest_worker.h"
 #include "run_analysis.h"
+#include "run_record.h"
 #include "sensitivity.h"
 #include "study_keeper.h"
 
@@ -20,10 +21,10 @@ class QTabWidget;
 
 namespace concordix {
 
+class DataSession;
 class PowerView;
 class RobustnessView;
 class SensitivityView;
-class TResult_2;
 class WelfareView;
 
 // A data window whose grids Live follows.
@@ -34,19 +35,20 @@ struct LiveSource {
 
 // The Analysis window: who holds the power in the vote, what trading did to
 // each lobby judged by what it first wanted, which inputs decide the outcome
-// and how sure the outcome is under noise. It analyses the run the results
-// window shows, anew whenever that window shows the state's latest run.
+// and how sure the outcome is under noise. It analyses the session's latest
+// run, anew whenever there is a newer one.
 //
 // With Live on, every change of the grids of a data window runs that data on
 // a copy, as Compute would but committing nothing and showing no message, and
-// shows the run in the results window and every analysis here. The work runs
+// shows every analysis of the run here and the run itself through liveRunShown. The work runs
 // off the interface thread; a newer change supersedes it, and only the newest
 // result is shown. Until every cell in use holds an integer, Live waits.
 class TAnalysis : public Form {
     Q_OBJECT
 
   public:
-    TAnalysis(const NegotiationState& state, Messages& messages, TResult_2& resultsWindow,
+    // The robustness studies are kept in studies, which Export and Print share.
+    TAnalysis(const DataSession& session, Messages& messages, StudyKeeper& studies,
               const QList<LiveSource>& liveSources);
     ~TAnalysis() override;
 
@@ -60,16 +62,20 @@ class TAnalysis : public Form {
     // A run with its power and welfare is shown; its sensitivity map and its
     // robustness follow.
     void analysisShown();
+    // Live ran the grids of a data window: the results window shows that run.
+    void liveRunShown(const NegotiationState& run);
+    // Live is off again: the results window shows the session's latest run.
+    void liveEnded();
 
   protected:
-    // Closing the window ends Live: the results window follows the state again.
+    // Closing the window ends Live.
     void closeEvent(QCloseEvent* event) override;
 
   private:
     bool isLive() const;
     void gridsChanged(int source);
     void analyzeLive();
-    void analyzeShownRun();
+    void analyzeSessionRun();
     void submit(std::shared_ptr<const NegotiationState> run, const DataTable& data);
     void showRunAnalysis(std::uint64_t generation, std::shared_ptr<const AnalyzedRun> analysis);
     void showSensitivity(std::uint64_t generation, std::shared_ptr<const SensitivityMap> map);
@@ -78,8 +84,9 @@ class TAnalysis : public Form {
     void showRobustness(std::uint64_t generation, std::shared_ptr<const RobustnessPart> part);
     void showSamplesDone();
 
-    const NegotiationState& m_state;
-    TResult_2& m_results;
+    const DataSession& m_session;
+    int m_subscription = 0;
+    StudyKeeper& m_studies;
     QList<LiveSource> m_sources;
     // The data window Live reads: the last one changed or made active.
     int m_followed = -1;
@@ -92,8 +99,11 @@ class TAnalysis : public Form {
     std::uint64_t m_generation = 0;
     std::uint64_t m_robustnessGeneration = 0;
     std::shared_ptr<const AnalyzedRun> m_shown;
-    // The results window's run last analysed; null once Live showed another.
-    std::shared_ptr<const NegotiationState> m_analyzedRun;
+    // The session's run last analysed; null once Live showed another.
+    std::shared_ptr<const RunRecord> m_analyzedRun;
+    // What is analysed before the first run: the run of no data, as the
+    // results window shows it.
+    const std::shared_ptr<const RunRecord> m_noRun;
 
     QCheckBox* CBLive;
     QLabel* LSource;

@@ -76,8 +76,8 @@ QLineEdit* CounterBox(QWidget* parent, const QString& objectName, QLabel* label)
 
 } // namespace
 
-TResult_2::TResult_2(const DataSession& session, Messages& messages)
-    : Form(messages, Placement::Centred), m_session(session) {
+TResult_2::TResult_2(const DataSession& session, StudyKeeper& studies, Messages& messages)
+    : Form(messages, Placement::Centred), m_session(session), m_studies(studies) {
     setObjectName(QStringLiteral("Result_2"));
     setWindowTitle(QStringLiteral("Result_2"));
     SetBackground(this, Colour::Silver);
@@ -215,14 +215,13 @@ void TResult_2::arrangeViews() {
 }
 
 void TResult_2::FormActivate() {
-    if (!m_showsLiveRun) showStateRun();
+    if (!m_showsLiveRun) showSessionRun();
 }
 
-void TResult_2::showStateRun() {
+void TResult_2::showSessionRun() {
     const auto& latest = m_session.latestRun();
     // Before the first run: the tables of no data.
     showRecord(latest ? latest : RecordFinishedRun(NegotiationState{}, DataTable{}, {}));
-    emit stateRunShown();
 }
 
 void TResult_2::showLiveRun(const NegotiationState& run) {
@@ -231,10 +230,10 @@ void TResult_2::showLiveRun(const NegotiationState& run) {
     showRecord(RecordFinishedRun(run, RunData(run), {}));
 }
 
-void TResult_2::followState() {
+void TResult_2::followSession() {
     m_showsLiveRun = false;
     LLive->hide();
-    showStateRun();
+    showSessionRun();
 }
 
 void TResult_2::showRecord(std::shared_ptr<const RunRecord> record) {

@@ -42,7 +42,9 @@ class TResult_2 : public Form {
     Q_OBJECT
 
   public:
-    TResult_2(const DataSession& session, Messages& messages);
+    // Export and Print keep their robustness studies in studies, which the
+    // Analysis window shares.
+    TResult_2(const DataSession& session, StudyKeeper& studies, Messages& messages);
 
     void FormShow() override;
     void FormActivate() override;
@@ -58,21 +60,16 @@ class TResult_2 : public Form {
     const NegotiationState& shownRun() const { return m_shown->run; }
     const RunRecord& shownRecord() const { return *m_shown; }
     // Shows a run made on a copy of the data windows' grids in place of the
-    // state's latest run, and keeps showing such runs, not the state's, until
-    // followState().
+    // session's latest run, and keeps showing such runs, not the session's,
+    // until followSession().
     void showLiveRun(const NegotiationState& run);
-    // Shows the state's latest run again, now and at every activation.
-    void followState();
+    // Shows the session's latest run again, now and at every activation.
+    void followSession();
     // The robustness study that Export and Print analyse, asked for each time
     // (the Analysis window's, once it is open); the defaults until then.
     void setRobustnessStudy(std::function<RobustnessStudy()> study);
-    // The robustness studies of the session, which Export, Print and the
-    // Analysis window share.
-    StudyKeeper& studies() { return m_studies; }
 
   signals:
-    // The window shows the state's latest run anew.
-    void stateRunShown();
     void analysisRequested();
 
   protected:
@@ -81,7 +78,7 @@ class TResult_2 : public Form {
   private:
     // The charts beside the tables where they have room, on their own page otherwise.
     void arrangeViews();
-    void showStateRun();
+    void showSessionRun();
     void showRecord(std::shared_ptr<const RunRecord> record);
     void buildRunViews();
     // Every analysis of the run shown now, given to next: at once when its
@@ -113,8 +110,7 @@ class TResult_2 : public Form {
     QBoxLayout* m_tablesRow;
     RunCharts* m_charts = nullptr;
     ExchangeLogTable* m_log = nullptr;
-    // Last: its studies end before anything they report to.
-    StudyKeeper m_studies;
+    StudyKeeper& m_studies;
 };
 
 } // namespace concordix

@@ -1,0 +1,56 @@
+// The program as it starts: the windows that show runs come from their module,
+// loaded when one of them is first needed, with Qt Charts and OpenGL.
+#include "analysis_window.h"
+#include "data_session.h"
+#include "offscreen_screen.h"
+#include "recorded_messages.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace concordix::testing {
+namespace {
+
+// Whether a library whose file name holds name is mapped into this process.
+bool Mapped(const char* name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    return maps.readAll().contains(name);
+}
+
+TEST(RunWindowsModule, ChartsAreMappedOnlyOnceTheResultsAreShown) {
+    DataSession session;
+    RecordedMessages messages;
+    ConcordixWindows windows(session, messages);
+    windows.mainWindow.show();
+    EXPECT_FALSE(Mapped("libconcordix_views.so"));
+    EXPECT_FALSE(Mapped("libQt6Charts"));
+    EXPECT_FALSE(Mapped("libQt6OpenGL"));
+
+    TResult_2& results = windows.resultsWindow();
+    results.show();
+    EXPECT_TRUE(Mapped("libconcordix_views.so"));
+    EXPECT_TRUE(Mapped("libQt6Charts"));
+    // One meta-object for each class, the program's: the module's windows are Forms.
+    EXPECT_NE(qobject_cast<Form*>(&results), nullptr);
+    EXPECT_EQ(results.objectName(), QStringLiteral("Result_2"));
+
+    TAnalysis& analysis = windows.openAnalysis();
+    EXPECT_EQ(&analysis, windows.analysisWindow());
+    EXPECT_TRUE(analysis.isVisible());
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace concordix::testing
+
+int main(int argc, char* argv[]) {
+    QTemporaryFile screenConfig;
+    if (!concordix::testing::UseOffscreenScreen(screenConfig, "1600x1000")) return 2;
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

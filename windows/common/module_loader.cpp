@@ -1,0 +1,41 @@
+#include "module_loader.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace concordix {
+
+QFunctionPointer LoadModuleEntry(const QString& file, const char* entry, const QString& need) {
+    const QString program = QCoreApplication::applicationDirPath();
+    // Beside the program, where it is installed, or where it was built: the
+    // program's own folder first, so that a copy of both works where it lies.
+    const QStringList folders{program,
+                              program + QStringLiteral("/../" CONCORDIX_LIBDIR "/concordix"),
+                              QStringLiteral(CONCORDIX_FULL_LIBDIR "/concordix"),
+                              QStringLiteral(CONCORDIX_BUILT_MODULE_DIR)};
+    QStringList unloadable;
+    for (const QString& folder : folders) {
+        const QString path = folder + QLatin1Char('/') + file;
+        // Loaded for the rest of the run: what it made lives until the end.
+        QLibrary library(path);
+        if (const QFunctionPointer found = library.resolve(entry)) return found;
+        // A module that is there but does not load (a Qt library missing) says why.
+        if (QFileInfo::exists(path)) unloadable << library.errorString();
+    }
+    if (!unloadable.isEmpty()) {
+        throw std::runtime_error(QStringLiteral("%1 need %2, which does not load: %3. "
+                                                "Reinstall Concordix.")
+                                     .arg(need, file, unloadable.join(QStringLiteral("; ")))
+                                     .toStdString());
+    }
+    throw std::runtime_error(QStringLiteral("%1 need %2, which is in none of these folders: %3. "
+                                            "Reinstall Concordix.")
+                                 .arg(need, file, folders.join(QStringLiteral(", ")))
+                                 .toStdString());
+}
+
+} // namespace concordix

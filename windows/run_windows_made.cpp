@@ -1,0 +1,65 @@
+#include "run_windows_made.h"
+
+#include "analysis_window.h"
+#include "read_edit_window.h"
+#include "results_window.h"
+#include "study_keeper.h"
+#include "typed_data_window.h"
+#include "window_parts.h"
+
+namespace concordix {
+
+namespace {
+
+class RunWindowsMade final : public RunWindows {
+  public:
+    explicit RunWindowsMade(const RunWindowsContext& context) : m_context(context) {}
+
+    TResult_2& resultsWindow() override {
+        if (!m_results) {
+            m_results = std::make_unique<TResult_2>(m_context.session, m_studies, m_context.messages);
+            m_context.madeWindow(*m_results);
+            QObject::connect(m_results.get(), &TResult_2::analysisRequested, m_results.get(),
+                             [this] { BringToFront(analysisWindow()); });
+            m_results->setRobustnessStudy(
+                [this] { return m_analysis ? m_analysis->robustnessStudy() : RobustnessStudy{}; });
+        }
+        return *m_results;
+    }
+
+    TAnalysis& analysisWindow() override {
+        if (!m_analysis) {
+            TTabpoids& readEdit = m_context.readEditWindow();
+            TTabType& typed = m_context.typedDataWindow();
+            m_analysis = std::make_unique<TAnalysis>(
+                m_context.session, m_context.messages, m_studies,
+                QList<LiveSource>{{&readEdit, readEdit.dataGrids()}, {&typed, typed.dataGrids()}});
+            m_context.madeWindow(*m_analysis);
+            QObject::connect(m_analysis.get(), &TAnalysis::liveRunShown, m_analysis.get(),
+                             [this](const NegotiationState& run) { resultsWindow().showLiveRun(run); });
+            QObject::connect(m_analysis.get(), &TAnalysis::liveEnded, m_analysis.get(), [this] {
+                if (m_results) m_results->followSession();
+            });
+        }
+        return *m_analysis;
+    }
+
+    TAnalysis* analysisWindowIfMade() const override { return m_analysis.get(); }
+
+  private:
+    RunWindowsContext m_context;
+    // Shared by Export, Print and the Analysis window; made first, so that its
+    // studies end after the windows that follow them are gone.
+    StudyKeeper m_studies;
+    std::unique_ptr<TResult_2> m_results;
+    // Destroyed first: it shows its live runs in the results window.
+    std::unique_ptr<TAnalysis> m_analysis;
+};
+
+} // namespace
+
+std::unique_ptr<RunWindows> MakeRunWindowsHere(const RunWindowsContext& context) {
+    return std::make_unique<RunWindowsMade>(context);
+}
+
+} // namespace concordix
