@@ -73,4 +73,8 @@ JsonDocument RulesJson(const RulesAnalysis& analysis) {
              {{"worse_off", lab.paradox.worseOff}, {"every_lobby", lab.paradox.everyLobby}}}};
 }
 
+void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis) {
+    WriteJsonValue(out, RulesJson(analysis));
+}
+
 } // namespace concordix

@@ -3,6 +3,8 @@
 #include "json_writing.h"
 #include "rules_laboratory.h"
 
+#include <ostream>
+
 namespace concordix {
 
 // The rules laboratory as the runner's "rules" field and Export's
@@ -17,5 +19,8 @@ namespace concordix {
 // where o is {"accepted": [...], "true_satisfaction": [...], "total": t,
 // "worse_off": [...]}, lobbies numbered from 1, shares as written.
 JsonDocument RulesJson(const RulesAnalysis& analysis);
+
+// The same, written as WriteJsonValue writes it.
+void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis);
 
 } // namespace concordix
