@@ -36,27 +36,6 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == text.npos;
 }
 
-std::variant<Share, std::string> ParseShare(std::string_view text) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
-    const std::size_t slash = text.find('/');
-    const std::string_view numerator = text.substr(0, slash);
-    const std::string_view denominator = slash == text.npos ? "" : text.substr(slash + 1);
-    if (!AllDigits(numerator) || !AllDigits(denominator) ||
-        denominator.find_first_not_of('0') == denominator.npos) {
-        return "a share is written N/D in digits, D above 0 (such as 2/3), not " + quoted;
-    }
-    Share share;
-    const auto parse = [](std::string_view digits, std::int64_t& value) {
-        return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec ==
-               std::errc{};
-    };
-    if (!parse(numerator, share.numerator) || !parse(denominator, share.denominator)) {
-        return "a share's terms must be at most " + std::to_string(INT64_MAX) + ", not " + quoted;
-    }
-    if (std::string problem = ShareProblem(share); !problem.empty()) return problem;
-    return share;
-}
-
 } // namespace
 
 bool Accepts(const DecisionRule& rule, const VoteCount& votes) {
@@ -78,6 +57,27 @@ std::string DecisionRuleProblem(const DecisionRule& rule) {
         if (std::string problem = ShareProblem(rule.lobbies); !problem.empty()) return problem;
     }
     return ShareProblem(rule.weight);
+}
+
+std::variant<Share, std::string> ParseShare(std::string_view text) {
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::size_t slash = text.find('/');
+    const std::string_view numerator = text.substr(0, slash);
+    const std::string_view denominator = slash == text.npos ? "" : text.substr(slash + 1);
+    if (!AllDigits(numerator) || !AllDigits(denominator) ||
+        denominator.find_first_not_of('0') == denominator.npos) {
+        return "a share is written N/D in digits, D above 0 (such as 2/3), not " + quoted;
+    }
+    Share share;
+    const auto parse = [](std::string_view digits, std::int64_t& value) {
+        return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec ==
+               std::errc{};
+    };
+    if (!parse(numerator, share.numerator) || !parse(denominator, share.denominator)) {
+        return "a share's terms must be at most " + std::to_string(INT64_MAX) + ", not " + quoted;
+    }
+    if (std::string problem = ShareProblem(share); !problem.empty()) return problem;
+    return share;
 }
 
 std::variant<DecisionRule, std::string> ParseDecisionRule(std::string_view text) {

@@ -49,6 +49,9 @@ bool Accepts(const DecisionRule& rule, const VoteCount& votes);
 // be from 1/2 to 1 with a denominator above 0.
 std::string DecisionRuleProblem(const DecisionRule& rule);
 
+// "N/D" in decimal digits, from 1/2 to 1: the share, or what is wrong with the text.
+std::variant<Share, std::string> ParseShare(std::string_view text);
+
 // "majority", "quota:N/D" or "double:N1/D1:N2/D2" (lobbies, then weight),
 // each term in decimal digits: the rule, or what is wrong with the text.
 std::variant<DecisionRule, std::string> ParseDecisionRule(std::string_view text);

@@ -104,6 +104,13 @@ std::string RulesRequestProblem(const RulesSettings& settings) {
 }
 
 RulesAnalysis AnalyzeRules(const DataTable& data, const RulesSettings& settings, int threads) {
+    return *AnalyzeRulesUnlessStopped(data, settings, threads, {});
+}
+
+std::optional<RulesAnalysis> AnalyzeRulesUnlessStopped(const DataTable& data,
+                                                       const RulesSettings& settings, int threads,
+                                                       std::stop_token stop,
+                                                       const OrdersProgress& progress) {
     if (std::string problem = RulesRequestProblem(settings); !problem.empty()) {
         throw std::invalid_argument(problem);
     }
@@ -137,8 +144,9 @@ RulesAnalysis AnalyzeRules(const DataTable& data, const RulesSettings& settings,
     lab.efficient = judge.judged(efficient);
 
     if (settings.orders > 0) {
-        lab.orders =
-            TradeInRandomOrders(data, settings.decision, settings.orders, settings.seed, threads);
+        lab.orders = TradeInRandomOrders(data, settings.decision, settings.orders, settings.seed,
+                                         threads, std::move(stop), progress);
+        if (!lab.orders) return std::nullopt;
     }
     lab.paradox.worseOff = lab.pairwise.worseOff;
     lab.paradox.everyLobby =

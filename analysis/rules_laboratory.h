@@ -103,13 +103,21 @@ std::string RulesRequestProblem(const RulesSettings& settings);
 // threads. The request must be sound; otherwise throws std::invalid_argument.
 RulesAnalysis AnalyzeRules(const DataTable& data, const RulesSettings& settings, int threads);
 
+// The same, for a caller that may stop it and shows the random orders
+// coming (see TradeInRandomOrders): returns nothing when stop is requested
+// before the orders are all traded.
+using OrdersProgress = std::function<void(std::int64_t ordersDone)>;
+std::optional<RulesAnalysis> AnalyzeRulesUnlessStopped(const DataTable& data,
+                                                       const RulesSettings& settings, int threads,
+                                                       std::stop_token stop,
+                                                       const OrdersProgress& progress = {});
+
 // The random orders alone, 1 to MaxOrders of them, for a caller that shows
 // them coming: order k (from 0) draws from a generator seeded from (seed, k),
 // so the result is the same for any number of threads. progress, when given,
 // gets the number of orders done so far after each batch, one call at a time
 // from any of the threads, the numbers rising. Returns nothing when stop is
 // requested first. No stored weight may be negative.
-using OrdersProgress = std::function<void(std::int64_t ordersDone)>;
 std::optional<OrdersSummary> TradeInRandomOrders(const DataTable& data, const DecisionRule& rule,
                                                  std::int64_t orders, std::uint64_t seed,
                                                  int threads, std::stop_token stop = {},

@@ -75,4 +75,11 @@ RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data
     return analysis;
 }
 
+RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
+                              const RobustnessPart& study, const RulesAnalysis& rules) {
+    RunAnalysis analysis = AnalyzeEverything(run, data, study);
+    analysis.rules = rules;
+    return analysis;
+}
+
 } // namespace concordix

@@ -4,12 +4,14 @@
 #include "negotiation_state.h"
 #include "power.h"
 #include "robustness.h"
+#include "rules_laboratory.h"
 #include "sensitivity.h"
 #include "welfare.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct RunAnalysis {
     WelfareAnalysis welfare;
     SensitivityMap sensitivity;
     RobustnessSummary robustness;
+    // The council under other rules, for a report; the runner prints it apart.
+    std::optional<RulesAnalysis> rules;
 };
 
 // The run "Compute" makes of data, made on a state of its own by a run that
@@ -83,5 +87,8 @@ RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data
 // The same with the study already made: a part of data that holds a sample at least.
 RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
                               const RobustnessPart& study);
+// And with the rules laboratory of data, for a report.
+RunAnalysis AnalyzeEverything(const NegotiationState& run, const DataTable& data,
+                              const RobustnessPart& study, const RulesAnalysis& rules);
 
 } // namespace concordix

@@ -1,7 +1,6 @@
 #include "runner.h"
 
 #include "analysis_json.h"
-#include "count_limits.h"
 #include "csv_export.h"
 #include "data_file.h"
 #include "data_table.h"
@@ -10,9 +9,8 @@
 #include "names.h"
 #include "options.h"
 #include "part_file.h"
-#include "run_record.h"
 #include "run_result.h"
-#include "simulation.h"
+#include "run_steps.h"
 #include "text_output.h"
 
 #include <cerrno>
@@ -27,19 +25,6 @@ namespace concordix {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Simulate(RunResult& result, const DataTable& table) {
-    // "Read File" commits the table. "Compute" would commit the grids again, but
-    // untouched grids show every value's whole decimal text and so give back
-    // the same table: one commit leaves the state exactly as the two would.
-    const auto record = RecordRun(result.state, table, "", result.reporter);
-    result.before = record->beforeTable;
-    result.after = record->afterTable;
-}
-
-std::string CountOption(CountKind kind) {
-    return kind == CountKind::Lobbies ? "--lobbies" : "--proposals";
-}
 
 // Reports one line on err, as every message of the runner starts.
 class Messages {
@@ -80,23 +65,6 @@ int FinishOutput(std::ostream& out, Messages& messages, const std::string& done 
     messages.say("cannot write the output: " + reason + done);
     return ExitFailure;
 }
-
-// The named file's counts against those given, which it must match.
-std::optional<std::string> CountMismatch(const Options& options, const DataTable& table) {
-    const auto check = [](const std::optional<std::int32_t>& given, int found, const char* option,
-                          const char* what) -> std::optional<std::string> {
-        if (!given || *given == found) return std::nullopt;
-        return std::string(option) + " " + std::to_string(*given) +
-               " does not match the file, which holds " + std::to_string(found) + " " + what;
-    };
-    if (auto problem = check(options.lobbies, table.lobbyCount, "--lobbies", "lobbies")) {
-        return problem;
-    }
-    return check(options.proposals, table.proposalCount, "--proposals", "proposals");
-}
-
-// The threads asked for, 0 for one per core.
-int ThreadCount(int threads) { return threads > 0 ? threads : EveryCore(); }
 
 // The name a message gives a part: the file's, or standard input.
 std::string PartName(std::string_view part) {
@@ -162,89 +130,45 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
         return FinishOutput(out, messages);
     }
     if (options.merge) return MergePartFiles(options, in, out, messages);
-    // Refused before the file is read; a count not given is not negative.
-    if (const auto negative =
-            FindNegativeCount(options.lobbies.value_or(0), options.proposals.value_or(0))) {
-        return messages.usageError(CountOption(negative->kind) +
-                                   " needs a count of 0 or more, not " +
-                                   std::to_string(negative->value));
-    }
-
-    const bool fromInput = options.file == StandardInputName;
-    const fs::path file(fromInput ? std::string("standard input") : std::string(options.file));
-    std::string bytes;
-    if (fromInput) {
-        BytesOrFailure read = ReadWholeStream(in);
-        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
-            messages.say(InputFailure(options.file, "cannot open", *failure));
-            return ExitFailure;
-        }
-        bytes = std::move(std::get<std::string>(read));
-    }
-    const DataFormat format = fromInput ? FormatOfBytes(bytes) : FormatOfName(file);
 
     const auto result = std::make_unique<RunResult>();
-    std::int32_t lobbies = options.lobbies.value_or(0);
-    std::int32_t proposals = options.proposals.value_or(0);
-    if (format == DataFormat::Classic) {
-        if (!options.lobbies) return messages.usageError("--lobbies is missing");
-        if (!options.proposals) return messages.usageError("--proposals is missing");
-        // Negative counts were refused above: only the cuts remain to be told.
-        static_cast<void>(LimitCounts(lobbies, proposals, [&](std::string_view cut) {
-            messages.warn(result->warnings, std::string(cut));
-        }));
-    }
-
-    const ReadOutcome outcome = fromInput ? ParseData(bytes, format, lobbies, proposals)
-                                          : ReadDataFile(file, lobbies, proposals);
-    const auto* read = std::get_if<FileTable>(&outcome);
-    if (const auto* failure = std::get_if<FileNotOpened>(&outcome)) {
-        messages.say(InputFailure(options.file, "cannot open", *failure));
+    const std::variant<DataTable, InputProblem> input =
+        ReadRunInput(options.file, {options.lobbies, options.proposals}, in,
+                     [&](Warning warning) { messages.warn(result->warnings, std::move(warning)); });
+    if (const auto* problem = std::get_if<InputProblem>(&input)) {
+        if (problem->kind == InputProblemKind::BadCounts)
+            return messages.usageError(problem->message);
+        messages.say(problem->message);
         return ExitFailure;
     }
-    if (read == nullptr) {
-        messages.say(DescribeReadFailure(file, outcome));
-        return ExitFailure;
-    }
-    if (format == DataFormat::Named) {
-        if (auto mismatch = CountMismatch(options, read->table)) {
-            return messages.usageError(*mismatch);
-        }
-    }
-    for (const std::string& warning : read->warnings) messages.warn(result->warnings, warning);
-    for (const NarrowedValue& narrowed : FindNarrowedValues(read->table)) {
-        messages.warn(result->warnings, narrowed);
-    }
+    const DataTable& table = std::get<DataTable>(input);
 
-    Simulate(*result, read->table);
+    SimulateRun(*result, table);
     std::optional<RobustnessPart> part;
     if (options.analysis) {
         // A machine that cannot start the threads asked for says so here.
         try {
             if (options.analysis->part) {
-                part = ComputeRobustness(read->table, options.analysis->settings,
-                                         *options.analysis->part,
+                part = ComputeRobustness(table, options.analysis->settings, *options.analysis->part,
                                          ThreadCount(options.analysis->threads));
             } else {
                 const StudyOptions& study = *options.analysis;
-                result->analysis =
-                    AnalyzeEverything(result->state, read->table, {study.settings, study.samples},
-                                      ThreadCount(study.threads));
+                // Never stopped.
+                result->analysis = AnalyzeRunStudy(*result, table, {study.settings, study.samples},
+                                                   ThreadCount(study.threads));
             }
         } catch (const std::system_error& error) {
-            messages.say("cannot run the robustness study on " +
-                         std::to_string(ThreadCount(options.analysis->threads)) +
-                         " threads: " + error.what());
+            messages.say(StudyThreadsFailure(ThreadCount(options.analysis->threads), error));
             return ExitFailure;
         }
     }
     if (options.rules) {
         const int threads = ThreadCount(options.rules->threads);
         try {
-            result->rules = AnalyzeRules(read->table, options.rules->settings, threads);
+            // Never stopped.
+            result->rules = AnalyzeRunRules(table, options.rules->settings, threads);
         } catch (const std::system_error& error) {
-            messages.say("cannot trade the random orders on " + std::to_string(threads) +
-                         " threads: " + error.what());
+            messages.say(OrdersThreadsFailure(threads, error));
             return ExitFailure;
         }
     }

@@ -1,5 +1,7 @@
 #include "analysis_json.h"
 
+#include "rules_json.h"
+
 namespace concordix {
 
 namespace {
@@ -55,10 +57,12 @@ JsonDocument RobustnessJson(const RobustnessSummary& summary) {
 
 JsonDocument AnalysisJson(const RunAnalysis& analysis) {
     const std::optional<PowerIndices>& indices = analysis.power.indices;
-    return {{"power", indices ? PowerJson(*indices) : JsonDocument(nullptr)},
-            {"welfare", WelfareJson(analysis.welfare)},
-            {"sensitivity", SensitivityJson(analysis.sensitivity)},
-            {"robustness", RobustnessJson(analysis.robustness)}};
+    JsonDocument document = {{"power", indices ? PowerJson(*indices) : JsonDocument(nullptr)},
+                             {"welfare", WelfareJson(analysis.welfare)},
+                             {"sensitivity", SensitivityJson(analysis.sensitivity)},
+                             {"robustness", RobustnessJson(analysis.robustness)}};
+    if (analysis.rules) document["rules"] = RulesJson(*analysis.rules);
+    return document;
 }
 
 void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis) {

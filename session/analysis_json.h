@@ -8,7 +8,8 @@
 namespace concordix {
 
 // {"power": {...} or null, "welfare": {...}, "sensitivity": {...},
-//  "robustness": {...}}: lobbies and proposals in table order, lobbies listed
+//  "robustness": {...}}, then "rules" (RulesJson) when the analysis has
+//  the laboratory: lobbies and proposals in table order, lobbies listed
 // as worse off numbered from 1, shares as the shortest text of their double.
 JsonDocument AnalysisJson(const RunAnalysis& analysis);
 

@@ -113,6 +113,20 @@ TextRows LobbyRows(const NegotiationState& names, const RulesLaboratory& lab) {
     return rows;
 }
 
+TextRows LobbyRowsBesideMajority(const NegotiationState& names, const RulesLaboratory& lab,
+                                 const PowerIndices& majority) {
+    TextRows rows = LobbyRows(names, lab);
+    std::vector<std::string>& header = rows.front();
+    header[header.size() - 2] = "Banzhaf, this rule";
+    header.back() = "Shapley-Shubik, this rule";
+    header.insert(header.end(), {"Banzhaf, majority", "Shapley-Shubik, majority"});
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        rows[k].push_back(PercentText(majority.banzhaf[k - 1]));
+        rows[k].push_back(PercentText(majority.shapleyShubik[k - 1]));
+    }
+    return rows;
+}
+
 std::vector<std::string> TradesInWords(const NegotiationState& names,
                                        const std::vector<VoteTrade>& trades) {
     std::vector<std::string> lines;

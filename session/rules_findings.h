@@ -37,6 +37,11 @@ TextRows OutcomeRows(const NegotiationState& names, const RulesLaboratory& lab);
 // Banzhaf and Shapley-Shubik indices under the decision rule.
 TextRows LobbyRows(const NegotiationState& names, const RulesLaboratory& lab);
 
+// LobbyRows, its indices headed as under the decision rule, and last each
+// lobby's Banzhaf and Shapley-Shubik indices by majority beside them.
+TextRows LobbyRowsBesideMajority(const NegotiationState& names, const RulesLaboratory& lab,
+                                 const PowerIndices& majority);
+
 // One line per trade, in the order made: "Lobby 2 votes with Lobby 1 on
 // Proj 6, and Lobby 1 with Lobby 2 on Proj 2".
 std::vector<std::string> TradesInWords(const NegotiationState& names,

@@ -48,7 +48,40 @@ bool SameStudy(const RobustnessStudy& a, const RobustnessStudy& b) {
            a.settings.noise == b.settings.noise;
 }
 
+bool SameRules(const RulesSettings& a, const RulesSettings& b) {
+    return a.decision == b.decision && a.orders == b.orders && a.seed == b.seed;
+}
+
 } // namespace
+
+std::optional<RulesAnalysis> RulesKeeper::finished(const DataTable& data,
+                                                   const RulesSettings& settings) {
+    std::lock_guard lock(m_mutex);
+    for (const Kept& kept : m_kept) {
+        if (SameRules(kept.settings, settings) && SameData(kept.data, data)) return kept.analysis;
+    }
+    return std::nullopt;
+}
+
+void RulesKeeper::keep(const DataTable& data, const RulesSettings& settings,
+                       const RulesAnalysis& analysis) {
+    std::lock_guard lock(m_mutex);
+    for (const Kept& kept : m_kept) {
+        if (SameRules(kept.settings, settings) && SameData(kept.data, data)) return;
+    }
+    m_kept.push_back({data, settings, analysis});
+    if (m_kept.size() > m_keep) m_kept.pop_front();
+}
+
+RulesSettings RulesKeeper::reportSettings() {
+    std::lock_guard lock(m_mutex);
+    return m_reportSettings;
+}
+
+void RulesKeeper::setReportSettings(const RulesSettings& settings) {
+    std::lock_guard lock(m_mutex);
+    m_reportSettings = settings;
+}
 
 StudyFollower::StudyFollower(std::shared_ptr<Study> study, std::uint64_t id)
     : m_study(std::move(study)), m_id(id) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules_laboratory.h"
 #include "run_analysis.h"
 
 #include <cstdint>
@@ -27,6 +28,36 @@ namespace concordix {
 using StudyStep = std::function<void(const RobustnessPart& doneSoFar)>;
 
 class StudyKeeper;
+
+// The rules laboratories of a session: a finished one is kept with the data
+// (counts, opinions and weights) and the settings it was made for, and given
+// again to whoever asks for the same. It also holds the settings a report
+// compares the rules under: the Analysis window's, once it has set them.
+// Safe from any thread.
+class RulesKeeper {
+  public:
+    explicit RulesKeeper(std::size_t keep = 8) : m_keep(keep) {}
+
+    std::optional<RulesAnalysis> finished(const DataTable& data, const RulesSettings& settings);
+    void keep(const DataTable& data, const RulesSettings& settings, const RulesAnalysis& analysis);
+
+    RulesSettings reportSettings();
+    void setReportSettings(const RulesSettings& settings);
+
+  private:
+    struct Kept {
+        DataTable data;
+        RulesSettings settings;
+        RulesAnalysis analysis;
+    };
+
+    std::size_t m_keep;
+    std::mutex m_mutex;
+    // The newest last.
+    std::deque<Kept> m_kept;
+    // By majority, and the robustness study's seed.
+    RulesSettings m_reportSettings{DecisionRule{}, DefaultOrders, RobustnessSettings{}.seed};
+};
 
 // One party that waits for a study. Not shared between threads.
 class StudyFollower {
@@ -72,6 +103,9 @@ class StudyKeeper {
     // on; for a study kept, once before this returns. The study must be sound
     // (RobustnessRequestProblem).
     StudyFollower follow(const DataTable& data, const RobustnessStudy& study, StudyStep step = {});
+    // The session's rules laboratories, which the reports and the Analysis
+    // window share as they share the studies.
+    RulesKeeper& rules() { return m_rules; }
 
   private:
     using Study = StudyFollower::Study;
@@ -89,6 +123,7 @@ class StudyKeeper {
 
     int m_threads;
     std::size_t m_keep;
+    RulesKeeper m_rules;
     std::mutex m_mutex;
     // The newest last.
     std::deque<std::shared_ptr<Study>> m_kept;

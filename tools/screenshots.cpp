@@ -73,6 +73,32 @@ TEST_F(Screenshots, OfTheAnalysisWindowLive) {
     save(analysis, QStringLiteral("analysis-window.png"));
 }
 
+// The Rules tab of the Analysis window, Alt+U, over a named file of examples/.
+class RulesScreenshots : public Screenshots,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RulesScreenshots, OfTheRulesTab) {
+    const QString name = QString::fromLatin1(GetParam());
+    const QString file = QStringLiteral(CONCORDIX_EXAMPLES_DIR "/%1.csv").arg(name);
+    const bool town = name.startsWith(QStringLiteral("town"));
+    openReadEdit(town ? 8 : 3, town ? 10 : 6);
+    readFile(file);
+    click(readEdit(), "Button1");
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    click(readEdit(), "ButtRes");
+    activate(results());
+    click(results(), "BAnalysis");
+    QWidget& analysis = *windows.analysisWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&analysis));
+    QTest::keyClick(&analysis, Qt::Key_U, Qt::AltModifier);
+    auto& done = find<QProgressBar>(analysis, "PBOrders");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, 600000));
+    save(analysis, QStringLiteral("rules-tab-%1.png").arg(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RulesScreenshots,
+                         ::testing::Values("town-council", "vote-trading-paradox"));
+
 } // namespace
 } // namespace concordix::testing
 

@@ -545,7 +545,9 @@ TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) 
          "True satisfaction of each lobby, in numbers"},
         {"Sensitivity in words", "Which inputs change the outcome", "The ten most decisive inputs"},
         {"Samples", "Noise on every opinion", "Robustness in words",
-         "Chance that After accepts each proposal", "After total over the samples"}};
+         "Chance that After accepts each proposal", "After total over the samples"},
+        {"Majority", "Random orders", "Rules in words", "Outcomes",
+         "Outcome of each trading rule", "True total under each trading rule"}};
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
         const QStringList stops = TabStops(find<QCheckBox>(analysis(), "CBLive"));

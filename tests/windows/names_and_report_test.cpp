@@ -261,8 +261,11 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     EXPECT_TRUE(words.contains("Trading left 3 of 8 lobbies worse")) << words.toStdString();
     EXPECT_TRUE(words.contains("The inputs that decide the outcome"));
     EXPECT_TRUE(words.contains("Trading lowered the true total in"));
+    // The third compares the rules, by majority as no Analysis window set another.
+    EXPECT_TRUE(words.contains("Other rules The same council deciding by majority"))
+        << words.toStdString();
     const QString info = PdfInfo(folder.filePath("report.pdf"));
-    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
 
     // Print makes the same page through the print dialog; a cancelled dialog prints nothing.
     messages.printAnswer = folder.filePath("printed.pdf");

@@ -41,13 +41,16 @@ class ReportStudyTest : public WindowTest {
             .object()["robustness"]
             .toObject();
     }
-    // Opens the Analysis window and waits until its study is done.
+    // Opens the Analysis window and waits until its study and its comparison
+    // of rules are done.
     QWidget& analyzed() {
         click(results(), "BAnalysis");
         QWidget& analysis = *windows.analysisWindow();
-        auto& done = find<QProgressBar>(analysis, "PBSamples");
-        if (!QTest::qWaitFor([&] { return done.value() == done.maximum(); }, Patience))
-            throw std::runtime_error("the Analysis window's study did not end");
+        for (const char* bar : {"PBSamples", "PBOrders"}) {
+            auto& done = find<QProgressBar>(analysis, bar);
+            if (!QTest::qWaitFor([&] { return done.value() == done.maximum(); }, Patience))
+                throw std::runtime_error("the Analysis window's study did not end");
+        }
         return analysis;
     }
 };

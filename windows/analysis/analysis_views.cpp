@@ -30,6 +30,8 @@ inline const QColor AllFlipFill(165, 0, 38);
 // about this many characters, broken at blanks.
 inline constexpr int HeaderLineLength = 12;
 
+} // namespace
+
 QString OnShortLines(const QString& name) {
     QStringList lines;
     for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -42,8 +44,6 @@ QString OnShortLines(const QString& name) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// Makes view as large as its cells, so that every number shows without
-// scrolling; where room runs short the window scrolls, not the table.
 void FitToContents(QTableView& view) {
     view.resizeColumnsToContents();
     view.resizeRowsToContents();
@@ -62,6 +62,8 @@ QTableWidget* NumbersTable(QWidget* parent, const QString& objectName,
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
 }
+
+namespace {
 
 // One row per lobby, headed by its name, with the texts given.
 void FillRows(QTableWidget& table, const RunNames& names, const QList<QStringList>& rows) {

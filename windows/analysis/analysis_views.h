@@ -19,6 +19,16 @@ class QTableWidget;
 
 namespace concordix {
 
+// A long name on lines of about a dozen characters, broken at blanks, for a
+// column header that stays narrow.
+QString OnShortLines(const QString& name);
+// Makes view as large as its cells, so that every number shows without
+// scrolling; where room runs short the window scrolls, not the table.
+void FitToContents(QTableView& view);
+// A table of numbers to read, not to edit: Tab leaves it, the arrows move inside it.
+QTableWidget* NumbersTable(QWidget* parent, const QString& objectName,
+                           const QString& accessibleName, const QStringList& headers);
+
 // A share as a percentage with one decimal: "28.6 %" (see PercentText).
 QString Percent(double share);
 

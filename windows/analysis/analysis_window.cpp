@@ -5,6 +5,7 @@
 #include "fitting.h"
 #include "handler_guard.h"
 #include "robustness_view.h"
+#include "rules_view.h"
 #include "string_grid.h"
 #include "study_bar.h"
 #include "window_parts.h"
@@ -45,10 +46,12 @@ TAnalysis::TAnalysis(const DataSession& session, Messages& messages, StudyKeeper
     m_welfare = new WelfareView(m_tabs);
     m_sensitivity = new SensitivityView(m_tabs);
     m_robustness = new RobustnessView(m_tabs);
+    m_rules = new RulesView(m_studies.rules(), m_tabs);
     m_tabs->addTab(m_power, QStringLiteral("&Power"));
     m_tabs->addTab(m_welfare, QStringLiteral("&Welfare"));
     m_tabs->addTab(m_sensitivity, QStringLiteral("&Sensitivity"));
     m_tabs->addTab(m_robustness, QStringLiteral("&Robustness"));
+    m_tabs->addTab(m_rules, QStringLiteral("R&ules"));
     BClose = MakeButton(body, QStringLiteral("BClose"), QStringLiteral("Close"));
 
     auto* top = new QHBoxLayout;
@@ -121,6 +124,7 @@ void TAnalysis::closeEvent(QCloseEvent* event) {
     m_analyzedRun.reset();
     m_analysisWorker.cancel();
     stopRobustness();
+    m_rules->stop();
     Form::closeEvent(event);
 }
 
@@ -145,6 +149,7 @@ void TAnalysis::analyzeLive() {
         ++m_generation;
         m_analysisWorker.cancel();
         stopRobustness();
+        m_rules->stop();
         LSource->setText(
             QStringLiteral("Live waits for every cell to hold a whole number. %1").arg(*problem));
         return;
@@ -170,6 +175,7 @@ void TAnalysis::analyzeSessionRun() {
 void TAnalysis::submit(std::shared_ptr<const NegotiationState> run, const DataTable& data) {
     const std::uint64_t generation = ++m_generation;
     stopRobustness();
+    m_rules->stop();
     m_sensitivity->showPending();
     m_robustness->showPending();
     m_analysisWorker.submit([this, generation, run, data](std::stop_token stop) {
@@ -193,6 +199,7 @@ void TAnalysis::showRunAnalysis(std::uint64_t generation,
     m_shown = std::move(analysis);
     m_power->showPower(*m_shown);
     m_welfare->showWelfare(*m_shown);
+    m_rules->analyze(m_shown);
     if (isLive()) emit liveRunShown(m_shown->run);
     emit analysisShown();
 }

@@ -24,6 +24,7 @@ namespace concordix {
 class DataSession;
 class PowerView;
 class RobustnessView;
+class RulesView;
 class SensitivityView;
 class WelfareView;
 
@@ -34,9 +35,9 @@ struct LiveSource {
 };
 
 // The Analysis window: who holds the power in the vote, what trading did to
-// each lobby judged by what it first wanted, which inputs decide the outcome
-// and how sure the outcome is under noise. It analyses the session's latest
-// run, anew whenever there is a newer one.
+// each lobby judged by what it first wanted, which inputs decide the outcome,
+// how sure the outcome is under noise, and what other rules would have done.
+// It analyses the session's latest run, anew whenever there is a newer one.
 //
 // With Live on, every change of the grids of a data window runs that data on
 // a copy, as Compute would but committing nothing and showing no message, and
@@ -112,6 +113,7 @@ class TAnalysis : public Form {
     WelfareView* m_welfare;
     SensitivityView* m_sensitivity;
     RobustnessView* m_robustness;
+    RulesView* m_rules;
     QPushButton* BClose;
 
     // Last: destroyed first, so that no job outlives what it reports to.

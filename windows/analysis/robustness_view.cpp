@@ -2,6 +2,7 @@
 
 #include "analysis_views.h"
 #include "fitting.h"
+#include "keep_typed_spin_box.h"
 #include "run_views.h"
 #include "study_bar.h"
 #include "window_parts.h"
@@ -13,11 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -70,41 +69,6 @@ void ShowHistogram(QChart& chart, const std::vector<TotalCount>& counts) {
     area->attachAxis(totalAxis);
     area->attachAxis(sampleAxis);
 }
-
-// A spin box that keeps every digit typed: a number above its maximum is
-// taken as the maximum when the box is left, instead of the keystroke that
-// would pass it being dropped without a word. Its range is in its tooltip and
-// told to screen readers.
-class KeepTypedSpinBox : public QSpinBox {
-  public:
-    KeepTypedSpinBox(QWidget* parent, int minimum, int maximum) : QSpinBox(parent) {
-        setRange(minimum, maximum);
-        const QString range =
-            QStringLiteral("From %1 to %2").arg(minimum).arg(QLocale().toString(maximum));
-        setToolTip(range);
-        setAccessibleDescription(range);
-    }
-
-  protected:
-    QValidator::State validate(QString& input, int& position) const override {
-        const QValidator::State state = QSpinBox::validate(input, position);
-        if (state != QValidator::Invalid) return state;
-        bool number = false;
-        const qlonglong typed = locale().toLongLong(cleanText(input), &number);
-        return number && typed > maximum() ? QValidator::Intermediate : state;
-    }
-    void fixup(QString& input) const override {
-        bool number = false;
-        const qlonglong typed = locale().toLongLong(cleanText(input), &number);
-        if (number && typed > maximum()) input = prefix() + textFromValue(maximum());
-    }
-
-  private:
-    QString cleanText(QString input) const {
-        if (input.startsWith(prefix())) input.remove(0, prefix().size());
-        return input.trimmed();
-    }
-};
 
 } // namespace
 

@@ -5,16 +5,9 @@
 #include <QObject>
 
 #include <exception>
-#include <stdexcept>
 #include <utility>
 
 namespace concordix {
-
-// Input the user can mend: its message says what and where.
-class InputError : public std::runtime_error {
-  public:
-    explicit InputError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
 
 // Runs one event handler. A failure stops the handler where it happened and
 // shows the error box; nothing escapes into Qt's event loop.

@@ -90,6 +90,19 @@ TableLayout LayOutTable(const TextGrid& grid, const QFontMetricsF& plain, const 
 
 } // namespace
 
+TextGrid GridOfRows(const std::vector<std::vector<std::string>>& rows) {
+    TextGrid grid;
+    grid.setRowCount(static_cast<int>(rows.size()));
+    grid.setColumnCount(rows.empty() ? 0 : static_cast<int>(rows.front().size()));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row)];
+        for (int column = 0; column < grid.columnCount() && column < static_cast<int>(cells.size());
+             ++column)
+            grid.setCell(column, row, cells[static_cast<std::size_t>(column)]);
+    }
+    return grid;
+}
+
 QFont FontOf(double points, bool bold) {
     QFont font;
     font.setPointSizeF(points);

@@ -10,10 +10,15 @@
 #include <QRectF>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QGraphicsScene;
 
 namespace concordix {
+
+// Rows of cells as a table for PageFlow::table, the first row its header.
+TextGrid GridOfRows(const std::vector<std::vector<std::string>>& rows);
 
 // Pages of the report are drawn in device units with fonts given in points,
 // so that a page looks the same on any device.

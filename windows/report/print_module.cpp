@@ -30,16 +30,15 @@ QByteArray Svg(const QSize& size, const QString& title,
     return svg;
 }
 
-bool Print(const QPageSize& paper, const QMarginsF& margins, const QString& document,
-           const std::function<bool(QPrinter&)>& choose,
-           const std::function<void(QPagedPaintDevice&)>& paint) {
+Printed Print(const QPageSize& paper, const QMarginsF& margins, const QString& document,
+              const std::function<bool(QPrinter&)>& choose,
+              const std::function<bool(QPagedPaintDevice&)>& paint) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(paper);
     printer.setPageMargins(margins, QPageLayout::Millimeter);
     printer.setDocName(document);
-    if (!choose(printer)) return false;
-    paint(printer);
-    return true;
+    if (!choose(printer)) return Printed::Cancelled;
+    return paint(printer) ? Printed::Yes : Printed::DidNotStart;
 }
 
 bool PrintDialog(QPrinter& printer, QWidget* parent) {

@@ -18,16 +18,23 @@ namespace concordix {
 // What needs Qt's print support or its SVG module. Both come with a module of
 // their own, libconcordix_print.so, loaded the first time one of these is
 // used, so that start-up maps neither.
+// What a print came to.
+enum class Printed {
+    Yes,
+    Cancelled,     // the user chose not to print
+    DidNotStart,   // the printer took nothing: gone, or a file that cannot be made
+};
+
 struct PrintModule {
     // The SVG document of a picture of size, drawn by draw.
     QByteArray (*svg)(const QSize& size, const QString& title,
                       const std::function<void(QPainter&)>& draw);
     // A printer set to paper and margins (millimetres) is offered to choose,
     // the print dialog; when the user chooses to print, paint draws the
-    // pages on it. Returns whether anything was printed.
-    bool (*print)(const QPageSize& paper, const QMarginsF& margins, const QString& document,
-                  const std::function<bool(QPrinter&)>& choose,
-                  const std::function<void(QPagedPaintDevice&)>& paint);
+    // pages on it, false when the printer took nothing.
+    Printed (*print)(const QPageSize& paper, const QMarginsF& margins, const QString& document,
+                     const std::function<bool(QPrinter&)>& choose,
+                     const std::function<bool(QPagedPaintDevice&)>& paint);
     // The system's print dialog on printer; true when the user chose to print.
     bool (*printDialog)(QPrinter& printer, QWidget* parent);
 };

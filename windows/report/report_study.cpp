@@ -2,6 +2,7 @@
 
 #include "fitting.h"
 #include "handler_guard.h"
+#include "rules_findings.h"
 #include "study_bar.h"
 #include "window_parts.h"
 
@@ -9,14 +10,35 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace concordix {
 
+namespace {
+
+QProgressBar* DoneBar(QWidget* parent, const QString& objectName, const QString& accessibleName,
+                      const QString& format, std::int64_t count) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(objectName);
+    bar->setAccessibleName(accessibleName);
+    bar->setFormat(format);
+    // The windows ask for at most millions.
+    bar->setRange(0, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
+    bar->setValue(0);
+    return bar;
+}
+
+} // namespace
+
 void WithStudy(QWidget& parent, const QString& title, StudyKeeper& keeper, const DataTable& data,
                const RobustnessStudy& study, Messages& messages, StudyDone next) {
-    if (const std::optional<RobustnessPart> kept = keeper.finished(data, study)) {
-        next(*kept);
+    const std::optional<RobustnessPart> kept = keeper.finished(data, study);
+    const std::optional<RulesAnalysis> keptRules =
+        keeper.rules().finished(data, keeper.rules().reportSettings());
+    if (kept && keptRules) {
+        next(*kept, *keptRules);
         return;
     }
     auto* dialog = new StudyDialog(parent, title, keeper, data, study, messages, std::move(next));
@@ -26,25 +48,37 @@ void WithStudy(QWidget& parent, const QString& title, StudyKeeper& keeper, const
 StudyDialog::StudyDialog(QWidget& parent, const QString& title, StudyKeeper& keeper,
                          const DataTable& data, const RobustnessStudy& study, Messages& messages,
                          StudyDone next)
-    : QDialog(&parent), m_messages(messages), m_next(std::move(next)),
-      m_samples(new QProgressBar(this)) {
+    : QDialog(&parent), m_messages(messages), m_next(std::move(next)) {
     setObjectName(QStringLiteral("StudyProgress"));
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    QLabel* about = MakeLabel(
-        this, QStringLiteral("LStudy"),
-        QStringLiteral("The report needs its robustness study first: %1 samples with noise %2 "
-                       "on every opinion. Cancel leaves every file as it is.")
-            .arg(study.samples)
-            .arg(study.settings.noise));
+    const RulesSettings rules = keeper.rules().reportSettings();
+    m_study = keeper.finished(data, study);
+    m_rules = keeper.rules().finished(data, rules);
+
+    QStringList needs;
+    if (!m_study) {
+        needs << QStringLiteral("its robustness study (%1 samples with noise %2 on every opinion)")
+                     .arg(study.samples)
+                     .arg(study.settings.noise);
+    }
+    if (!m_rules) {
+        needs << QStringLiteral("its comparison of rules (deciding %1, %2 random orders)")
+                     .arg(FromUtf8(DecisionRuleInWords(rules.decision)))
+                     .arg(rules.orders);
+    }
+    QLabel* about = MakeLabel(this, QStringLiteral("LStudy"),
+                              QStringLiteral("The report needs %1 first. Cancel leaves every "
+                                             "file as it is.")
+                                  .arg(needs.join(QStringLiteral(" and "))));
     WrapLabel(*about);
-    m_samples->setObjectName(QStringLiteral("PBStudy"));
-    m_samples->setAccessibleName(QStringLiteral("Samples done"));
-    m_samples->setFormat(QStringLiteral("%v of %m samples"));
-    // The windows ask for at most millions of samples.
-    m_samples->setRange(0, static_cast<int>(study.samples));
-    m_samples->setValue(0);
+    m_samples = DoneBar(this, QStringLiteral("PBStudy"), QStringLiteral("Samples done"),
+                        QStringLiteral("%v of %m samples"), study.samples);
+    m_samples->setVisible(!m_study);
+    m_orders = DoneBar(this, QStringLiteral("PBOrders"), QStringLiteral("Random orders done"),
+                       QStringLiteral("%v of %m random orders"), rules.orders);
+    m_orders->setVisible(!m_rules && rules.orders > 0);
     QPushButton* cancel =
         MakeButton(this, QStringLiteral("BCancelStudy"), QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -55,34 +89,74 @@ StudyDialog::StudyDialog(QWidget& parent, const QString& title, StudyKeeper& kee
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addWidget(m_samples);
+    layout->addWidget(m_orders);
     layout->addLayout(buttons);
     resize(420, sizeHint().height());
 
     m_poll.setInterval(StudyPollMilliseconds);
-    connect(&m_poll, &QTimer::timeout, this,
-            [this] { ShowSamplesDone(*m_samples, m_study.samplesDone()); });
-    const std::int64_t samples = study.samples;
-    m_study = keeper.follow(data, study, [this, samples](const RobustnessPart& part) {
-        if (part.range.count != samples) return;
-        auto whole = std::make_shared<const RobustnessPart>(part);
-        QMetaObject::invokeMethod(
-            this, [this, whole] { finish(*whole); }, Qt::QueuedConnection);
-    });
+    connect(&m_poll, &QTimer::timeout, this, [this] { showProgress(); });
+    if (!m_study) followStudy(keeper, data, study);
+    if (!m_rules) makeLaboratory(keeper.rules(), data, rules);
     m_poll.start();
 }
 
+void StudyDialog::followStudy(StudyKeeper& keeper, const DataTable& data,
+                              const RobustnessStudy& study) {
+    const std::int64_t samples = study.samples;
+    m_following = keeper.follow(data, study, [this, samples](const RobustnessPart& part) {
+        if (part.range.count != samples) return;
+        auto whole = std::make_shared<const RobustnessPart>(part);
+        QMetaObject::invokeMethod(
+            this,
+            [this, whole] {
+                m_samples->setValue(m_samples->maximum());
+                m_study = *whole;
+                finishIfDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StudyDialog::makeLaboratory(RulesKeeper& keeper, const DataTable& data,
+                                 const RulesSettings& settings) {
+    m_laboratory.submit([this, &keeper, data, settings](std::stop_token stop) {
+        std::optional<RulesAnalysis> made = AnalyzeRulesUnlessStopped(
+            data, settings, EveryCore(), stop,
+            [this](std::int64_t done) { m_ordersDone.store(done); });
+        if (!made) return;
+        auto whole = std::make_shared<const RulesAnalysis>(std::move(*made));
+        // Kept on the interface thread, while the window that owns keeper is there.
+        QMetaObject::invokeMethod(
+            this,
+            [this, &keeper, data, settings, whole] {
+                keeper.keep(data, settings, *whole);
+                m_orders->setValue(m_orders->maximum());
+                m_rules = *whole;
+                finishIfDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StudyDialog::showProgress() {
+    if (!m_study) ShowSamplesDone(*m_samples, m_following.samplesDone());
+    if (!m_rules) ShowSamplesDone(*m_orders, m_ordersDone.load());
+}
+
 void StudyDialog::done(int result) {
+    // What arrives before the dialog is deleted is dropped.
+    m_next = nullptr;
     m_poll.stop();
-    m_study.cancel();
+    m_following.cancel();
+    m_laboratory.cancel();
     QDialog::done(result);
 }
 
-void StudyDialog::finish(const RobustnessPart& study) {
-    if (!m_study.following()) return; // cancelled since
-    m_samples->setValue(m_samples->maximum());
+void StudyDialog::finishIfDone() {
+    if (!m_study || !m_rules || !m_next) return;
     const StudyDone next = std::move(m_next);
     accept();
-    RunGuarded(m_messages, [&] { next(study); });
+    RunGuarded(m_messages, [&] { next(*m_study, *m_rules); });
 }
 
 } // namespace concordix

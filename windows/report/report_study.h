@@ -1,11 +1,15 @@
 #pragma once
 
+#include "latest_worker.h"
 #include "study_keeper.h"
 
 #include <QDialog>
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QProgressBar;
 
@@ -13,20 +17,21 @@ namespace concordix {
 
 class Messages;
 
-// What a report does with its finished robustness study.
-using StudyDone = std::function<void(const RobustnessPart& study)>;
+// What a report does with its finished robustness study and rules laboratory.
+using StudyDone = std::function<void(const RobustnessPart& study, const RulesAnalysis& rules)>;
 
-// Gives next the robustness study of data that a report of parent needs: at
-// once when keeper keeps it finished; otherwise once it is, made off the
-// interface thread while a StudyDialog over parent shows its samples done.
-// A cancelled study never reaches next.
+// Gives next what a report of parent needs of data: the robustness study, and
+// the rules laboratory under the settings keeper.rules() holds for reports.
+// At once when keeper keeps both finished; otherwise once they are, made off
+// the interface thread while a StudyDialog over parent shows how far they
+// are, and kept. A cancelled report never reaches next.
 void WithStudy(QWidget& parent, const QString& title, StudyKeeper& keeper, const DataTable& data,
                const RobustnessStudy& study, Messages& messages, StudyDone next);
 
-// A dialog that follows a study under way, modal to its window only: the
-// interface goes on answering. It closes itself (and is deleted) when the
-// study is finished, then calls next, guarded; Cancel, Escape or closing it
-// stop following, and next is never called.
+// A dialog that follows what a report waits for, modal to its window only:
+// the interface goes on answering. It closes itself (and is deleted) when
+// both are finished, then calls next, guarded; Cancel, Escape or closing it
+// stop the work, and next is never called.
 class StudyDialog : public QDialog {
     Q_OBJECT
 
@@ -38,15 +43,24 @@ class StudyDialog : public QDialog {
     void done(int result) override;
 
   private:
-    void finish(const RobustnessPart& study);
+    void followStudy(StudyKeeper& keeper, const DataTable& data, const RobustnessStudy& study);
+    void makeLaboratory(RulesKeeper& keeper, const DataTable& data, const RulesSettings& settings);
+    void showProgress();
+    // Once both are there.
+    void finishIfDone();
 
     Messages& m_messages;
     StudyDone m_next;
     QProgressBar* m_samples;
-    // The samples done move the bar between the study's steps.
+    QProgressBar* m_orders;
+    std::optional<RobustnessPart> m_study;
+    std::optional<RulesAnalysis> m_rules;
+    std::atomic<std::int64_t> m_ordersDone{0};
+    // Moves the bars between the steps of the work.
     QTimer m_poll;
-    // Last: no step arrives once the dialog starts going.
-    StudyFollower m_study;
+    // Last: nothing arrives once the dialog starts going.
+    StudyFollower m_following;
+    LatestWorker m_laboratory;
 };
 
 } // namespace concordix

@@ -4,10 +4,10 @@
 #include "analysis_views.h"
 #include "csv_export.h"
 #include "fixed_width.h"
-#include "handler_guard.h"
 #include "page_flow.h"
 #include "print_module.h"
 #include "result_table.h"
+#include "rules_page.h"
 #include "run_views.h"
 #include "text_grid.h"
 #include "window_parts.h"
@@ -235,19 +235,18 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
     findings(FromUtf8(RobustnessFindings(robustness, true)));
 }
 
-void PaintPages(QPagedPaintDevice& device, const QList<ReportPage>& pages) {
+// False when the device took nothing: a printer that is gone, or printing
+// into a file that cannot be made.
+bool PaintPages(QPagedPaintDevice& device, const QList<ReportPage>& pages) {
     QPainter painter(&device);
-    // A printer that cannot start (gone, or printing into a file that cannot be
-    // made) takes nothing: say so instead of reporting nothing at all.
-    if (!painter.isActive()) {
-        throw InputError(QStringLiteral("Nothing was printed: the printer could not be started."));
-    }
+    if (!painter.isActive()) return false;
     const QRectF area(QPointF(0, 0),
                       device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
     for (qsizetype k = 0; k < pages.size(); ++k) {
         if (k > 0) device.newPage();
         pages[k](painter, area);
     }
+    return true;
 }
 
 QByteArray PngBytes(QGraphicsScene& scene) {
@@ -290,7 +289,15 @@ ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis
 }
 
 QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis) {
-    return {ResultsPage(run), AnalysisPage(run, analysis)};
+    QList<ReportPage> pages{ResultsPage(run), AnalysisPage(run, analysis)};
+    if (analysis.rules) {
+        auto shown = std::make_shared<const NegotiationState>(run);
+        pages << [shown, rules = *analysis.rules, majority = analysis.power.indices](
+                     QPainter& painter, const QRectF& area) {
+            DrawRulesPage(painter, area, *shown, rules, majority);
+        };
+    }
+    return pages;
 }
 
 QPageSize LocalePageSize() {
@@ -308,7 +315,7 @@ QPageSize LocalePageSize() {
     return QPageSize(QPageSize::A4);
 }
 
-QByteArray ReportPdf(const QList<ReportPage>& pages) {
+std::optional<QByteArray> ReportPdf(const QList<ReportPage>& pages) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -318,16 +325,16 @@ QByteArray ReportPdf(const QList<ReportPage>& pages) {
         writer.setPageMargins(PageMargins, QPageLayout::Millimeter);
         writer.setTitle(ReportTitle);
         writer.setCreator(QStringLiteral("Concordix"));
-        PaintPages(writer, pages);
+        if (!PaintPages(writer, pages)) return std::nullopt;
     }
     return pdf;
 }
 
-bool PrintReport(const std::function<bool(QPrinter&)>& choose,
-                 const std::function<QList<ReportPage>()>& pages) {
+Printed PrintReport(const std::function<bool(QPrinter&)>& choose,
+                    const std::function<QList<ReportPage>()>& pages) {
     return LoadPrintModule().print(
         LocalePageSize(), PageMargins, ReportTitle, choose,
-        [&pages](QPagedPaintDevice& printer) { PaintPages(printer, pages()); });
+        [&pages](QPagedPaintDevice& printer) { return PaintPages(printer, pages()); });
 }
 
 QList<ChartPicture> ChartPictures(const NegotiationState& run) {
@@ -343,14 +350,17 @@ QList<ChartPicture> ChartPictures(const NegotiationState& run) {
     return pictures;
 }
 
-std::vector<FileToWrite> ExportFiles(const std::filesystem::path& folder,
-                                     const NegotiationState& run, const RunAnalysis& analysis) {
+std::variant<std::vector<FileToWrite>, QString> ExportFiles(const std::filesystem::path& folder,
+                                                            const NegotiationState& run,
+                                                            const RunAnalysis& analysis) {
+    const std::optional<QByteArray> report = ReportPdf(ReportPages(run, analysis));
+    if (!report) return QStringLiteral("Nothing was exported: the report could not be drawn.");
     std::vector<FileToWrite> files = CsvExportFiles(folder, run);
     std::ostringstream json;
     WriteAnalysisJson(json, analysis);
     json << '\n';
     files.push_back({folder / AnalysisJsonName, json.str()});
-    files.push_back({folder / ReportPdfName, Bytes(ReportPdf(ReportPages(run, analysis)))});
+    files.push_back({folder / ReportPdfName, Bytes(*report)});
     for (const ChartPicture& picture : ChartPictures(run)) {
         const std::string name = picture.name.toStdString();
         files.push_back({folder / (name + ".png"), Bytes(picture.png)});

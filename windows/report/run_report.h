@@ -2,6 +2,7 @@
 
 #include "file_replacing.h"
 #include "negotiation_state.h"
+#include "print_module.h"
 #include "run_analysis.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <variant>
 #include <vector>
 
 class QPainter;
@@ -37,7 +40,8 @@ ReportPage ResultsPage(const NegotiationState& run);
 // the inputs that decide the outcome, and how sure the outcome is under
 // noise, with the findings in words. Keeps its own copies.
 ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis);
-// The report: the results page, then the analysis page.
+// The report: the results page, then the analysis page, then the comparison
+// of rules when the analysis holds it.
 QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis);
 
 // The paper size of the system's locale (LC_PAPER); A4 where it gives none.
@@ -47,12 +51,13 @@ inline constexpr const char* ReportPdfName = "report.pdf";
 // The analysis as the runner's --analysis prints it in its JSON.
 inline constexpr const char* AnalysisJsonName = "analysis.json";
 
-// The pages as a PDF document on paper of the locale's size.
-QByteArray ReportPdf(const QList<ReportPage>& pages);
+// The pages as a PDF document on paper of the locale's size; none when the
+// PDF writer did not start.
+std::optional<QByteArray> ReportPdf(const QList<ReportPage>& pages);
 // The same pages on a printer of the locale's paper, once choose (the print
 // dialog) has set it up and agreed; false when it did not. The pages are made
 // only then: a cancelled dialog costs nothing.
-bool PrintReport(const std::function<bool(QPrinter&)>& choose,
+Printed PrintReport(const std::function<bool(QPrinter&)>& choose,
                  const std::function<QList<ReportPage>()>& pages);
 
 // A chart of the run as an export writes it.
@@ -65,8 +70,10 @@ struct ChartPicture {
 QList<ChartPicture> ChartPictures(const NegotiationState& run);
 
 // Every file an export writes into folder: the CSV files, analysis.json,
-// report.pdf, and each chart as .png and .svg, for ReplaceFiles.
-std::vector<FileToWrite> ExportFiles(const std::filesystem::path& folder,
-                                     const NegotiationState& run, const RunAnalysis& analysis);
+// report.pdf, and each chart as .png and .svg, for ReplaceFiles; or why
+// there are none.
+std::variant<std::vector<FileToWrite>, QString> ExportFiles(const std::filesystem::path& folder,
+                                                            const NegotiationState& run,
+                                                            const RunAnalysis& analysis);
 
 } // namespace concordix

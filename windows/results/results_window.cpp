@@ -260,7 +260,12 @@ void TResult_2::ExportClick() {
     if (folder.isEmpty()) return;
     analyzeShownRun(QStringLiteral("Export"), [this, folder](const NegotiationState& run,
                                                              const RunAnalysis& analysis) {
-        const std::vector<FileToWrite> files = ExportFiles(LocalPath(folder), run, analysis);
+        auto made = ExportFiles(LocalPath(folder), run, analysis);
+        if (const QString* problem = std::get_if<QString>(&made)) {
+            m_messages.error(*problem);
+            return;
+        }
+        const auto& files = std::get<std::vector<FileToWrite>>(made);
         const SaveResult exported = ReplaceFiles(files);
         if (!exported.ok) {
             m_messages.error(FromUtf8(exported.error));
@@ -277,8 +282,14 @@ void TResult_2::ExportClick() {
 void TResult_2::BPrintClick() {
     analyzeShownRun(
         QStringLiteral("Print"), [this](const NegotiationState& run, const RunAnalysis& analysis) {
-            PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                        [&] { return ReportPages(run, analysis); });
+            const Printed printed = PrintReport(
+                [this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                [&] { return ReportPages(run, analysis); });
+            // A printer that took nothing says so, instead of reporting nothing at all.
+            if (printed == Printed::DidNotStart) {
+                m_messages.error(
+                    QStringLiteral("Nothing was printed: the printer could not be started."));
+            }
         });
 }
 
@@ -296,8 +307,8 @@ void TResult_2::analyzeShownRun(
     // The run shown now, whatever the window shows once the study is done.
     std::shared_ptr<const RunRecord> shown = m_shown;
     WithStudy(*this, title, m_studies, shown->data, m_robustnessStudy(), m_messages,
-              [shown, next](const RobustnessPart& study) {
-                  next(shown->run, AnalyzeEverything(shown->run, shown->data, study));
+              [shown, next](const RobustnessPart& study, const RulesAnalysis& rules) {
+                  next(shown->run, AnalyzeEverything(shown->run, shown->data, study, rules));
               });
 }
 

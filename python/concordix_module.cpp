@@ -1,0 +1,240 @@
+// The concordix Python module: the runner's reading, run, analysis and
+// rules laboratory, each giving what concordix-run --json prints.
+
+#include "analysis_json.h"
+#include "decision_rule.h"
+#include "interruptible.h"
+#include "json_output.h"
+#include "names.h"
+#include "rules_json.h"
+#include "run_steps.h"
+#include "table_input.h"
+
+#include <pybind11/pybind11.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace concordix::python {
+
+namespace py = pybind11;
+
+namespace {
+
+// A table with the warnings that reading it gave, in the runner's order.
+struct Table {
+    DataTable data;
+    std::vector<Warning> warnings;
+};
+
+// What write writes, read back by Python's own json module: the objects
+// json.loads gives for the runner's output.
+template <typename Write> py::object ParsedJson(Write write) {
+    std::ostringstream out;
+    write(out);
+    return py::module_::import("json").attr("loads")(out.str());
+}
+
+[[noreturn]] void RaiseOSError(const std::string& message) {
+    PyErr_SetString(PyExc_OSError, message.c_str());
+    throw py::error_already_set();
+}
+
+std::optional<std::int32_t> CountOf(const char* argument, const py::object& count) {
+    if (count.is_none()) return std::nullopt;
+    return CountNumber(argument, count);
+}
+
+Table Read(const py::object& path, const py::object& lobbies, const py::object& proposals) {
+    // The name's bytes as the system knows them, whatever their encoding.
+    const std::string file = py::bytes(py::module_::import("os").attr("fsencode")(path));
+    const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals)};
+    Table table;
+    std::variant<DataTable, InputProblem> input =
+        ReadRunInput(file, counts, std::cin,
+                     [&table](Warning warning) { table.warnings.push_back(std::move(warning)); });
+    if (const auto* problem = std::get_if<InputProblem>(&input)) {
+        if (problem->kind == InputProblemKind::CannotRead) RaiseOSError(problem->message);
+        throw py::value_error(problem->message);
+    }
+    table.data = std::get<DataTable>(std::move(input));
+    return table;
+}
+
+Table FromPython(const py::object& opinions, const py::object& weights,
+                 const py::object& lobbyNames, const py::object& proposalNames) {
+    Table table{TableFromPython(opinions, weights, lobbyNames, proposalNames), {}};
+    for (const NarrowedValue& narrowed : FindNarrowedValues(table.data)) {
+        table.warnings.emplace_back(narrowed);
+    }
+    return table;
+}
+
+int ThreadsOf(const py::object& threads) {
+    return ThreadCount(static_cast<int>(WholeNumber("threads", threads, 0, MaxThreads)));
+}
+
+// What study gives; a thread it cannot start raises RuntimeError with the
+// runner's message.
+template <typename Study>
+auto StartingThreads(int threads, std::string (*failure)(int, const std::system_error&),
+                     Study study) {
+    try {
+        return study();
+    } catch (const std::system_error& error) {
+        throw std::runtime_error(failure(threads, error));
+    }
+}
+
+// The negotiation run on table, as the runner runs it.
+std::unique_ptr<RunResult> Simulated(const Table& table) {
+    auto result = std::make_unique<RunResult>();
+    result->warnings = table.warnings;
+    SimulateRun(*result, table.data);
+    return result;
+}
+
+py::object Run(const Table& table) {
+    const std::unique_ptr<RunResult> result = Simulated(table);
+    return ParsedJson([&](std::ostream& out) { WriteJson(out, *result); });
+}
+
+py::object Analyze(const Table& table, const py::object& samples, const py::object& noise,
+                   const py::object& seed, const py::object& threads) {
+    RobustnessStudy study;
+    study.samples = WholeNumber("samples", samples, 1, MaxSamples);
+    study.settings.noise = WholeNumber("noise", noise, 0, MaxNoise);
+    study.settings.seed = SeedNumber("seed", seed);
+    const int threadCount = ThreadsOf(threads);
+    const std::unique_ptr<RunResult> result = Simulated(table);
+    const RunAnalysis analysis = StartingThreads(threadCount, StudyThreadsFailure, [&] {
+        return RunInterruptibly([&](std::stop_token stop) {
+            return AnalyzeRunStudy(*result, table.data, study, threadCount, std::move(stop));
+        });
+    });
+    return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
+}
+
+py::object Rules(const Table& table, const py::object& decision, const py::object& orders,
+                 const py::object& seed, const py::object& threads) {
+    if (!py::isinstance<py::str>(decision)) {
+        throw py::value_error("decision must be a text such as \"quota:2/3\", not " +
+                              std::string(py::repr(decision)));
+    }
+    std::variant<DecisionRule, std::string> rule = ParseDecisionRule(decision.cast<std::string>());
+    if (const auto* problem = std::get_if<std::string>(&rule)) {
+        throw py::value_error("decision: " + *problem);
+    }
+    RulesSettings settings;
+    settings.decision = std::get<DecisionRule>(rule);
+    settings.orders = WholeNumber("orders", orders, 0, MaxOrders);
+    settings.seed = SeedNumber("seed", seed);
+    const int threadCount = ThreadsOf(threads);
+    const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
+        return RunInterruptibly([&](std::stop_token stop) {
+            return AnalyzeRunRules(table.data, settings, threadCount, std::move(stop));
+        });
+    });
+    return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
+}
+
+py::list OpinionRows(const DataTable& data) {
+    py::list rows;
+    for (int i = 1; i <= data.lobbyCount; ++i) {
+        py::list row;
+        for (int j = 1; j <= data.proposalCount; ++j) row.append(data.opinion[i][j]);
+        rows.append(row);
+    }
+    return rows;
+}
+
+template <typename Item> py::list ListOf(int count, Item item) {
+    py::list list;
+    for (int k = 1; k <= count; ++k) list.append(item(k));
+    return list;
+}
+
+std::string WarningText(const Warning& warning) {
+    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
+        return DescribeNarrowedValue(*narrowed);
+    }
+    return std::get<std::string>(warning);
+}
+
+} // namespace
+
+} // namespace concordix::python
+
+PYBIND11_MODULE(concordix, module) {
+    using namespace concordix;
+    using namespace concordix::python;
+    module.doc() = "Concordix: negotiations between lobbies about municipal proposals, run, "
+                   "analysed and put under other rules as concordix-run does.";
+
+    py::class_<Table>(module, "Table",
+                      "Opinions (a row per lobby, an opinion per proposal) and a weight per "
+                      "lobby, with the names of the lobbies and proposals.")
+        .def(py::init(&FromPython), py::arg("opinions"), py::arg("weights"),
+             py::arg("lobby_names") = py::none(), py::arg("proposal_names") = py::none(),
+             "A table from nested lists or NumPy arrays, checked as a named data file is; "
+             "ValueError says what is wrong and where.")
+        .def_property_readonly("lobbies", [](const Table& t) { return t.data.lobbyCount; })
+        .def_property_readonly("proposals", [](const Table& t) { return t.data.proposalCount; })
+        .def_property_readonly("lobby_names",
+                               [](const Table& t) {
+                                   return ListOf(t.data.lobbyCount, [&](int i) {
+                                       return LobbyName(t.data.lobbyName, i);
+                                   });
+                               })
+        .def_property_readonly("proposal_names",
+                               [](const Table& t) {
+                                   return ListOf(t.data.proposalCount, [&](int j) {
+                                       return ProposalName(t.data.proposalName, j);
+                                   });
+                               })
+        .def_property_readonly(
+            "opinions", [](const Table& t) { return OpinionRows(t.data); },
+            "As given, before the run narrows any.")
+        .def_property_readonly(
+            "weights",
+            [](const Table& t) {
+                return ListOf(t.data.lobbyCount, [&](int i) { return t.data.weight[i]; });
+            },
+            "As given, before the run narrows any.")
+        .def_property_readonly(
+            "warnings",
+            [](const Table& t) {
+                return ListOf(static_cast<int>(t.warnings.size()), [&](int k) {
+                    return WarningText(t.warnings[static_cast<std::size_t>(k - 1)]);
+                });
+            },
+            "What the runner warns of: counts cut, what the reader noticed, values that count "
+            "as another number.")
+        .def("__repr__", [](const Table& t) {
+            return "<concordix.Table of " + std::to_string(t.data.lobbyCount) + " lobbies and " +
+                   std::to_string(t.data.proposalCount) + " proposals>";
+        });
+
+    module.def("read", &Read, py::arg("path"), py::arg("lobbies") = py::none(),
+               py::arg("proposals") = py::none(),
+               "Reads a data file as concordix-run does: a classic file needs both counts, a "
+               "named .csv file gives its own and refuses counts that differ; \"-\" reads standard "
+               "input. OSError when it "
+               "cannot be read, ValueError when it holds what is not data.");
+    module.def("run", &Run, py::arg("table"),
+               "The run as concordix-run --json prints it, as a dict.");
+    module.def("analyze", &Analyze, py::arg("table"), py::arg("samples") = DefaultSamples,
+               py::arg("noise") = 1, py::arg("seed") = 1, py::arg("threads") = 0,
+               "The \"analysis\" of concordix-run --json --analysis with these --samples, "
+               "--noise, --seed and --threads (0: one per core). Ctrl+C stops it.");
+    module.def("rules", &Rules, py::arg("table"), py::arg("decision") = "majority",
+               py::arg("orders") = DefaultOrders, py::arg("seed") = 1, py::arg("threads") = 0,
+               "The \"rules\" of concordix-run --json --rules with this --decision (such as "
+               "\"quota:2/3\"), --orders, --seed and --threads (0: one per core). Ctrl+C stops "
+               "it.");
+}

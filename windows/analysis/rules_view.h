@@ -1,0 +1,88 @@
+#pragma once
+
+#include "latest_worker.h"
+#include "rules_laboratory.h"
+#include "run_analysis.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace concordix {
+
+class RulesKeeper;
+
+// The same council under other trading and decision rules, side by side: the
+// decision rule and the number of random orders as controls; the outcome of
+// each trading rule, the paradox and the path dependence in words; where the
+// random orders end; each lobby's power under the rule beside its power by
+// majority; and a chart of the true totals. The laboratory runs off the
+// interface thread, the newest request superseding any under way; one that
+// keeper keeps is shown at once, and each one made is kept for the reports,
+// which compare the rules under the settings shown here.
+class RulesView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit RulesView(RulesKeeper& keeper, QWidget* parent = nullptr);
+    ~RulesView() override;
+
+    // As the controls set them; while a share is typed badly, the last sound ones.
+    const RulesSettings& settings() const { return m_settings; }
+    // Compares the rules on the data of run, named as run names them; again
+    // whenever the controls change.
+    void analyze(std::shared_ptr<const AnalyzedRun> run);
+    // Newer data are being analysed, or none will be: what is under way is
+    // not shown.
+    void stop();
+
+  signals:
+    // A laboratory is shown whole.
+    void laboratoryShown();
+
+  private:
+    void readControls();
+    void start();
+    void show(std::uint64_t generation, const RulesAnalysis& analysis);
+    void showLaboratory(const RulesLaboratory& lab);
+
+    RulesKeeper& m_keeper;
+    RulesSettings m_settings;
+    std::shared_ptr<const AnalyzedRun> m_run;
+    // Results of an older request are not shown.
+    std::uint64_t m_generation = 0;
+    std::shared_ptr<std::atomic<std::int64_t>> m_ordersDone;
+    // While random orders are traded, the orders done move the bar.
+    QTimer m_poll;
+
+    // In the order Tab reaches them.
+    QComboBox* m_decision;
+    QLineEdit* m_lobbyShare;
+    QLineEdit* m_weightShare;
+    QSpinBox* m_orders;
+    QProgressBar* m_done;
+    QLabel* m_problem;
+    QLabel* m_findings;
+    QTabWidget* m_pages;
+    QTableWidget* m_outcomes;
+    QChartView* m_totals;
+    QTableWidget* m_ends;
+    QTableWidget* m_lobbies;
+
+    // Last: destroyed first, so that no job outlives what it reports to.
+    LatestWorker m_worker;
+};
+
+} // namespace concordix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "negotiation_state.h"
+#include "power.h"
+#include "rules_laboratory.h"
+
+#include <optional>
+
+class QPainter;
+class QRectF;
+
+namespace concordix {
+
+// The report's comparison of rules: the outcome of each trading rule side by
+// side, the paradox and the path dependence in words, where the random
+// orders end, and each lobby's power under the decision rule beside its
+// power by majority (majority, absent when a weight is negative).
+void DrawRulesPage(QPainter& painter, const QRectF& area, const NegotiationState& run,
+                   const RulesAnalysis& rules, const std::optional<PowerIndices>& majority);
+
+} // namespace concordix
