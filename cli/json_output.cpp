@@ -8,40 +8,51 @@
 #include "rules_json.h"
 
 #include <optional>
-#include <string_view>
 
 namespace concordix {
 
 namespace {
 
-void WriteJsonTable(std::ostream& out, const NegotiationCore& state,
-                    const OpinionMatrix& opinions) {
+JsonDocument TableJson(const NegotiationCore& state, const OpinionMatrix& opinions) {
     const ResultSummary summary = SummarizeResult(state, opinions);
-    const int lobbies = state.LobbyCount;
-    const int proposals = state.ProposalCount;
-    out << "{\"opinions\": ";
-    WriteJsonList(out, lobbies, [&](int i) {
-        WriteJsonList(out, proposals, [&](int j) { out << opinions[i][j]; });
-    });
-    out << ", \"accepted\": ";
-    WriteJsonList(out, proposals, [&](int j) { out << (summary.accepted(j) ? "true" : "false"); });
-    out << ", \"satisfaction\": ";
-    WriteJsonList(out, lobbies, [&](int i) { out << summary.satisfaction[i]; });
-    out << ", \"total\": " << summary.total << '}';
+    JsonDocument rows = JsonDocument::array();
+    JsonDocument satisfaction = JsonDocument::array();
+    for (int i = 1; i <= state.LobbyCount; ++i) {
+        JsonDocument& row = rows.emplace_back(JsonDocument::array());
+        for (int j = 1; j <= state.ProposalCount; ++j) row.push_back(opinions[i][j]);
+        satisfaction.push_back(summary.satisfaction[i]);
+    }
+    JsonDocument accepted = JsonDocument::array();
+    for (int j = 1; j <= state.ProposalCount; ++j) accepted.push_back(summary.accepted(j));
+    return {{"opinions", std::move(rows)},
+            {"accepted", std::move(accepted)},
+            {"satisfaction", std::move(satisfaction)},
+            {"total", summary.total}};
 }
 
-void WriteWarning(std::ostream& out, const Warning& warning) {
+JsonDocument WarningJson(const Warning& warning) {
     if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
-        out << "{\"lobby\": " << narrowed->lobby << ", \"proposal\": ";
-        WriteNumberOrNull(out, narrowed->proposal > 0 ? std::optional(narrowed->proposal)
-                                                      : std::nullopt);
-        out << ", \"value\": " << narrowed->value << ", \"counts_as\": " << narrowed->countsAs
-            << '}';
-    } else {
-        out << "{\"message\": ";
-        WriteJsonString(out, std::get<std::string>(warning));
-        out << '}';
+        return {{"lobby", narrowed->lobby},
+                {"proposal",
+                 narrowed->proposal > 0 ? JsonDocument(narrowed->proposal) : JsonDocument(nullptr)},
+                {"value", narrowed->value},
+                {"counts_as", narrowed->countsAs}};
     }
+    return {{"message", std::get<std::string>(warning)}};
+}
+
+JsonDocument LogJson(const ExchangeLog& log) {
+    JsonDocument exchanges = JsonDocument::array();
+    for (int k = 0; k < log.count(); ++k) {
+        const ExchangeRecord& exchange = log[k];
+        exchanges.push_back({{"round", exchange.round},
+                             {"a", int{exchange.a}},
+                             {"p", int{exchange.p}},
+                             {"b", int{exchange.b}},
+                             {"q", int{exchange.q}},
+                             {"score", exchange.score}});
+    }
+    return exchanges;
 }
 
 } // namespace
@@ -49,44 +60,34 @@ void WriteWarning(std::ostream& out, const Warning& warning) {
 void WriteJson(std::ostream& out, const RunResult& result) {
     const NegotiationState& state = result.state;
     const LastShownReporter& reporter = result.reporter;
-    out << "{\"lobbies\": " << state.LobbyCount << ", \"proposals\": " << state.ProposalCount
-        << ", \"before\": ";
-    WriteJsonTable(out, state, state.InitialOpinion);
-    out << ", \"after\": ";
-    WriteJsonTable(out, state, state.BestOpinion);
-    out << ", \"exchanges\": " << state.ExchangeCount << ", \"failures\": " << state.FailureCount
-        << ", \"notices\": " << reporter.notices.size() << ", \"progress\": " << reporter.progress
-        << ", \"score\": ";
-    // The satisfaction box shows a score only once an exchange has been made.
-    WriteNumberOrNull(out, ParseInteger(reporter.scoreText));
-    out << ", \"log\": ";
-    WriteJsonList(out, state.Log.count(), [&](int k) {
-        const ExchangeRecord& exchange = state.Log[k - 1];
-        out << "{\"round\": " << exchange.round << ", \"a\": " << int{exchange.a}
-            << ", \"p\": " << int{exchange.p} << ", \"b\": " << int{exchange.b}
-            << ", \"q\": " << int{exchange.q} << ", \"score\": " << exchange.score << '}';
-    });
-    out << ", \"best_exchange\": ";
-    WriteNumberOrNull(out, state.Log.bestExchange > 0 ? std::optional(state.Log.bestExchange)
-                                                      : std::nullopt);
-    out << ", \"warnings\": ";
-    WriteJsonList(out, static_cast<int>(result.warnings.size()), [&](int k) {
-        WriteWarning(out, result.warnings[static_cast<std::size_t>(k - 1)]);
-    });
-    out << ", \"lobby_names\": ";
-    WriteJsonList(out, state.LobbyCount, [&](int i) { WriteJsonString(out, LobbyName(state, i)); });
-    out << ", \"proposal_names\": ";
-    WriteJsonList(out, state.ProposalCount,
-                  [&](int j) { WriteJsonString(out, ProposalName(state, j)); });
-    if (result.analysis) {
-        out << ", \"analysis\": ";
-        WriteAnalysisJson(out, *result.analysis);
-    }
-    if (result.rules) {
-        out << ", \"rules\": ";
-        WriteRulesJson(out, *result.rules);
-    }
-    out << "}\n";
+    JsonDocument warnings = JsonDocument::array();
+    for (const Warning& warning : result.warnings) warnings.push_back(WarningJson(warning));
+    JsonDocument lobbyNames = JsonDocument::array();
+    for (int i = 1; i <= state.LobbyCount; ++i) lobbyNames.push_back(LobbyName(state, i));
+    JsonDocument proposalNames = JsonDocument::array();
+    for (int j = 1; j <= state.ProposalCount; ++j) proposalNames.push_back(ProposalName(state, j));
+    JsonDocument run = {
+        {"lobbies", state.LobbyCount},
+        {"proposals", state.ProposalCount},
+        {"before", TableJson(state, state.InitialOpinion)},
+        {"after", TableJson(state, state.BestOpinion)},
+        {"exchanges", state.ExchangeCount},
+        {"failures", state.FailureCount},
+        {"notices", reporter.notices.size()},
+        {"progress", reporter.progress},
+        // The satisfaction box shows a score only once an exchange has been made.
+        {"score", ValueOrNull(ParseInteger(reporter.scoreText))},
+        {"log", LogJson(state.Log)},
+        {"best_exchange",
+         state.Log.bestExchange > 0 ? JsonDocument(state.Log.bestExchange) : JsonDocument(nullptr)},
+        {"warnings", std::move(warnings)},
+        {"lobby_names", std::move(lobbyNames)},
+        {"proposal_names", std::move(proposalNames)},
+    };
+    if (result.analysis) run["analysis"] = AnalysisJson(*result.analysis);
+    if (result.rules) run["rules"] = RulesJson(*result.rules);
+    WriteJsonValue(out, run);
+    out << '\n';
 }
 
 } // namespace concordix

@@ -49,7 +49,8 @@ struct JsonError {
 // than followed down the stack.
 inline constexpr int MaxJsonDepth = 64;
 
-// Exactly one JSON value (RFC 8259) with blanks around it. Refused: anything
+// Exactly one JSON value (RFC 8259) with blanks around it, as nlohmann-json
+// reads it, with the checks below that it leaves to its user. Refused: anything
 // after the value, a repeated key in an object, a string that is not UTF-8 or
 // holds a raw control character, a lone surrogate escape, a leading zero, NaN
 // and the like, and more than maxValues values in all (each value takes far

@@ -1,11 +1,12 @@
 #include "options.h"
 
+#include "command_line.h"
 #include "integer_text.h"
 #include "names.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <map>
 
 namespace concordix {
 
@@ -13,100 +14,9 @@ const std::string_view UsageLine =
     "usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR] [--analysis ...]\n"
     "                     [--rules ...] FILE\n"
     "   or: concordix-run --merge PART...      (--help lists every option)\n";
-const std::string_view HelpText =
-    "Usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR]\n"
-    "         [--analysis [--samples N] [--noise K] [--seed S] [--threads T]\n"
-    "                     [--sample-range FIRST:COUNT]]\n"
-    "         [--rules [--decision RULE] [--orders K] [--seed S] [--threads T]]\n"
-    "         [--] FILE\n"
-    "   or: concordix-run --merge PART...\n"
-    "\n"
-    "Reads the opinions and weights of the lobbies from FILE, simulates the\n"
-    "negotiation and prints the Before and After tables with the number of\n"
-    "exchanges made and refused.\n"
-    "\n"
-    "FILE is either a classic data file, one line per lobby (its opinion on each\n"
-    "proposal, then its weight), read for L lobbies and N proposals; or a named\n"
-    "data file, whose name ends in .csv: a header row lobby,<proposal names>,weight\n"
-    "and one row per lobby, giving its own counts and names. FILE - reads\n"
-    "standard input, as a named file when it starts with its header \"lobby\".\n"
-    "A file larger than 64 MiB (67108864 bytes) is refused.\n"
-    "\n"
-    "  --lobbies L     number of lobbies, at most 8 (a larger count is taken as 8);\n"
-    "                  needed for a classic file, checked against a named one\n"
-    "  --proposals N   number of proposals, at most 10 (a larger count is taken as\n"
-    "                  10); needed for a classic file, checked against a named one\n"
-    "  --json          print one JSON object instead of the tables\n"
-    "  --csv DIR       also write before.csv, after.csv and log.csv into DIR\n"
-    "  --analysis      also print the analysis: voting power, welfare judged by\n"
-    "                  the first opinions, which inputs decide the outcome, and how\n"
-    "                  sure the outcome is when noise is added to every opinion\n"
-    "  --rules         also print the rules laboratory: the council without trading,\n"
-    "                  with the program's exchanges, with vote trading between pairs\n"
-    "                  and with the efficient decisions, side by side, judged by the\n"
-    "                  first opinions; the paradox of vote trading; how often random\n"
-    "                  orders of the trades end elsewhere; power under the rule\n"
-    "  --help          print this help\n"
-    "  --              end of the options: what follows is FILE, even if it starts\n"
-    "                  with -\n"
-    "\n"
-    "The robustness study of --analysis runs N samples of the table, each adding\n"
-    "to every opinion a whole number drawn from -K to K:\n"
-    "\n"
-    "  --samples N     number of samples, 1 to 4294967296 (default 10000)\n"
-    "  --noise K       0 to 2147483647 (default 1)\n"
-    "  --seed S        0 to 18446744073709551615 (default 1); the same seed gives\n"
-    "                  the same result on every run, host and number of threads;\n"
-    "                  also draws the random orders of --rules\n"
-    "  --threads T     threads to run the samples (and the orders) on, 1 to 1024\n"
-    "                  (default: one per core)\n"
-    "  --sample-range FIRST:COUNT\n"
-    "                  run samples FIRST to FIRST+COUNT-1 only (numbered from 0)\n"
-    "                  and print, instead of everything else, a part: a JSON\n"
-    "                  object with their sums, to be merged with the others\n"
-    "\n"
-    "The rules laboratory of --rules decides by RULE, one word:\n"
-    "\n"
-    "  --decision RULE majority (the default: the weight for at least the weight\n"
-    "                  against), quota:N/D (the weight for at least N/D of the\n"
-    "                  weight voting) or double:N1/D1:N2/D2 (at least N1/D1 of the\n"
-    "                  lobbies voting and N2/D2 of their weight), each share from\n"
-    "                  1/2 to 1, in digits\n"
-    "  --orders K      random orders of the trades, 0 to 4294967296 (default 1000;\n"
-    "                  0 skips them)\n"
-    "\n"
-    "--merge PART... reads part files written with --sample-range, checks that\n"
-    "they come from the same data, seed and noise and cover one range of samples\n"
-    "without gap or overlap, and prints {\"robustness\": ...} as one study of all\n"
-    "their samples prints it. PART - reads standard input.\n"
-    "\n"
-    "Warnings (values that count as another number, a file read as one line) go\n"
-    "to standard error and, with --json, into the object's \"warnings\".\n"
-    "\n"
-    "Exit status: 0 on success; 1 when FILE or a PART cannot be read or the parts\n"
-    "do not fit together, the CSV files cannot be written or the output cannot be\n"
-    "written; 2 for wrong arguments.\n";
+const std::string HelpText = CommandLine().app.help();
 
 namespace {
-
-// Options followed by a value, each with what its value is, for the message
-// when it is missing.
-struct ValueOption {
-    std::string_view name;
-    std::string_view value;
-};
-constexpr std::array<ValueOption, 10> ValueOptions = {{
-    {"--lobbies", "a count"},
-    {"--proposals", "a count"},
-    {"--csv", "a folder"},
-    {"--samples", "a number"},
-    {"--noise", "a number"},
-    {"--seed", "a number"},
-    {"--threads", "a number"},
-    {"--sample-range", "FIRST:COUNT"},
-    {"--decision", "a rule"},
-    {"--orders", "a number"},
-}};
 
 // The options of the robustness study, which refine --analysis.
 bool IsStudyOption(std::string_view option) {
@@ -181,98 +91,117 @@ std::optional<SampleRange> ParseSampleRange(std::string_view option, std::string
     return range;
 }
 
+// Reads the value of a value option into the options; the problem with it, if any.
+std::string ReadValue(const std::string& name, const std::string& value, Options& options,
+                      StudyOptions& study, RulesOptions& rules) {
+    std::string valueProblem;
+    if (name == "--csv") {
+        if (value.empty()) valueProblem = name + " needs a folder, not an empty name";
+        options.csvFolder = value;
+    } else if (name == "--lobbies" || name == "--proposals") {
+        std::optional<std::int32_t>& count =
+            name == "--lobbies" ? options.lobbies : options.proposals;
+        count = ParseCount(name, value, valueProblem);
+    } else if (name == "--samples") {
+        study.samples =
+            ParseInRange<std::int64_t>(name, value, 1, MaxSamples, valueProblem).value_or(0);
+    } else if (name == "--noise") {
+        study.settings.noise =
+            ParseInRange<std::int64_t>(name, value, 0, MaxNoise, valueProblem).value_or(0);
+    } else if (name == "--seed") {
+        study.settings.seed =
+            ParseInRange<std::uint64_t>(name, value, 0, UINT64_MAX, valueProblem).value_or(0);
+    } else if (name == "--threads") {
+        study.threads = ParseInRange<int>(name, value, 1, MaxThreads, valueProblem).value_or(0);
+    } else if (name == "--decision") {
+        std::variant<DecisionRule, std::string> rule = ParseDecisionRule(value);
+        if (const auto* ruleProblem = std::get_if<std::string>(&rule)) {
+            valueProblem = name + ": " + *ruleProblem;
+        } else {
+            rules.settings.decision = std::get<DecisionRule>(rule);
+        }
+    } else if (name == "--orders") {
+        rules.settings.orders =
+            ParseInRange<std::int64_t>(name, value, 0, MaxOrders, valueProblem).value_or(0);
+    } else {
+        study.part = ParseSampleRange(name, value, valueProblem);
+    }
+    return valueProblem;
+}
+
 } // namespace
 
 ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     Options options;
+    CommandLine commandLine;
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    std::optional<std::string> missingValue;
+    try {
+        commandLine.app.parse(std::move(reversed));
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        return options;
+    } catch (const CLI::ArgumentMismatch&) {
+        // Only a value option given last lacks its value ("--csv" or
+        // "--csv="); everything before it was read.
+        const std::string_view last = args.back();
+        const std::string_view name = last.substr(0, last.find('='));
+        missingValue = std::string(name) + " needs " + std::string(ValueNeeded(name));
+    }
+    if (commandLine.app.get_help_ptr()->count() > 0) {
+        options.help = true;
+        return options;
+    }
+
     StudyOptions study;
     RulesOptions rules;
     std::optional<std::string> problem;
-    std::vector<std::string_view> operands;
     // Options that take a value or work only with --analysis, in the order given.
-    std::vector<std::string_view> given;
+    std::vector<std::string> given;
     bool analysisGiven = false;
     bool rulesGiven = false;
-    bool optionsEnded = false;
-    // The first problem is the one reported, but the scan goes on: a later
-    // --help still asks for the help.
     const auto fail = [&problem](std::string text) {
         if (!problem) problem = std::move(text);
     };
     const auto wasGiven = [&given](std::string_view option) {
         return std::find(given.begin(), given.end(), option) != given.end();
     };
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string_view arg = args[k];
-        const std::string name(arg);
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg.front() == '-';
-        if (!isOption) {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help") {
-            options.help = true;
-        } else if (arg == "--json" || arg == "--analysis" || arg == "--rules") {
-            (arg == "--json"       ? options.json
-             : arg == "--analysis" ? analysisGiven
-                                   : rulesGiven) = true;
-            if (!wasGiven(arg)) given.push_back(arg);
-        } else if (arg == "--merge") {
-            options.merge = true;
-        } else if (const auto option =
-                       std::find_if(ValueOptions.begin(), ValueOptions.end(),
-                                    [arg](const ValueOption& known) { return known.name == arg; });
-                   option != ValueOptions.end()) {
-            if (k + 1 == args.size()) {
-                fail(name + " needs " + std::string(option->value));
+    // How many of each option's values were read so far: parse_order names
+    // the option of each value in the order given.
+    std::map<const CLI::Option*, std::size_t> valuesRead;
+    for (const CLI::Option* option : commandLine.app.parse_order()) {
+        if (option == commandLine.operands) continue;
+        const std::string name = option->get_name();
+        const std::string& value = option->results()[valuesRead[option]++];
+        if (ValueNeeded(name).empty()) {
+            // A flag's value, as CLI11 records it, is "true" unless one was given after '='.
+            if (value != "true") fail(name + " takes no value, not " + QuotedText(value));
+            if (name == "--merge") {
+                options.merge = true;
                 continue;
             }
-            const std::string_view value = args[++k];
-            if (wasGiven(arg)) fail(name + " is given twice");
-            given.push_back(arg);
-            std::string valueProblem;
-            if (arg == "--csv") {
-                if (value.empty()) valueProblem = name + " needs a folder, not an empty name";
-                options.csvFolder = value;
-            } else if (arg == "--lobbies" || arg == "--proposals") {
-                std::optional<std::int32_t>& count =
-                    arg == "--lobbies" ? options.lobbies : options.proposals;
-                count = ParseCount(name, value, valueProblem);
-            } else if (arg == "--samples") {
-                study.samples =
-                    ParseInRange<std::int64_t>(arg, value, 1, MaxSamples, valueProblem).value_or(0);
-            } else if (arg == "--noise") {
-                study.settings.noise =
-                    ParseInRange<std::int64_t>(arg, value, 0, MaxNoise, valueProblem).value_or(0);
-            } else if (arg == "--seed") {
-                study.settings.seed =
-                    ParseInRange<std::uint64_t>(arg, value, 0, UINT64_MAX, valueProblem)
-                        .value_or(0);
-            } else if (arg == "--threads") {
-                study.threads =
-                    ParseInRange<int>(arg, value, 1, MaxThreads, valueProblem).value_or(0);
-            } else if (arg == "--decision") {
-                std::variant<DecisionRule, std::string> rule = ParseDecisionRule(value);
-                if (const auto* ruleProblem = std::get_if<std::string>(&rule)) {
-                    valueProblem = name + ": " + *ruleProblem;
-                } else {
-                    rules.settings.decision = std::get<DecisionRule>(rule);
-                }
-            } else if (arg == "--orders") {
-                rules.settings.orders =
-                    ParseInRange<std::int64_t>(arg, value, 0, MaxOrders, valueProblem).value_or(0);
-            } else {
-                study.part = ParseSampleRange(arg, value, valueProblem);
-            }
-            if (!valueProblem.empty()) fail(std::move(valueProblem));
-        } else {
-            fail("unknown option " + ShowUnprintable(arg));
+            (name == "--json"       ? options.json
+             : name == "--analysis" ? analysisGiven
+                                    : rulesGiven) = true;
+            if (!wasGiven(name)) given.push_back(name);
+            continue;
+        }
+        if (wasGiven(name)) fail(name + " is given twice");
+        given.push_back(name);
+        if (std::string valueProblem = ReadValue(name, value, options, study, rules);
+            !valueProblem.empty()) {
+            fail(std::move(valueProblem));
         }
     }
-    if (options.help) return options;
+    // CLI11 keeps the unknown options and then the "--" that ended the options.
+    if (const std::vector<std::string> unknown = commandLine.app.remaining();
+        !unknown.empty() && unknown.front() != "--") {
+        fail("unknown option " + ShowUnprintable(unknown.front()));
+    }
+    if (missingValue) fail(std::move(*missingValue));
     if (problem) return *problem;
+    std::vector<std::string> operands = commandLine.operands->results();
 
     if (options.merge) {
         if (!given.empty()) {

@@ -17,8 +17,8 @@ inline constexpr std::string_view ProgramName = "concordix-run";
 // FILE standing for standard input.
 inline constexpr std::string_view StandardInputName = "-";
 extern const std::string_view UsageLine;
-extern const std::string_view HelpText;
-
+// What --help prints, the options in their groups.
+extern const std::string HelpText;
 
 // The robustness study of --analysis, each option checked against its range.
 struct StudyOptions {
@@ -43,22 +43,23 @@ struct Options {
     std::optional<std::int32_t> lobbies;
     std::optional<std::int32_t> proposals;
     bool json = false;
-    std::optional<std::string_view> csvFolder;
+    std::optional<std::string> csvFolder;
     std::optional<StudyOptions> analysis; // --analysis
     std::optional<RulesOptions> rules;    // --rules
-    std::string_view file;                // never empty, except for a merge
+    std::string file;                     // never empty, except for a merge
     // --merge: the part files, at least one; nothing else is given then.
     bool merge = false;
-    std::vector<std::string_view> parts;
+    std::vector<std::string> parts;
 };
 
 // The options, or the sentence naming what was wrong with the arguments.
 using ParsedArguments = std::variant<Options, std::string>;
 
 // args excludes the program name. An option's value is taken whatever it
-// looks like ("--csv --help" writes into a folder called --help); "--" ends
-// the options, so that a FILE may start with '-'. "--help" given as an option
-// wins over any problem with the other arguments.
+// looks like ("--csv --help" writes into a folder called --help), given as
+// the next argument or after '=' ("--csv=out"); "--" ends the options, so that
+// a FILE may start with '-'. "--help" given as an option wins over any
+// problem with the other arguments.
 ParsedArguments ParseArguments(std::span<const std::string_view> args);
 
 } // namespace concordix

@@ -179,19 +179,28 @@ std::string At(JsonPosition position) {
 
 void WritePartJson(std::ostream& out, const RobustnessPart& part) {
     const RobustnessSums& sums = part.sums;
-    out << "{\"" << PartKey << "\": {\"version\": " << PartFormatVersion
-        << ", \"seed\": " << part.seed << ", \"noise\": " << part.noise
-        << ", \"data_fingerprint\": \"" << FingerprintText(part.fingerprint)
-        << "\", \"range\": {\"first\": " << part.range.first << ", \"count\": " << part.range.count
-        << "}, \"sums\": {\"samples\": " << sums.samples << ", \"accept_counts\": ";
-    WriteJsonArray(out, sums.acceptCounts, [&](std::int64_t count) { out << count; });
-    out << ", \"total_sum\": " << sums.totalSum << ", \"total_squares\": " << sums.totalSquares
-        << ", \"total_min\": " << sums.totalMin << ", \"total_max\": " << sums.totalMax
-        << ", \"hurt_count\": " << sums.hurtCount << ", \"total_counts\": ";
-    WriteJsonArray(out, sums.totalCounts, [&](const TotalCount& entry) {
-        out << '[' << entry.total << ", " << entry.samples << ']';
-    });
-    out << "}}}\n";
+    JsonDocument totalCounts = JsonDocument::array();
+    for (const TotalCount& entry : sums.totalCounts) {
+        totalCounts.push_back(JsonDocument::array({entry.total, entry.samples}));
+    }
+    const JsonDocument written = {
+        {PartKey,
+         {{"version", PartFormatVersion},
+          {"seed", part.seed},
+          {"noise", part.noise},
+          {"data_fingerprint", FingerprintText(part.fingerprint)},
+          {"range", {{"first", part.range.first}, {"count", part.range.count}}},
+          {"sums",
+           {{"samples", sums.samples},
+            {"accept_counts", sums.acceptCounts},
+            {"total_sum", sums.totalSum},
+            {"total_squares", sums.totalSquares},
+            {"total_min", sums.totalMin},
+            {"total_max", sums.totalMax},
+            {"hurt_count", sums.hurtCount},
+            {"total_counts", std::move(totalCounts)}}}}}};
+    WriteJsonValue(out, written);
+    out << '\n';
 }
 
 std::variant<RobustnessPart, std::string> ParsePart(std::string_view text) {

@@ -5,6 +5,7 @@
 #include "data_file.h"
 #include "data_table.h"
 #include "json_output.h"
+#include "json_writing.h"
 #include "names.h"
 #include "options.h"
 #include "part_file.h"
@@ -108,9 +109,8 @@ int MergePartFiles(const Options& options, std::istream& in, std::ostream& out,
         return ExitFailure;
     }
     errno = 0;
-    out << "{\"robustness\": ";
-    WriteRobustnessJson(out, *summary);
-    out << "}\n";
+    WriteJsonValue(out, {{"robustness", RobustnessJson(*summary)}});
+    out << '\n';
     return FinishOutput(out, messages);
 }
 

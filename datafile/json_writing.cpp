@@ -3,26 +3,13 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace concordix {
 
-void WriteNumberOrNull(std::ostream& out, std::optional<std::int64_t> value) {
-    if (value) {
-        out << *value;
-    } else {
-        out << "null";
-    }
-}
+namespace {
 
-void WriteJsonBooleans(std::ostream& out, const std::vector<bool>& values) {
-    WriteJsonArray(out, values, [&](bool value) { out << (value ? "true" : "false"); });
-}
-
-void WriteJsonDoubles(std::ostream& out, const std::vector<double>& values) {
-    WriteJsonArray(out, values, [&](double value) { WriteJsonDouble(out, value); });
-}
-
-void WriteJsonDouble(std::ostream& out, double value) {
+void WriteDouble(std::ostream& out, double value) {
     // Enough for the longest shortest form, such as -2.2250738585072014e-308.
     std::array<char, 32> text{};
     const std::to_chars_result written =
@@ -30,7 +17,7 @@ void WriteJsonDouble(std::ostream& out, double value) {
     out.write(text.data(), written.ptr - text.data());
 }
 
-void WriteJsonString(std::ostream& out, std::string_view text) {
+void WriteString(std::ostream& out, std::string_view text) {
     out << '"';
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -45,6 +32,55 @@ void WriteJsonString(std::ostream& out, std::string_view text) {
         }
     }
     out << '"';
+}
+
+} // namespace
+
+void WriteJsonValue(std::ostream& out, const JsonDocument& value) {
+    using Type = JsonDocument::value_t;
+    switch (value.type()) {
+    case Type::boolean:
+        out << (value.get<bool>() ? "true" : "false");
+        return;
+    case Type::number_integer:
+        out << value.get<std::int64_t>();
+        return;
+    case Type::number_unsigned:
+        out << value.get<std::uint64_t>();
+        return;
+    case Type::number_float:
+        WriteDouble(out, value.get<double>());
+        return;
+    case Type::string:
+        WriteString(out, value.get_ref<const std::string&>());
+        return;
+    case Type::array: {
+        out << '[';
+        std::string_view separator;
+        for (const JsonDocument& item : value) {
+            out << separator;
+            separator = ", ";
+            WriteJsonValue(out, item);
+        }
+        out << ']';
+        return;
+    }
+    case Type::object: {
+        out << '{';
+        std::string_view separator;
+        for (const auto& member : value.items()) {
+            out << separator;
+            separator = ", ";
+            WriteString(out, member.key());
+            out << ": ";
+            WriteJsonValue(out, member.value());
+        }
+        out << '}';
+        return;
+    }
+    default: // null; the program builds no binary or discarded value
+        out << "null";
+    }
 }
 
 } // namespace concordix

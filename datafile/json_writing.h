@@ -1,56 +1,27 @@
 #pragma once
 
-#include <cstdint>
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <ostream>
-#include <string_view>
-#include <vector>
 
 namespace concordix {
 
-// Writes [item(1), ..., item(count)], numbered as lobbies and proposals are.
-template <typename WriteItem>
-void WriteJsonList(std::ostream& out, int count, WriteItem writeItem) {
-    out << '[';
-    for (int number = 1; number <= count; ++number) {
-        if (number > 1) out << ", ";
-        writeItem(number);
-    }
-    out << ']';
+// A JSON value as the program builds it; an object keeps its members in the
+// order they were added.
+using JsonDocument = nlohmann::ordered_json;
+
+// value on one line, as the program's JSON has always been written: ", "
+// between items and members, ": " after a key; whole numbers as they are;
+// a double as the shortest text that reads back as the same double
+// (std::to_chars: 0.5, 1, 1e-05), finite only, as JSON has no text for the
+// others; a string with quotes, backslashes and control characters escaped
+// (\u000a) and the rest, UTF-8 included, as it is.
+void WriteJsonValue(std::ostream& out, const JsonDocument& value);
+
+// The value, or null for none.
+template <typename Value> JsonDocument ValueOrNull(const std::optional<Value>& value) {
+    return value ? JsonDocument(*value) : JsonDocument(nullptr);
 }
-
-// The same for every element of a container, in order.
-template <typename Container, typename WriteElement>
-void WriteJsonArray(std::ostream& out, const Container& elements, WriteElement writeElement) {
-    out << '[';
-    bool first = true;
-    for (const auto& element : elements) {
-        if (!first) out << ", ";
-        first = false;
-        writeElement(element);
-    }
-    out << ']';
-}
-
-// [1, 2, 3]: whole numbers, such as lobbies or totals.
-template <typename Container> void WriteJsonWholes(std::ostream& out, const Container& values) {
-    WriteJsonArray(out, values, [&](auto value) { out << value; });
-}
-
-// [true, false, ...]
-void WriteJsonBooleans(std::ostream& out, const std::vector<bool>& values);
-
-// Each as WriteJsonDouble writes it.
-void WriteJsonDoubles(std::ostream& out, const std::vector<double>& values);
-
-void WriteNumberOrNull(std::ostream& out, std::optional<std::int64_t> value);
-
-// The shortest text that reads back as the same double (std::to_chars); the
-// value must be finite, as JSON has no text for the others.
-void WriteJsonDouble(std::ostream& out, double value);
-
-// A JSON string: quotes, backslashes and control characters escaped; the
-// rest (UTF-8 included) as it is.
-void WriteJsonString(std::ostream& out, std::string_view text);
 
 } // namespace concordix

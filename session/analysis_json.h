@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json_writing.h"
 #include "run_analysis.h"
 
 #include <ostream>
@@ -7,17 +8,20 @@
 namespace concordix {
 
 // {"power": {...} or null, "welfare": {...}, "sensitivity": {...},
-//  "robustness": {...}}, then "rules" (WriteRulesJson) when the analysis has
+//  "robustness": {...}}, then "rules" (RulesJson) when the analysis has
 //  the laboratory: lobbies and proposals in table order, lobbies listed
 // as worse off numbered from 1, shares as the shortest text of their double.
+JsonDocument AnalysisJson(const RunAnalysis& analysis);
+
+// The same, written as WriteJsonValue writes it.
 void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis);
 
 // {"weight_share": [...] or null, "banzhaf_swings": [...], "banzhaf": [...],
 //  "shapley_shubik": [...]}
-void WritePowerJson(std::ostream& out, const PowerIndices& indices);
+JsonDocument PowerJson(const PowerIndices& indices);
 
 // {"samples": n, "noise": k, "seed": s, "accepted_share": [...],
 //  "total": {"mean": m, "sd": d, "min": a, "max": b}, "trading_hurt_share": x}
-void WriteRobustnessJson(std::ostream& out, const RobustnessSummary& summary);
+JsonDocument RobustnessJson(const RobustnessSummary& summary);
 
 } // namespace concordix

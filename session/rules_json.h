@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json_writing.h"
 #include "rules_laboratory.h"
 
 #include <ostream>
@@ -17,6 +18,9 @@ namespace concordix {
 //  "paradox": {"worse_off": [...], "every_lobby": b}}
 // where o is {"accepted": [...], "true_satisfaction": [...], "total": t,
 // "worse_off": [...]}, lobbies numbered from 1, shares as written.
+JsonDocument RulesJson(const RulesAnalysis& analysis);
+
+// The same, written as WriteJsonValue writes it.
 void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis);
 
 } // namespace concordix

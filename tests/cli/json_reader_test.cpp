@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"UnknownEscape", "[\"\\x41\"]", {1, 4}, "unknown escape"},
         MalformedCase{"LoneLowSurrogate", "[\"\\udc00\"]", {1, 9}, "lone low surrogate"},
         MalformedCase{"HighSurrogateAlone", "[\"\\ud800x\"]", {1, 9}, "not followed by a low"},
+        MalformedCase{
+            "HighSurrogateThenNoLow", "[\"\\ud800\\u0041\"]", {1, 15}, "not followed by a low"},
+        MalformedCase{"KeyWithABadEscape", "{\"a\\q\": 1}", {1, 5}, "unknown escape"},
+        MalformedCase{"BadTokenWhereACommaGoes", "[1 -]", {1, 4}, "expected \",\" or \"]\""},
         MalformedCase{"ShortUnicodeEscape", "[\"\\u12\"]", {1, 7}, "four hexadecimal digits"},
         MalformedCase{"Latin1Byte", "[\"caf\xE9\"]", {1, 6}, "the byte \\xE9"},
         MalformedCase{"OverlongSlash", "[\"\xC0\xAF\"]", {1, 3}, "not UTF-8"},
@@ -92,6 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{
             "ColumnsCountCharacters", "{\"\xC3\xA9\xC3\xA9\": x}", {1, 8}, "expected a value"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// Numbers are kept as written, even where a double cannot hold them or
+// would lose the sign.
+TEST(JsonReaderTest, KeepsEveryNumberAsWritten) {
+    const std::string digits(400, '7');
+    const JsonValue value = Parsed("[1e400, -" + digits + ", -0, 18446744073709551616,\n 5]");
+    ASSERT_EQ(value.items.size(), 5u);
+    EXPECT_EQ(value.items[0].text, "1e400");
+    EXPECT_EQ(value.items[1].text, "-" + digits);
+    EXPECT_EQ(value.items[2].text, "-0");
+    EXPECT_EQ(value.items[3].text, "18446744073709551616");
+    // Reading past the large numbers keeps the positions of what follows.
+    EXPECT_EQ(value.items[1].position, (JsonPosition{1, 9}));
+    EXPECT_EQ(value.items[4].position, (JsonPosition{2, 2}));
+}
 
 TEST(JsonReaderTest, NestsAsDeepAsAllowed) {
     EXPECT_EQ(Parsed(Nested(MaxJsonDepth)).kind, JsonValue::Kind::Array);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <CLI/App.hpp>
+
+#include <string_view>
+
+namespace concordix {
+
+// concordix-run's command line as CLI11 parses it: every option with its
+// group and help, each value option taking exactly the next argument as it is
+// (even one starting with '-'), every operand (FILE, or the PARTs of --merge)
+// kept in order, and unknown options kept aside for the caller to name. The
+// values are left as text: their rules and messages are the runner's.
+struct CommandLine {
+    CommandLine();
+
+    CLI::App app;
+    CLI::Option* operands = nullptr;
+};
+
+// What the value of option should have been when it is missing ("a count");
+// empty for an option that takes no value.
+std::string_view ValueNeeded(std::string_view option);
+
+} // namespace concordix

@@ -1,0 +1,170 @@
+// How the runner's command line is taken apart: the forms an option may be
+// written in, what is refused, and the help's groups.
+
+#include "cli_fixture.h"
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace concordix {
+namespace {
+
+using testing::CliTest;
+using testing::ExpectEveryLineNamesTheProgram;
+using testing::Outcome;
+using testing::RunCli;
+using testing::ThreeLobbyFile;
+
+// The group whose heading comes last before each option's line, in the
+// order of the help.
+std::vector<std::pair<std::string, std::string>> OptionsByGroup(const std::string& help) {
+    std::vector<std::pair<std::string, std::string>> found;
+    std::istringstream lines(help);
+    std::string group;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == ':' && line.find(' ') == std::string::npos) {
+            group = line.substr(0, line.size() - 1);
+        } else if (line.starts_with("  --")) {
+            found.emplace_back(group, line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    return found;
+}
+
+TEST(CommandLineHelp, ListsEveryOptionOnceInItsGroup) {
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Input", "--lobbies"},    {"Input", "--proposals"},       {"Output", "--json"},
+        {"Output", "--csv"},       {"Output", "--help"},           {"Analysis", "--analysis"},
+        {"Analysis", "--samples"}, {"Analysis", "--noise"},        {"Analysis", "--seed"},
+        {"Analysis", "--threads"}, {"Analysis", "--sample-range"}, {"Rules", "--rules"},
+        {"Rules", "--decision"},   {"Rules", "--orders"},          {"Parts", "--merge"},
+    };
+    EXPECT_EQ(OptionsByGroup(HelpText), expected) << HelpText;
+    // Each option shows the value it takes.
+    for (const std::string_view shown :
+         {"  --lobbies L ", "  --csv DIR ", "  --sample-range FIRST:COUNT\n", "  --decision RULE ",
+          "  --merge PART... "}) {
+        EXPECT_NE(HelpText.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(HelpText.starts_with("Usage: concordix-run ")) << HelpText;
+    EXPECT_TRUE(HelpText.ends_with("2 for wrong arguments.\n")) << HelpText;
+}
+
+// Written differently, the same request: each pair gives the same run.
+struct SameRunCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> sameAs;
+};
+
+void PrintTo(const SameRunCase& row, std::ostream* out) { *out << row.name; }
+
+class SameRunTest : public CliTest, public ::testing::WithParamInterface<SameRunCase> {};
+
+TEST_P(SameRunTest, GivesTheSameOutput) {
+    const std::string file = Write("data.txt", ThreeLobbyFile);
+    const auto run = [&file](std::vector<std::string> args) {
+        args.push_back(file);
+        return RunCli(args);
+    };
+    const Outcome written = run(GetParam().args);
+    const Outcome plain = run(GetParam().sameAs);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, plain.out);
+    EXPECT_EQ(written.err, plain.err);
+    EXPECT_FALSE(plain.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SameRunTest,
+    ::testing::Values(
+        SameRunCase{
+            "ValuesAfterEquals",
+            {"--lobbies=3", "--proposals=2", "--json", "--analysis", "--samples=5"},
+            {"--lobbies", "3", "--proposals", "2", "--json", "--analysis", "--samples", "5"}},
+        // A value after '=' is taken as it is too, '=' and all.
+        SameRunCase{"DecisionAfterEquals",
+                    {"--lobbies=3", "--proposals=2", "--json", "--rules", "--orders=0",
+                     "--decision=quota:2/3"},
+                    {"--lobbies", "3", "--proposals", "2", "--json", "--rules", "--orders", "0",
+                     "--decision", "quota:2/3"}},
+        SameRunCase{"RepeatedFlags",
+                    {"--json", "--lobbies", "3", "--json", "--proposals", "2", "--json"},
+                    {"--json", "--lobbies", "3", "--proposals", "2"}},
+        SameRunCase{"EndOfOptionsBeforeTheFile",
+                    {"--lobbies", "3", "--proposals", "2", "--json", "--"},
+                    {"--lobbies", "3", "--proposals", "2", "--json"}}),
+    [](const auto& info) { return info.param.name; });
+
+// In args, "@good" stands for a readable three-lobby file.
+struct RefusedCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string message; // the first line on standard error, after the program's name
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
+
+class RefusedTest : public CliTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTest, IsAUsageErrorNamingTheArgument) {
+    const std::string good = Write("good.txt", ThreeLobbyFile);
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args) args.push_back(arg == "@good" ? good : arg);
+    const Outcome run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "concordix-run: " + GetParam().message);
+    EXPECT_NE(run.err.find("concordix-run: usage: concordix-run"), std::string::npos) << run.err;
+    ExpectEveryLineNamesTheProgram(run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedTest,
+    ::testing::Values(RefusedCase{"GivenTwiceInTwoForms",
+                                  {"--lobbies=3", "--proposals", "2", "--lobbies", "3", "@good"},
+                                  "--lobbies is given twice"},
+                      RefusedCase{"FlagWithAValue",
+                                  {"--lobbies", "3", "--proposals", "2", "--json=yes", "@good"},
+                                  "--json takes no value, not \"yes\""},
+                      RefusedCase{"UnknownOptionWithAValue",
+                                  {"--lobbies", "3", "--proposals", "2", "--verbose=3", "@good"},
+                                  "unknown option --verbose=3"},
+                      // No abbreviations, no other case, no short forms.
+                      RefusedCase{"Abbreviation",
+                                  {"--lobby", "3", "--proposals", "2", "@good"},
+                                  "unknown option --lobby"},
+                      RefusedCase{"OtherCase",
+                                  {"--Lobbies", "3", "--proposals", "2", "@good"},
+                                  "unknown option --Lobbies"},
+                      RefusedCase{"ShortHelp", {"-h"}, "unknown option -h"},
+                      RefusedCase{"GroupedShortOptions",
+                                  {"--lobbies", "3", "--proposals", "2", "-jx", "@good"},
+                                  "unknown option -jx"},
+                      RefusedCase{"EmptyValueAfterEqualsLast",
+                                  {"--lobbies", "3", "--proposals", "2", "@good", "--csv="},
+                                  "--csv needs a folder"},
+                      RefusedCase{"EqualsValueAsACount",
+                                  {"--lobbies=--proposals", "2", "@good"},
+                                  "--lobbies needs an integer count, not \"--proposals\""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CliTest, HelpWinsOverAFlagGivenAValue) {
+    EXPECT_EQ(RunCli({"--json=yes", "--help"}).out, HelpText);
+    EXPECT_EQ(RunCli({"--help", "--lobbies"}).out, HelpText);
+}
+
+// A name that looks like a list is one operand, not two.
+TEST(CommandLine, AnOperandInBracketsStaysWhole) {
+    const Outcome run = RunCli({"--merge", "[a,b]"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "concordix-run: cannot read the part \"[a,b]\": No such file or directory\n");
+}
+
+} // namespace
+} // namespace concordix
