@@ -194,6 +194,19 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
             fail(std::move(valueProblem));
         }
     }
+    // A word that begins with '-' before "--", and is no option's value, is an
+    // option: CLI11 would take "-5" or "---x" as FILE.
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string_view arg = args[k];
+        if (arg == "--") break;
+        if (arg.size() < 2 || arg.front() != '-') continue;
+        if (arg.find('=') == std::string_view::npos && !ValueNeeded(arg).empty()) {
+            ++k; // its value, taken as it is
+            continue;
+        }
+        if (arg[1] != '-' || (arg.size() > 2 && arg[2] == '-'))
+            fail("unknown option " + ShowUnprintable(arg));
+    }
     // CLI11 keeps the unknown options and then the "--" that ended the options.
     if (const std::vector<std::string> unknown = commandLine.app.remaining();
         !unknown.empty() && unknown.front() != "--") {

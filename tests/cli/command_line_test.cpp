@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"--Lobbies", "3", "--proposals", "2", "@good"},
                                   "unknown option --Lobbies"},
                       RefusedCase{"ShortHelp", {"-h"}, "unknown option -h"},
+                      // A word beginning with '-' is an option, not FILE, unless after --.
+                      RefusedCase{"NegativeNumberAsFile",
+                                  {"--lobbies", "3", "--proposals", "2", "-5"},
+                                  "unknown option -5"},
+                      RefusedCase{"ThreeDashes",
+                                  {"--lobbies", "3", "--proposals", "2", "---x", "@good"},
+                                  "unknown option ---x"},
                       RefusedCase{"GroupedShortOptions",
                                   {"--lobbies", "3", "--proposals", "2", "-jx", "@good"},
                                   "unknown option -jx"},
