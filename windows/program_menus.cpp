@@ -158,10 +158,14 @@ bool ProgramMenus::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void ProgramMenus::rememberWindowPlaces() {
-    for (const QPointer<Form>& window : m_order) {
-        if (window && window->isVisible()) remember(*window);
+void ProgramMenus::rememberWindowPlacesAndStop() {
+    for (const QPointer<QWidget>& window : m_order) {
+        if (auto* form = qobject_cast<Form*>(window.data()); form != nullptr && form->isVisible())
+            remember(*form);
     }
+    m_order.clear();
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
 }
 
 void ProgramMenus::remember(const Form& window) {
@@ -222,7 +226,7 @@ void ProgramMenus::updateActions() {
 }
 
 DataWindow* ProgramMenus::frontDataWindow() const {
-    for (const QPointer<Form>& window : m_order) {
+    for (const QPointer<QWidget>& window : m_order) {
         if (!window || !window->isVisible()) continue;
         if (auto* data = dynamic_cast<DataWindow*>(window.data())) return data;
     }
@@ -230,7 +234,7 @@ DataWindow* ProgramMenus::frontDataWindow() const {
 }
 
 QWidget* ProgramMenus::frontWindow() const {
-    for (const QPointer<Form>& window : m_order) {
+    for (const QPointer<QWidget>& window : m_order) {
         if (window && window->isVisible() && window != &m_windows.mainWindow) return window;
     }
     return &m_windows.mainWindow;

@@ -40,8 +40,9 @@ class ProgramMenus : public QObject {
     void followWindow(Form& window);
     // File > Open...'s work: path read in the read-and-edit window, brought to front.
     void openFile(const QString& path);
-    // Remembers where every window is, and the Analysis window's controls, for the next run.
-    void rememberWindowPlaces();
+    // Remembers where every window is, and the Analysis window's controls,
+    // for the next run, and stops following them: they are about to go.
+    void rememberWindowPlacesAndStop();
     // Help > User guide's work.
     void setHelp(std::function<void()> openHelp);
     // Each command enabled exactly when it can act.
@@ -75,8 +76,9 @@ class ProgramMenus : public QObject {
     ProgramSettings m_settings;
     int m_subscription = 0;
     std::function<void()> m_openHelp;
-    // The windows of the program, the one most recently active first.
-    QList<QPointer<Form>> m_order;
+    // The windows of the program, the one most recently active first. Held as
+    // widgets: a window being destroyed is no longer a Form.
+    QList<QPointer<QWidget>> m_order;
 
     QMenuBar* m_bar;
     QMenu* m_recent;

@@ -37,7 +37,7 @@ ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages, QSe
 
 // The run windows first: Live reads the data windows' grids.
 ConcordixWindows::~ConcordixWindows() {
-    menus.rememberWindowPlaces();
+    menus.rememberWindowPlacesAndStop();
     m_runWindows.reset();
     m_typedDataWindow.reset();
     m_readEditWindow.reset();
