@@ -15,8 +15,6 @@ namespace concordix {
 
 namespace {
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
 FileNotOpened MoreThanTheLimit(std::uint64_t limit) {
     return {"it holds more than the limit of " + std::to_string(limit) + " bytes"};
 }

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -64,21 +63,21 @@ ExportLock::Take(const std::filesystem::path& folder,
     };
     const int fd = OpenLockFile(name);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return ExportLock();
-    if (fd < 0) return refused(std::generic_category().message(errno));
+    if (fd < 0) return refused(SystemReason(errno));
     ExportLock lock(fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return refused(std::generic_category().message(errno));
+    if (::fstat(fd, &info) != 0) return refused(SystemReason(errno));
     if (!S_ISREG(info.st_mode)) return refused(NotARegularFileReason(info.st_mode));
 
     const auto silentUntil = std::chrono::steady_clock::now() + SilentWait;
     while (Lock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) return refused(std::generic_category().message(errno));
+        if (errno != EWOULDBLOCK) return refused(SystemReason(errno));
         if (std::chrono::steady_clock::now() >= silentUntil) {
             if (waiting) {
                 waiting("waiting for another export into " + QuotedText(folder.string()) +
                         " to finish");
             }
-            if (Lock(fd, LOCK_EX) != 0) return refused(std::generic_category().message(errno));
+            if (Lock(fd, LOCK_EX) != 0) return refused(SystemReason(errno));
             break;
         }
         std::this_thread::sleep_for(LookAgain);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
+
 namespace concordix {
 
 std::string NotARegularFileReason(mode_t mode) {
@@ -12,5 +14,7 @@ std::string NotARegularFileReason(mode_t mode) {
     if (S_ISSOCK(mode)) kind = "a socket";
     return std::string("it is ") + kind + ", not a regular file";
 }
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
 
 } // namespace concordix

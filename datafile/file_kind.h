@@ -10,4 +10,7 @@ namespace concordix {
 // "it is a folder, not a regular file". Only for modes that are not regular.
 std::string NotARegularFileReason(mode_t mode);
 
+// Why a system call failed, in words, from its errno: "No such file or directory".
+std::string SystemReason(int error);
+
 } // namespace concordix

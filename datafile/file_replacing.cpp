@@ -34,8 +34,6 @@ namespace fs = std::filesystem;
 // own name is as long as the file system allows.
 constexpr std::size_t TemporaryStemBytes = 32;
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
 std::string Quoted(const fs::path& name) { return QuotedText(name.string()); }
 
 SaveResult Refused(const fs::path& name, const std::string& reason) {

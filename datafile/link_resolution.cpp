@@ -1,5 +1,6 @@
 #include "link_resolution.h"
 
+#include "file_kind.h"
 #include "names.h"
 
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ LinkTarget ResolveLinks(const fs::path& name) {
         struct stat info {};
         if (::lstat(at.c_str(), &info) != 0) {
             if (errno == ENOENT) return {at, {}};
-            return {at, std::generic_category().message(errno)};
+            return {at, SystemReason(errno)};
         }
         if (!S_ISLNK(info.st_mode)) return {at, {}};
         const fs::path folder = at.has_parent_path() ? at.parent_path() : fs::path(".");

@@ -25,15 +25,14 @@ namespace concordix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::NewBytes;
+using testing::OldBytes;
 using testing::ReadBytes;
 using testing::Snapshot;
 using testing::TempFolder;
 using testing::WriteBytes;
 
 using Entries = std::map<std::string, std::string>;
-
-constexpr std::string_view OldBytes = "  1  2\r\n";
-constexpr std::string_view NewBytes = "  5  -3  2\r\n";
 
 // A run told apart from others by its lobby's name, which every file of its
 // export holds.

@@ -27,13 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::MakeFifo;
 using testing::MakeSocket;
+using testing::NewBytes;
+using testing::OldBytes;
 using testing::ReadBytes;
 using testing::Snapshot;
 using testing::TempFolder;
 using testing::WriteBytes;
-
-constexpr std::string_view OldBytes = "  1  2\r\n";
-constexpr std::string_view NewBytes = "  5  -3  2\r\n";
 
 struct SaveFailureCase {
     const char* name;

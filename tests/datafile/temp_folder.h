@@ -18,6 +18,11 @@ namespace concordix::testing {
 
 namespace fs = std::filesystem;
 
+// What an old file holds, and what replaces it: the bytes of a data file
+// each, so that a test can tell which one a name holds.
+constexpr std::string_view OldBytes = "  1  2\r\n";
+constexpr std::string_view NewBytes = "  5  -3  2\r\n";
+
 // A fresh, empty folder for one test, removed with its contents afterwards.
 class TempFolder {
   public:

@@ -7,7 +7,7 @@ namespace {
 
 // Weights 2, 2, 3; lobby 1 = (+8, -1), lobby 2 = (-1, +8), lobby 3 = (-2, -2)
 // as Before; After as the run leaves it: (+8, +1), (+1, +8), (-2, -2).
-NegotiationState ThreeLobbies() {
+NegotiationState ThreeLobbiesRun() {
     NegotiationState state;
     state.LobbyCount = 3;
     state.ProposalCount = 2;
@@ -26,7 +26,7 @@ NegotiationState ThreeLobbies() {
 }
 
 TEST(ResultTableCsvTest, HoldsNumbersANameRowAndAnAcceptedRowWithTheTotal) {
-    const NegotiationState state = ThreeLobbies();
+    const NegotiationState state = ThreeLobbiesRun();
     // Before: both votes 2 - 2 - 3 = -3 (NO); satisfactions -8 + 1, 1 - 8, 2 + 2; total -10.
     EXPECT_EQ(ResultTableCsv(state, state.InitialOpinion), ",Proj 1,Proj 2,Satisfaction\r\n"
                                                            "Lobby 1,8,-1,-7\r\n"
@@ -43,7 +43,7 @@ TEST(ResultTableCsvTest, HoldsNumbersANameRowAndAnAcceptedRowWithTheTotal) {
 }
 
 TEST(ResultTableCsvTest, QuotesNamesWhereNeededAndDisarmsFormulas) {
-    NegotiationState state = ThreeLobbies();
+    NegotiationState state = ThreeLobbiesRun();
     state.LobbyName[1] = "=HYPERLINK(\"x\")"; // a formula: quoted for its quotes, and disarmed
     state.LobbyName[2] = "-Minus";
     state.LobbyName[3] = "Caf\xC3\xA9s, bars";
@@ -64,7 +64,7 @@ TEST(ResultTableCsvTest, WithoutProposalsStillNamesTheLobbies) {
 }
 
 TEST(ExchangeLogCsvTest, SaysWhoGaveWayOnWhatByName) {
-    NegotiationState state = ThreeLobbies();
+    NegotiationState state = ThreeLobbiesRun();
     state.LobbyName[1] = "Shops";
     state.ProposalName[2] = "Tram";
     // Lobby a gives way on q, lobby b on p.

@@ -1,5 +1,6 @@
 #include "data_session.h"
 
+#include "../analysis/table_fixture.h"
 #include "../datafile/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,8 @@ namespace concordix {
 namespace {
 
 using testing::TempFolder;
+using testing::ThreeLobbies;
 using testing::WriteBytes;
-
-// Weights 2, 2, 3; lobby 1 = (8, -1), lobby 2 = (-1, 8), lobby 3 = (-2, -2).
-DataTable ThreeLobbies() {
-    DataTable table;
-    table.lobbyCount = 3;
-    table.proposalCount = 2;
-    const std::int32_t opinions[3][2] = {{8, -1}, {-1, 8}, {-2, -2}};
-    const std::int32_t weights[3] = {2, 2, 3};
-    for (int i = 1; i <= 3; ++i) {
-        table.weight[i] = weights[i - 1];
-        for (int j = 1; j <= 2; ++j) table.opinion[i][j] = opinions[i - 1][j - 1];
-    }
-    return table;
-}
 
 class RecordedChanges {
   public:

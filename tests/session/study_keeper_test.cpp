@@ -1,5 +1,7 @@
 #include "study_keeper.h"
 
+#include "../analysis/table_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,19 +13,7 @@
 namespace concordix {
 namespace {
 
-// The three-lobby example.
-DataTable ThreeLobbies() {
-    DataTable table;
-    table.lobbyCount = 3;
-    table.proposalCount = 2;
-    const int rows[3][3] = {{8, -1, 2}, {-1, 8, 2}, {-2, -2, 3}};
-    for (int i = 1; i <= 3; ++i) {
-        table.opinion[i][1] = rows[i - 1][0];
-        table.opinion[i][2] = rows[i - 1][1];
-        table.weight[i] = rows[i - 1][2];
-    }
-    return table;
-}
+using testing::ThreeLobbies;
 
 const RobustnessStudy Small{{.seed = 7, .noise = 3}, 5000};
 // Far more than a test waits for: it is only ever cancelled.
