@@ -5,10 +5,12 @@
 # its first window and then closes it. Its peak memory comes from
 # /usr/bin/time around the whole process. Runs the two in turn, RUNS pairs
 # (default 9), and prints the medians of the time to the shown window and of
-# the peak memory, and of the ratios pair by pair.
+# the peak memory, and of the ratios pair by pair. A third program, the bare
+# window with a menu bar, a label and a text box (text_window), shows what
+# Qt's first text costs by itself: its figures are printed beside.
 #   bench/measure-startup.sh [BUILD_DIR] [RUNS]
 # Needs: xvfb, dbus and time (the Debian packages); BUILD_DIR built with the
-# targets concordix, bare_window and close_when_shown. A session bus is
+# targets concordix, bare_window, text_window and close_when_shown. A session bus is
 # started as on a desktop, where Qt finds one (without it, each program would
 # launch its own on the display and leave it running).
 set -euo pipefail
@@ -17,7 +19,8 @@ runs=${2:-9}
 closer=$build/bench/close_when_shown
 program=$build/windows/concordix
 bare=$build/bench/bare_window
-for file in "$closer" "$program" "$bare" /usr/bin/time; do
+text=$build/bench/text_window
+for file in "$closer" "$program" "$bare" "$text" /usr/bin/time; do
   [ -x "$file" ] || { echo "missing $file" >&2; exit 2; }
 done
 
@@ -51,15 +54,18 @@ measure() {
 
 measure "$program" >/dev/null # warm-up: the files are in the page cache for both
 measure "$bare" >/dev/null
-echo "pair  program s  KiB  |  bare s  KiB"
-pairs=()
+measure "$text" >/dev/null
+echo "round  program s  KiB  |  bare s  KiB  |  text s  KiB"
+rounds=()
 for run in $(seq "$runs"); do
   read -r program_s program_kib < <(measure "$program")
   read -r bare_s bare_kib < <(measure "$bare")
-  printf '%4d  %9s  %6s | %7s  %6s\n' "$run" "$program_s" "$program_kib" "$bare_s" "$bare_kib"
-  pairs+=("$program_s $program_kib $bare_s $bare_kib")
+  read -r text_s text_kib < <(measure "$text")
+  printf '%5d  %9s  %6s | %7s  %6s | %7s  %6s\n' "$run" "$program_s" "$program_kib" \
+    "$bare_s" "$bare_kib" "$text_s" "$text_kib"
+  rounds+=("$program_s $program_kib $bare_s $bare_kib $text_s $text_kib")
 done
-printf '%s\n' "${pairs[@]}" | awk '
+printf '%s\n' "${rounds[@]}" | awk '
   function median(values, count,   sorted, k, j, value) {
     for (k = 1; k <= count; ++k) {
       value = values[k]
@@ -68,8 +74,13 @@ printf '%s\n' "${pairs[@]}" | awk '
     }
     return count % 2 ? sorted[(count + 1) / 2] : (sorted[count / 2] + sorted[count / 2 + 1]) / 2
   }
-  { ++n; ps[n] = $1; pk[n] = $2; bs[n] = $3; bk[n] = $4; ts[n] = $1 / $3; tk[n] = $2 / $4 }
+  {
+    ++n; ps[n] = $1; pk[n] = $2; bs[n] = $3; bk[n] = $4; xs[n] = $5; xk[n] = $6
+    ts[n] = $1 / $3; tk[n] = $2 / $4; us[n] = $5 / $3; uk[n] = $6 / $4
+  }
   END {
-    printf "medians: program %.3f s %d KiB, bare %.3f s %d KiB\n", median(ps, n), median(pk, n), median(bs, n), median(bk, n)
-    printf "program / bare, median of the pairs: time %.2f, peak memory %.2f\n", median(ts, n), median(tk, n)
+    printf "medians: program %.3f s %d KiB, bare %.3f s %d KiB, text %.3f s %d KiB\n",
+      median(ps, n), median(pk, n), median(bs, n), median(bk, n), median(xs, n), median(xk, n)
+    printf "program / bare, median of the rounds: time %.2f, peak memory %.2f\n", median(ts, n), median(tk, n)
+    printf "text / bare, median of the rounds: time %.2f, peak memory %.2f\n", median(us, n), median(uk, n)
   }'
