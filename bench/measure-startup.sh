@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Times the program's way to its shown main window against a bare Qt Widgets
-# program showing a window of the same size, on a private Xvfb display: each
-# is started by close_when_shown, which times it from its exec to the map of
-# its first window and then closes it. Its peak memory comes from
-# /usr/bin/time around the whole process. Runs the two in turn, RUNS pairs
-# (default 9), and prints the medians of the time to the shown window and of
-# the peak memory, and of the ratios pair by pair. A third program, the bare
-# window with a menu bar, a label and a text box (text_window), shows what
-# Qt's first text costs by itself: its figures are printed beside.
+# program showing a window of the same size, and against that bare window with
+# a menu bar, a label and a text box (text_window), which shows what Qt's
+# first text costs by itself; on a private Xvfb display. Each is started by
+# close_when_shown, which times it from its exec to the map of its first
+# window and then closes it. Its peak memory comes from /usr/bin/time around
+# the whole process. Runs the three in turn, RUNS rounds (default 9), and
+# prints the medians of the time to the shown window and of the peak memory,
+# and of the ratios to the bare window round by round.
 #   bench/measure-startup.sh [BUILD_DIR] [RUNS]
 # Needs: xvfb, dbus and time (the Debian packages); BUILD_DIR built with the
-# targets concordix, bare_window, text_window and close_when_shown. A session bus is
-# started as on a desktop, where Qt finds one (without it, each program would
+# targets concordix, bare_window, text_window and close_when_shown. A session
+# bus is started as on a desktop, where Qt finds one (without it, each program would
 # launch its own on the display and leave it running).
 set -euo pipefail
 build=${1:-build/default}
