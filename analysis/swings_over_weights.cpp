@@ -38,12 +38,14 @@ Residue PowMod(Residue base, Residue exponent, Residue p) {
 }
 
 // into[k] += from[k] (mod p) for k below count; the two do not overlap.
-// Compiled for the wider vector units too, where the processor has them.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void
+// Nearly all of a count's time: vectorized, and compiled for the wider
+// vector units too, where the processor has them. Below p, the sum less p
+// wraps around above it, so the smaller of the two is the sum modulo p.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize"))) void
 AddInto(Residue* __restrict into, const Residue* __restrict from, std::int64_t count, Residue p) {
     for (std::int64_t k = 0; k < count; ++k) {
         const Residue sum = into[k] + from[k];
-        into[k] = sum >= p ? sum - p : sum;
+        into[k] = std::min(sum, sum - p);
     }
 }
 

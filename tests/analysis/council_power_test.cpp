@@ -2,6 +2,8 @@
 #include "decision_rule.h"
 #include "sample_random.h"
 
+#include "council_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,14 +14,8 @@
 namespace concordix {
 namespace {
 
-Council WithWeights(std::vector<std::int64_t> weights) {
-    Council council;
-    council.memberNames.assign(weights.size(), "");
-    council.weights = std::move(weights);
-    return council;
-}
-
-DecisionRule Rule(std::string_view text) { return std::get<DecisionRule>(ParseDecisionRule(text)); }
+using testing::Rule;
+using testing::WithWeights;
 
 CouncilPower Exact(const Council& council, const DecisionRule& rule, ExactCount how) {
     PowerLimits limits;
@@ -147,11 +143,8 @@ TEST(ExactPowerTest, WeightsSummingJustBelowTwoToThe63AreDecidedExactly) {
 }
 
 TEST(ExactPowerTest, UnitedNationsSecurityCouncilHasItsPublishedIndices) {
-    // Five permanent members of weight 7, ten elected of weight 1, 39 of 45.
-    std::vector<std::int64_t> weights(5, 7);
-    weights.resize(15, 1);
     for (const ExactCount how : {ExactCount::MeetInTheMiddle, ExactCount::OverWeights}) {
-        const CouncilPower power = Exact(WithWeights(weights), Rule("quota:39/45"), how);
+        const CouncilPower power = Exact(testing::SecurityCouncil(), Rule("quota:39/45"), how);
         EXPECT_EQ(power.banzhafSwings.front(), "848");
         EXPECT_EQ(power.banzhafSwings.back(), "84");
         EXPECT_EQ(power.shapleyShubikExact.front(), (Fraction{"421", "2145"}));
@@ -161,14 +154,9 @@ TEST(ExactPowerTest, UnitedNationsSecurityCouncilHasItsPublishedIndices) {
 }
 
 TEST(ExactPowerTest, CouncilOfTheEuropeanUnionIn2026) {
-    // examples/eu-council-2026.csv, Germany first and Malta last.
-    const std::vector<std::int64_t> populations{
-        83502300, 68635943, 59635202, 49093546, 37475594, 19036031, 18191086,
-        11900123, 10921096, 10749635, 10583000, 10409547, 9539502,  9180000,
-        6437360,  5985790,  5626971,  5456246,  5440278,  3874350,  2890664,
-        2130850,  1860565,  1369995,  982966,   680084,   574250};
     const CouncilPower power =
-        Exact(WithWeights(populations), Rule("double:55/100:65/100:block:4"), ExactCount::Cheapest);
+        Exact(testing::EuCouncil2026(), Rule("double:55/100:65/100:block:4"),
+              ExactCount::Cheapest);
     EXPECT_NEAR(power.banzhaf.front(), 0.1203, 0.00005);
     EXPECT_NEAR(power.banzhaf.back(), 0.0174, 0.00005);
     EXPECT_NEAR(std::accumulate(power.shapleyShubik.begin(), power.shapleyShubik.end(), 0.0), 1.0,
