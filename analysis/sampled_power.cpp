@@ -198,20 +198,6 @@ Interval Wilson(std::int64_t hits, std::int64_t samples) {
 
 } // namespace
 
-std::uint64_t CouncilFingerprint(const Council& council) {
-    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a 64-bit offset basis
-    const auto add = [&hash](std::int64_t value) {
-        const auto bits = static_cast<std::uint64_t>(value);
-        for (int shift = 0; shift < 64; shift += 8) {
-            hash ^= (bits >> shift) & 0xFFU;
-            hash *= 1099511628211ULL; // FNV-1a 64-bit prime
-        }
-    };
-    add(council.memberCount());
-    for (const std::int64_t weight : council.weights) add(weight);
-    return hash;
-}
-
 std::string PowerSamplingProblem(SampleRange range) {
     return RobustnessRequestProblem({}, range);
 }
@@ -241,7 +227,7 @@ std::optional<PowerPart> SamplePower(const Council& council, const DecisionRule&
         workerSums[worker] = sampler.sums();
     });
 
-    PowerPart part{seed, CouncilFingerprint(council), rule, range, NoSamples(council.weights.size())};
+    PowerPart part{seed, council.weights, rule, range, NoSamples(council.weights.size())};
     for (const PowerSampleSums& sums : workerSums) AddSums(part.sums, sums);
     // Stopped before every sample was drawn.
     if (part.sums.samples != range.count) return std::nullopt;
@@ -257,11 +243,20 @@ std::string PowerPartProblem(const PowerPart& part) {
         return "it sums " + std::to_string(n) + " samples for a range of " +
                std::to_string(part.range.count);
     }
-    const std::size_t members = sums.banzhafSwings.size();
+    const std::size_t members = part.weights.size();
     if (members == 0 || members > static_cast<std::size_t>(MaxCouncilMembers) ||
-        sums.swingsTimesSwingers.size() != members || sums.shapleyShubikSwings.size() != members) {
+        sums.banzhafSwings.size() != members || sums.swingsTimesSwingers.size() != members ||
+        sums.shapleyShubikSwings.size() != members) {
         return "its lists of members are not of one length from 1 to " +
                std::to_string(MaxCouncilMembers);
+    }
+    std::int64_t weights = 0;
+    for (const std::int64_t weight : part.weights) {
+        if (weight < 0 || weight > MaxMemberWeight || weight > INT64_MAX - weights) {
+            return "its weights are not from 0 to " + std::to_string(MaxMemberWeight) +
+                   " summing below 2^63";
+        }
+        weights += weight;
     }
     const auto members64 = static_cast<std::int64_t>(members);
     std::int64_t swings = 0;
@@ -306,8 +301,7 @@ MergePowerParts(std::span<const PowerPart> parts,
             return PartsProblem{k, nameOf(k) + " decides by " + DecisionRuleText(part.rule) +
                                        ", " + nameOf(0) + " by " + DecisionRuleText(first.rule)};
         }
-        if (part.fingerprint != first.fingerprint ||
-            part.sums.banzhafSwings.size() != first.sums.banzhafSwings.size()) {
+        if (part.weights != first.weights) {
             return PartsProblem{k, nameOf(k) + " was computed from another council than " + nameOf(0)};
         }
         ranges.push_back(part.range);
@@ -321,13 +315,13 @@ MergePowerParts(std::span<const PowerPart> parts,
     return merged;
 }
 
-CouncilPower SummarizeSampledPower(const PowerPart& part, const std::vector<std::int64_t>& weights) {
+CouncilPower SummarizeSampledPower(const PowerPart& part) {
     const PowerSampleSums& sums = part.sums;
     CouncilPower power;
     power.method = PowerMethod::Sampled;
     power.samples = sums.samples;
     power.seed = part.seed;
-    power.weightShare = WeightShares(weights);
+    power.weightShare = WeightShares(part.weights);
     const double n = static_cast<double>(sums.samples);
     const double swingers = static_cast<double>(sums.swingers);
     for (std::size_t k = 0; k < sums.banzhafSwings.size(); ++k) {

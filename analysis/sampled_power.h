@@ -47,21 +47,17 @@ struct PowerSampleSums {
     friend bool operator==(const PowerSampleSums&, const PowerSampleSums&) = default;
 };
 
-// The sums of one range of samples of one study of one council under one rule.
+// The sums of one range of samples of one study of one council (its weights)
+// under one rule.
 struct PowerPart {
     std::uint64_t seed = 0;
-    std::uint64_t fingerprint = 0; // CouncilFingerprint of the council
+    std::vector<std::int64_t> weights;
     DecisionRule rule;
     SampleRange range;
     PowerSampleSums sums;
 
     friend bool operator==(const PowerPart&, const PowerPart&) = default;
 };
-
-// FNV-1a over the number of members and their weights, as 64-bit
-// little-endian integers: the same on every host. Names and opinions play no
-// part in power.
-std::uint64_t CouncilFingerprint(const Council& council);
 
 // What is wrong with a request, in words; empty when nothing is. A range
 // must lie within samples 0 to MaxPowerSamples - 1.
@@ -77,8 +73,9 @@ std::optional<PowerPart> SamplePower(const Council& council, const DecisionRule&
                                      std::stop_token stop = {},
                                      const std::function<void(std::int64_t)>& progress = {});
 
-// What is wrong with one part, such as one read back from a file: values out
-// of their ranges, or sums that its samples cannot give. Empty when nothing is.
+// What is wrong with one part, such as one read back from a file: a council
+// out of its limits, values out of their ranges, or sums that its samples
+// cannot give. Empty when nothing is.
 std::string PowerPartProblem(const PowerPart& part);
 
 // One part for all the samples of parts, which must share seed, council and
@@ -89,7 +86,7 @@ MergePowerParts(std::span<const PowerPart> parts,
                 const std::function<std::string(std::size_t)>& nameOf = NumberedPart);
 
 // The estimates of a part that holds a sample at least, with their 95 %
-// intervals; weightShare from the council's weights.
-CouncilPower SummarizeSampledPower(const PowerPart& part, const std::vector<std::int64_t>& weights);
+// intervals.
+CouncilPower SummarizeSampledPower(const PowerPart& part);
 
 } // namespace concordix

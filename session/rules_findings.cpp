@@ -61,9 +61,15 @@ std::string DecisionRuleInWords(const DecisionRule& rule) {
         return "by majority";
     case DecisionKind::Quota:
         return "by a qualified majority of " + ShareText(rule.weight) + " of the weight";
-    case DecisionKind::Double:
-        return "by a double majority of " + ShareText(rule.lobbies) + " of the lobbies and " +
-               ShareText(rule.weight) + " of the weight";
+    case DecisionKind::Double: {
+        std::string words = "by a double majority of " + ShareText(rule.lobbies) +
+                            " of the lobbies and " + ShareText(rule.weight) + " of the weight";
+        if (rule.blockingMinority > 0) {
+            words += ", or with a lobby for and fewer than " +
+                     std::to_string(rule.blockingMinority) + " against";
+        }
+        return words;
+    }
     }
     return {};
 }

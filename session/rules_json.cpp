@@ -10,20 +10,6 @@ JsonDocument ShareJson(const Share& share) {
     return JsonDocument::array({share.numerator, share.denominator});
 }
 
-JsonDocument DecisionJson(const DecisionRule& rule) {
-    switch (rule.kind) {
-    case DecisionKind::Quota:
-        return {{"rule", "quota"}, {"share", ShareJson(rule.weight)}};
-    case DecisionKind::Double:
-        return {{"rule", "double"},
-                {"lobbies", ShareJson(rule.lobbies)},
-                {"weight", ShareJson(rule.weight)}};
-    case DecisionKind::Majority:
-        break;
-    }
-    return {{"rule", "majority"}};
-}
-
 JsonDocument OutcomeJson(const RuleOutcome& outcome) {
     return {{"accepted", outcome.accepted},
             {"true_satisfaction", outcome.trueSatisfaction},
@@ -57,6 +43,23 @@ JsonDocument OrdersJson(const OrdersSummary& orders) {
 }
 
 } // namespace
+
+JsonDocument DecisionJson(const DecisionRule& rule) {
+    switch (rule.kind) {
+    case DecisionKind::Quota:
+        return {{"rule", "quota"}, {"share", ShareJson(rule.weight)}};
+    case DecisionKind::Double: {
+        JsonDocument json = {{"rule", "double"},
+                             {"lobbies", ShareJson(rule.lobbies)},
+                             {"weight", ShareJson(rule.weight)}};
+        if (rule.blockingMinority > 0) json["block"] = rule.blockingMinority;
+        return json;
+    }
+    case DecisionKind::Majority:
+        break;
+    }
+    return {{"rule", "majority"}};
+}
 
 JsonDocument RulesJson(const RulesAnalysis& analysis) {
     if (!analysis.laboratory) return nullptr;

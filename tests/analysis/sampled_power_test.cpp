@@ -22,7 +22,7 @@ TEST(SampledPowerTest, EstimatesHoldTheExactIndicesWithinTheirIntervals) {
         const CouncilPower exact = std::get<CouncilPower>(ComputeExactPower(council, Rule(rule)));
         const std::optional<PowerPart> part = SamplePower(council, Rule(rule), 7, {0, 20000}, 2);
         ASSERT_TRUE(part.has_value());
-        const CouncilPower sampled = SummarizeSampledPower(*part, council.weights);
+        const CouncilPower sampled = SummarizeSampledPower(*part);
         EXPECT_EQ(sampled.method, PowerMethod::Sampled);
         EXPECT_EQ(sampled.samples, 20000);
         EXPECT_TRUE(sampled.shapleyShubikExact.empty());
