@@ -179,6 +179,8 @@ std::optional<RulesAnalysis> AnalyzeCouncilRules(const Council& council,
     analysis.laboratory = Laboratory(council, settings, threads, std::move(stop), progress);
     if (!analysis.laboratory) return std::nullopt;
     analysis.laboratory->power = std::move(power);
+    analysis.laboratory->beyondProgram =
+        council.memberCount() > MaxLobbies || council.proposalCount() > MaxProposals;
     return analysis;
 }
 

@@ -85,6 +85,7 @@ struct RulesLaboratory {
     // majority, the one the program runs, and for a council beyond the
     // program's 8 x 10 table, where its trading does not apply.
     std::optional<RuleOutcome> program;
+    bool beyondProgram = false; // a council beyond the program's 8 x 10 table
     TradingOutcome pairwise; // first-order
     RuleOutcome efficient;
     std::optional<OrdersSummary> orders; // absent for 0 orders

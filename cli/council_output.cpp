@@ -68,6 +68,9 @@ void WriteCouncilJson(std::ostream& out, const CouncilResult& result) {
     if (result.powerAsked) {
         document["power"] = result.power ? PowerJson(*result.power) : JsonDocument(nullptr);
     }
+    if (result.rulesAsked) {
+        document["rules"] = result.rules ? RulesJson(*result.rules) : JsonDocument(nullptr);
+    }
     WriteJsonValue(out, document);
     out << '\n';
 }
@@ -77,6 +80,12 @@ void WriteCouncilText(std::ostream& out, const CouncilResult& result) {
         << result.council.proposalCount() << " proposals, deciding "
         << DecisionRuleInWords(result.decision) << '\n';
     if (result.powerAsked) WritePowerText(out, result);
+    if (!result.rulesAsked) return;
+    if (!result.rules) {
+        out << "The laboratory is not defined while a weight is negative.\n";
+        return;
+    }
+    WriteLaboratoryText(out, LaboratoryNames(result.council), *result.rules);
 }
 
 } // namespace concordix

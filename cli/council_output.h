@@ -3,6 +3,7 @@
 #include "council.h"
 #include "council_power.h"
 #include "decision_rule.h"
+#include "rules_laboratory.h"
 #include "run_result.h"
 
 #include <optional>
@@ -20,11 +21,13 @@ struct CouncilResult {
     DecisionRule decision;
     bool powerAsked = false;
     std::optional<CouncilPower> power; // none when a weight is negative
+    bool rulesAsked = false;
+    std::optional<RulesAnalysis> rules; // none when a weight is negative
 };
 
 // {"members": n, "proposals": m, "member_names": [...], "proposal_names": [...],
-//  "weights": [...], "warnings": [...], "decision": {...}, "power": {...} or null}
-// ("power" only when asked for), on one line.
+//  "weights": [...], "warnings": [...], "decision": {...}, "power": {...} or null,
+//  "rules": {...} or null} ("power" and "rules" only when asked for), on one line.
 void WriteCouncilJson(std::ostream& out, const CouncilResult& result);
 
 // The same in words: the council and its rule, then a row per member with

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -168,6 +169,39 @@ int InputRefused(const InputProblem& problem, Messages& messages) {
     return ExitFailure;
 }
 
+// The laboratory of a council, its power counted as --power counts it.
+int CouncilRules(const Options& options, CouncilResult& result, Messages& messages) {
+    const Council& council = result.council;
+    if (council.proposalCount() == 0) {
+        return messages.usageError(QuotedText(options.file) +
+                                   " holds no proposal, so there is nothing to trade: --power "
+                                   "gives its members' power");
+    }
+    result.rulesAsked = true;
+    if (!PowerCouncilProblem(council).empty()) return ExitSuccess; // not defined: null
+    std::optional<CouncilPower> power = result.power;
+    if (!power) {
+        const PowerOptions& count = options.powerCount;
+        std::variant<CouncilPower, NoPower> counted = CountCouncilPower(
+            council, {options.decision, count.limitSeconds, count.samples, options.seed,
+                      ThreadCount(options.threads)});
+        if (const auto* none = std::get_if<NoPower>(&counted)) {
+            messages.say(none->message);
+            return ExitFailure;
+        }
+        power = std::get<CouncilPower>(std::move(counted));
+    }
+    const int threads = ThreadCount(options.rules->threads);
+    try {
+        // Never stopped.
+        result.rules = AnalyzeCouncilRules(council, options.rules->settings, std::move(*power), threads);
+    } catch (const std::system_error& error) {
+        messages.say(OrdersThreadsFailure(threads, error));
+        return ExitFailure;
+    }
+    return ExitSuccess;
+}
+
 // --power, and --rules on a council: no negotiation, the council's own document.
 int RunCouncil(const Options& options, std::istream& in, std::ostream& out, Messages& messages) {
     CouncilResult result;
@@ -205,6 +239,11 @@ int RunCouncil(const Options& options, std::istream& in, std::ostream& out, Mess
             }
             if (auto* counted = std::get_if<CouncilPower>(&power)) result.power = std::move(*counted);
         }
+        if (options.rules) {
+            if (int refused = CouncilRules(options, result, messages); refused != ExitSuccess) {
+                return refused;
+            }
+        }
     } catch (const std::system_error& error) {
         messages.say("cannot sample power on " + std::to_string(threads) + " threads: " + error.what());
         return ExitFailure;
@@ -236,11 +275,34 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     if (options.merge) return MergePartFiles(options, in, out, messages);
     if (options.power) return RunCouncil(options, in, out, messages);
 
+    // With --rules, standard input may hold a council, read again as one:
+    // its bytes are kept.
+    std::string standardInput;
+    std::istringstream kept;
+    std::istream* source = &in;
+    if (options.rules && options.file == StandardInputName) {
+        BytesOrFailure read = ReadWholeStream(in);
+        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
+            messages.say(InputFailure(options.file, "", *failure));
+            return ExitFailure;
+        }
+        standardInput = std::get<std::string>(std::move(read));
+        kept.str(standardInput);
+        source = &kept;
+    }
     const auto result = std::make_unique<RunResult>();
     const std::variant<DataTable, InputProblem> input =
-        ReadRunInput(options.file, {options.lobbies, options.proposals}, in,
+        ReadRunInput(options.file, {options.lobbies, options.proposals}, *source,
                      [&](Warning warning) { messages.warn(result->warnings, std::move(warning)); });
-    if (const auto* problem = std::get_if<InputProblem>(&input)) return InputRefused(*problem, messages);
+    if (const auto* problem = std::get_if<InputProblem>(&input)) {
+        // A council beyond the negotiation goes to the laboratory alone.
+        if (problem->kind == InputProblemKind::BeyondClassic && options.rules && !options.analysis &&
+            !options.csvFolder) {
+            std::istringstream again(standardInput);
+            return RunCouncil(options, again, out, messages);
+        }
+        return InputRefused(*problem, messages);
+    }
     const DataTable& table = std::get<DataTable>(input);
 
     SimulateRun(*result, table);

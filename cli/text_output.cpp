@@ -79,30 +79,35 @@ void WriteAnalysisText(std::ostream& out, const NegotiationState& state,
 }
 
 void WriteRulesText(std::ostream& out, const NegotiationState& state, const RulesAnalysis& rules) {
-    out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
     if (!rules.laboratory) {
+        out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
         out << "The laboratory is " << RulesNotDefinedSentence(state, rules.negativeWeights)
             << '\n';
         return;
     }
-    const RulesLaboratory& lab = *rules.laboratory;
-    WriteAligned(out, OutcomeRows(state, lab));
-    out << "True satisfaction per lobby, and power " << DecisionRuleInWords(rules.decision)
-        << ":\n";
-    WriteAligned(out, LobbyRows(state, lab));
-    if (!lab.pairwise.trades.empty()) out << "Pairwise trades, in order:\n";
-    int number = 0;
-    for (const std::string& trade : TradesInWords(state, lab.pairwise.trades)) {
-        out << "  " << ++number << ". " << trade << '\n';
-    }
-    out << ParadoxSentence(state, lab) << '\n';
-    if (lab.orders) {
-        out << PathDependenceSentence(*lab.orders) << '\n';
-        WriteAligned(out, OrdersRows(state, *lab.orders));
-    }
+    WriteLaboratoryText(out, state, rules);
 }
 
 } // namespace
+
+void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const RulesAnalysis& rules) {
+    out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
+    const RulesLaboratory& lab = *rules.laboratory;
+    WriteAligned(out, OutcomeRows(names, lab));
+    out << "True satisfaction per lobby, and power " << DecisionRuleInWords(rules.decision)
+        << ":\n";
+    WriteAligned(out, LobbyRows(names, lab));
+    if (!lab.pairwise.trades.empty()) out << "Pairwise trades, in order:\n";
+    int number = 0;
+    for (const std::string& trade : TradesInWords(names, lab.pairwise.trades)) {
+        out << "  " << ++number << ". " << trade << '\n';
+    }
+    out << ParadoxSentence(names, lab) << '\n';
+    if (lab.orders) {
+        out << PathDependenceSentence(*lab.orders) << '\n';
+        WriteAligned(out, OrdersRows(names, *lab.orders));
+    }
+}
 
 void WriteAligned(std::ostream& out, const TextRows& rows) {
     std::vector<std::size_t> widths;

@@ -64,7 +64,7 @@ JsonDocument DecisionJson(const DecisionRule& rule) {
 JsonDocument RulesJson(const RulesAnalysis& analysis) {
     if (!analysis.laboratory) return nullptr;
     const RulesLaboratory& lab = *analysis.laboratory;
-    return {{"decision", DecisionJson(analysis.decision)},
+    JsonDocument json = {{"decision", DecisionJson(analysis.decision)},
             {"power", PowerJson(lab.power)},
             {"outcomes",
              {{"sincere", OutcomeJson(lab.sincere)},
@@ -74,6 +74,11 @@ JsonDocument RulesJson(const RulesAnalysis& analysis) {
             {"orders", lab.orders ? OrdersJson(*lab.orders) : JsonDocument(nullptr)},
             {"paradox",
              {{"worse_off", lab.paradox.worseOff}, {"every_lobby", lab.paradox.everyLobby}}}};
+    if (lab.beyondProgram) {
+        json["program_not_applicable"] =
+            "the program's own trading takes at most 8 lobbies and 10 proposals";
+    }
+    return json;
 }
 
 void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis) {

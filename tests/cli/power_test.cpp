@@ -173,3 +173,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace concordix
+
+namespace concordix {
+namespace {
+
+using testing::CliTest;
+using testing::Outcome;
+using testing::RunCli;
+
+// Nine lobbies, beyond the negotiation's eight: the paradox's three lobbies
+// three times over, their weights 1. Sincere voting decides as on the
+// paradox (129 = 3 x 43), but no single vote turns a decision now: no trade.
+std::string NineLobbies() {
+    const std::string rows[] = {"-6,-7,-5,4,-6,8", "-9,9,-9,-2,-1,-6", "-7,-7,9,2,7,-9"};
+    std::string file = "lobby,Ring road,Night bus,Swimming pool,Market hall,Wind farm,Library,weight\r\n";
+    for (int copy = 0; copy < 3; ++copy) {
+        for (int k = 0; k < 3; ++k) file += "L" + std::to_string(3 * copy + k + 1) + "," + rows[k] + ",1\r\n";
+    }
+    return file;
+}
+
+TEST_F(CliTest, TheLaboratoryTakesACouncilBeyondTheNegotiation) {
+    const std::string council = Write("nine.csv", NineLobbies());
+    const Outcome run = RunCli({"--rules", "--json", "--orders", "10", council});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("{\"members\": 9, \"proposals\": 6, ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\"program\": null, \"pairwise\": "), std::string::npos);
+    EXPECT_NE(run.out.find("\"program_not_applicable\": \"the program's own trading takes at most "
+                           "8 lobbies and 10 proposals\"}}\n"),
+              std::string::npos)
+        << run.out;
+    // The same from standard input, in words.
+    const Outcome text = RunCli({"--rules", "--orders", "0", "-"}, NineLobbies());
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\nProgram   "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("takes at most 8 x 10\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nSincere           NO         NO             NO          YES         NO"
+                            "       NO         129 "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nPairwise trading finds no trade that helps both traders: the votes "
+                            "stay as cast.\n"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(CliTest, ACouncilWithoutProposalsHasNothingToTrade) {
+    const Outcome run = RunCli({"--rules", CONCORDIX_EXAMPLES_DIR "/eu-council-2026.csv"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("concordix-run: \"" CONCORDIX_EXAMPLES_DIR "/eu-council-2026.csv\" holds "
+                           "no proposal, so there is nothing to trade: --power gives its members' "
+                           "power\n"),
+              std::string::npos)
+        << run.err;
+}
+
+} // namespace
+} // namespace concordix
