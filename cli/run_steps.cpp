@@ -176,11 +176,11 @@ std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
     std::string message = refusal.message;
     if (refusal.kind == PowerRefusal::Kind::TimedOut) {
         message.insert(message.find(" in the time allowed") + 20,
-                       " (--power-limit " + std::to_string(request.limitSeconds) + ")");
+                       " (" + std::to_string(request.limitSeconds) + " seconds)");
     }
     if (!message.empty()) {
         message.pop_back(); // its full stop, after which the option is named
-        message += ": --power-samples N.";
+        message += ": " + request.samplingHint + ".";
     }
     return NoPower{false, std::move(message)};
 }

@@ -64,6 +64,8 @@ struct PowerRequest {
     std::optional<std::int64_t> samples;
     std::uint64_t seed = 1;
     int threads = 0;
+    // How the caller samples, named in the message of a count that stopped.
+    std::string samplingHint = "--power-samples N";
 };
 
 // Why power has no numbers: a weight is negative (a classic table's weight
