@@ -62,7 +62,7 @@ void ShowRows(QTableWidget& table, const TextRows& rows, TableFit fit) {
     for (int c = 0; c < table.columnCount(); ++c) {
         const QString name = FromUtf8(header[static_cast<std::size_t>(c) + 1]);
         auto* item = new QTableWidgetItem(OnShortLines(name));
-        item->setToolTip(name);
+        item->setToolTip(PlainToolTip(name));
         table.setHorizontalHeaderItem(c, item);
     }
     for (int r = 0; r < table.rowCount(); ++r) {
@@ -311,7 +311,7 @@ void RulesView::showLaboratory(const RulesLaboratory& lab) {
     for (int c = 0; c < m_outcomes->columnCount(); ++c) {
         if (m_outcomes->horizontalHeaderItem(c)->toolTip() == QStringLiteral("Pairwise")) {
             m_outcomes->item(tradesRow, c)->setToolTip(
-                FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n'));
+                PlainToolTip(FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n')));
         }
     }
     m_pages->setTabEnabled(m_pages->indexOf(m_ends->parentWidget()), lab.orders.has_value());
