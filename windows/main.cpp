@@ -1,11 +1,14 @@
 #include "data_session.h"
 #include "messages.h"
+#include "program_settings.h"
 #include "startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>
+#include <QStandardPaths>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -30,10 +33,20 @@ int main(int argc, char* argv[]) {
     options.process(application);
 
     // INI on every platform: a file the user can read, which a damaged line
-    // cannot make unreadable as a whole.
+    // cannot make unreadable as a whole. A damaged one is kept aside, with what
+    // could be read of it carried over; --reset-settings starts afresh.
+    // Named as QSettings names it, without a QSettings that would read it first.
+    const QString settingsFile =
+        QStringLiteral("%1/%2/%3.ini")
+            .arg(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                 QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    if (!options.isSet(resetSettings)) {
+        if (const QString rescued = concordix::RescueSettingsFile(settingsFile); !rescued.isEmpty())
+            std::fprintf(stderr, "concordix: %s\n", rescued.toLocal8Bit().constData());
+    }
     QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                        QApplication::organizationName(), QApplication::applicationName());
-    if (options.isSet(resetSettings) || settings.status() != QSettings::NoError) settings.clear();
+    if (options.isSet(resetSettings)) settings.clear();
 
     auto session = std::make_unique<concordix::DataSession>();
     concordix::MessageBoxes messages(&settings);
