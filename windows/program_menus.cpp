@@ -190,8 +190,8 @@ void ProgramMenus::fillRecentMenu() {
     for (int k = 0; k < files.size(); ++k) {
         const QString path = files[k];
         QAction* action = m_recent->addAction(
-            QStringLiteral("&%1 %2").arg(k + 1).arg(QFileInfo(path).fileName()));
-        action->setToolTip(path);
+            QStringLiteral("&%1 %2").arg(k + 1).arg(PlainMenuText(QFileInfo(path).fileName())));
+        action->setToolTip(PlainToolTip(path));
         ConnectGuarded(action, &QAction::triggered, this, m_messages,
                        [this, path] { openRecent(path); });
     }

@@ -240,6 +240,7 @@ QVariant SensitivityModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return HeatFill(shown).lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
     case Qt::ToolTipRole:
+        return PlainToolTip(FromUtf8(SensitivityTip(m_names, lobby, proposal, shown)));
     case Qt::AccessibleDescriptionRole:
         return FromUtf8(SensitivityTip(m_names, lobby, proposal, shown));
     case Qt::TextAlignmentRole:
@@ -251,10 +252,16 @@ QVariant SensitivityModel::data(const QModelIndex& index, int role) const {
 
 QVariant SensitivityModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    if (orientation == Qt::Vertical) return FromUtf8(m_names.lobbyName(section + 1));
-    if (section + 1 == columnCount()) return QStringLiteral("Weight");
-    const QString name = FromUtf8(m_names.proposalName(section + 1));
-    return role == Qt::DisplayRole ? OnShortLines(name) : name;
+    QString name;
+    if (orientation == Qt::Vertical) {
+        name = FromUtf8(m_names.lobbyName(section + 1));
+    } else if (section + 1 == columnCount()) {
+        name = QStringLiteral("Weight");
+    } else {
+        name = FromUtf8(m_names.proposalName(section + 1));
+        if (role == Qt::DisplayRole) return OnShortLines(name);
+    }
+    return role == Qt::ToolTipRole ? PlainToolTip(name) : name;
 }
 
 SensitivityView::SensitivityView(QWidget* parent)
@@ -308,7 +315,7 @@ void SensitivityView::showPending() {
 }
 
 void SensitivityView::showCellNote(const QModelIndex& cell) {
-    m_cellNote->setText(cell.isValid() ? cell.data(Qt::ToolTipRole).toString()
+    m_cellNote->setText(cell.isValid() ? cell.data(Qt::AccessibleDescriptionRole).toString()
                                        : QStringLiteral("Point at a cell, click it or move to it "
                                                         "with the arrow keys to read what "
                                                         "changes the outcome there."));

@@ -3,6 +3,7 @@
 #include "analysis_views.h"
 #include "fitting.h"
 #include "keep_typed_spin_box.h"
+#include "program_settings.h"
 #include "rules_findings.h"
 #include "run_views.h"
 #include "study_bar.h"
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +64,7 @@ void ShowRows(QTableWidget& table, const TextRows& rows, TableFit fit) {
     for (int c = 0; c < table.columnCount(); ++c) {
         const QString name = FromUtf8(header[static_cast<std::size_t>(c) + 1]);
         auto* item = new QTableWidgetItem(OnShortLines(name));
-        item->setToolTip(name);
+        item->setToolTip(PlainToolTip(name));
         table.setHorizontalHeaderItem(c, item);
     }
     for (int r = 0; r < table.rowCount(); ++r) {
@@ -91,9 +93,21 @@ QLabel* ControlLabel(QWidget* parent, const QString& objectName, const QString& 
     return label;
 }
 
+// A share as the rules take it: N/D in digits, from 1/2 to 1.
+class ShareCheck : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return std::holds_alternative<Share>(ParseShare(input.trimmed().toStdString()))
+                   ? Acceptable
+                   : Intermediate;
+    }
+};
+
 QLineEdit* ShareBox(QWidget* parent, const QString& objectName, const QString& share,
                     const QString& tip) {
     QLineEdit* box = MakeEdit(parent, objectName, share);
+    SetTextCheck(*box, new ShareCheck(box));
     box->setToolTip(tip);
     box->setAccessibleDescription(tip);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000/0000")) + 16);
@@ -311,7 +325,7 @@ void RulesView::showLaboratory(const RulesLaboratory& lab) {
     for (int c = 0; c < m_outcomes->columnCount(); ++c) {
         if (m_outcomes->horizontalHeaderItem(c)->toolTip() == QStringLiteral("Pairwise")) {
             m_outcomes->item(tradesRow, c)->setToolTip(
-                FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n'));
+                PlainToolTip(FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n')));
         }
     }
     m_pages->setTabEnabled(m_pages->indexOf(m_ends->parentWidget()), lab.orders.has_value());

@@ -12,22 +12,41 @@
 
 namespace concordix {
 
+namespace {
+
+// Every box of the program: its text, which may quote names, cells and file
+// names from outside, is plain text, never markup that Qt would draw or load.
+QMessageBox::StandardButton
+ShowBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        QCheckBox* check = nullptr) {
+    QMessageBox box(icon, QStringLiteral("Concordix"), QString(), buttons,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    if (check != nullptr) box.setCheckBox(check);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
 void MessageBoxes::inform(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Concordix"), text);
+    ShowBox(QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void MessageBoxes::error(const QString& text) {
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Concordix"), text);
+    ShowBox(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 NoticeAnswer MessageBoxes::notice(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Concordix"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    auto* hideRest = new QCheckBox(QStringLiteral("Do not show this again during this run"));
-    hideRest->setObjectName(QStringLiteral("HideRestOfRun"));
-    box.setCheckBox(hideRest);
-    box.exec();
-    return hideRest->isChecked() ? NoticeAnswer::HideRestOfRun : NoticeAnswer::Continue;
+    // The box deletes its check box when it closes: the answer is kept as it is ticked.
+    bool hideRest = false;
+    auto* check = new QCheckBox(QStringLiteral("Do not show this again during this run"));
+    check->setObjectName(QStringLiteral("HideRestOfRun"));
+    QObject::connect(check, &QCheckBox::toggled, [&hideRest](bool on) { hideRest = on; });
+    ShowBox(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::NoButton, check);
+    return hideRest ? NoticeAnswer::HideRestOfRun : NoticeAnswer::Continue;
 }
 
 MessageBoxes::MessageBoxes(QSettings* settings) : m_settings(settings) {}
@@ -56,9 +75,8 @@ QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const 
 }
 
 bool MessageBoxes::ask(const QString& question) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Concordix"),
-                                 question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return ShowBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool MessageBoxes::choosePrinter(QPrinter& printer) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,7 +15,9 @@ namespace concordix {
 
 QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
                   const QColor& colour, bool bold, int pointSizeDelta) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(objectName);
     if (colour.isValid()) {
         QPalette palette = label->palette();
@@ -120,6 +123,16 @@ void BringToFront(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    // Kept on its lines and at its blanks, as a plain tooltip shows it.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+QString PlainMenuText(const QString& text) {
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 std::filesystem::path LocalPath(const QString& name) {

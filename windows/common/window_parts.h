@@ -46,6 +46,8 @@ inline const QColor ButtonFace(240, 240, 240);
 } // namespace Colour
 
 // Small builders shared by the windows, so each names its controls the same way.
+// A label shows its text as plain text: names, cells and file names from the
+// data are drawn as typed, never taken for markup.
 QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
                   const QColor& colour = QColor(), bool bold = false, int pointSizeDelta = 0);
 QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, const QString& text = QString());
@@ -70,6 +72,11 @@ void SetTabOrder(std::initializer_list<QWidget*> controls);
 void BringToFront(QWidget& window);
 // A file name typed or chosen by the user, whole, as the file code takes it.
 std::filesystem::path LocalPath(const QString& name);
+// text as a tooltip that Qt shows as it is: a tooltip guesses whether its
+// text is markup, so a name such as "<img src=...>" goes in escaped.
+QString PlainToolTip(const QString& text);
+// text as a menu entry shows it: an ampersand in a file name is not a shortcut.
+QString PlainMenuText(const QString& text);
 // Text from the engine and the file code, which speak UTF-8.
 QString FromUtf8(std::string_view text);
 QStringList FromUtf8(const std::vector<std::string>& texts);

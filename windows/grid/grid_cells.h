@@ -4,6 +4,7 @@
 // and its editors. Only the grid itself uses them.
 
 #include "string_grid.h"
+#include "window_parts.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -130,6 +131,7 @@ class GridCells : public QAbstractTableModel {
         case Qt::ForegroundRole:
             return m_grid.m_colours.text;
         case Qt::ToolTipRole:
+            return PlainToolTip(m_grid.cellNote(column, row));
         case Qt::AccessibleDescriptionRole:
             return m_grid.cellNote(column, row);
         default:
