@@ -24,7 +24,10 @@ double Quotient(const mpz_class& a, const mpz_class& b) {
 
 std::string Bytes(double bytes) {
     std::array<char, 32> text{};
-    if (bytes >= 1024.0 * 1024 * 1024) {
+    constexpr double TiB = 1024.0 * 1024 * 1024 * 1024;
+    if (bytes >= TiB) {
+        std::snprintf(text.data(), text.size(), "%.1f TiB", bytes / TiB);
+    } else if (bytes >= 1024.0 * 1024 * 1024) {
         std::snprintf(text.data(), text.size(), "%.1f GiB", bytes / (1024.0 * 1024 * 1024));
     } else {
         std::snprintf(text.data(), text.size(), "%.0f MiB", std::ceil(bytes / (1024.0 * 1024)));
