@@ -231,3 +231,32 @@ TEST_F(CliTest, ACouncilWithoutProposalsHasNothingToTrade) {
 
 } // namespace
 } // namespace concordix
+
+namespace concordix {
+namespace {
+
+using testing::CliTest;
+using testing::Outcome;
+using testing::RunCli;
+using testing::ThreeLobbyFile;
+
+// A classic table is the council of the weights the negotiation stores.
+TEST_F(CliTest, AClassicTableIsTheCouncilOfItsStoredWeights) {
+    // Weights 2, 2 and 3: each lobby swings the two pairs it is in.
+    const Outcome three = RunCli({"--power", "--json", "--lobbies", "3", "--proposals", "2",
+                                  Write("three.txt", ThreeLobbyFile)});
+    ASSERT_EQ(three.exitCode, 0) << three.err;
+    EXPECT_NE(three.out.find("\"banzhaf_swings\": [2, 2, 2], "), std::string::npos) << three.out;
+    EXPECT_NE(three.out.find("\"shapley_shubik_exact\": [\"1/3\", \"1/3\", \"1/3\"]"),
+              std::string::npos);
+    // 200 counts as -56: power is not defined, and the warning says why.
+    const Outcome narrowed = RunCli({"--power", "--json", "--lobbies", "2", "--proposals", "1",
+                                     Write("narrowed.txt", "  5  200\r\n  -5  1\r\n")});
+    ASSERT_EQ(narrowed.exitCode, 0) << narrowed.err;
+    EXPECT_EQ(narrowed.err, "concordix-run: warning: the weight of lobby 1 is 200 and counts as -56\n");
+    EXPECT_NE(narrowed.out.find("\"weights\": [-56, 1], "), std::string::npos) << narrowed.out;
+    EXPECT_NE(narrowed.out.find("\"power\": null}\n"), std::string::npos) << narrowed.out;
+}
+
+} // namespace
+} // namespace concordix
