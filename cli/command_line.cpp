@@ -168,6 +168,11 @@ CommandLine::CommandLine() : app(std::string(Description), "concordix-run") {
     operands = app.add_option("OPERANDS")->expected(EveryOperand, EveryOperand)->group("");
 }
 
+bool IsOptionName(std::string_view name) {
+    return std::any_of(OptionTable.begin(), OptionTable.end(),
+                       [name](const OptionEntry& e) { return e.name == name; });
+}
+
 std::string_view ValueNeeded(std::string_view option) {
     const auto entry = std::find_if(OptionTable.begin(), OptionTable.end(),
                                     [option](const OptionEntry& e) { return e.name == option; });

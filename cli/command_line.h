@@ -18,6 +18,9 @@ struct CommandLine {
     CLI::Option* operands = nullptr;
 };
 
+// Whether name ("--json") is one of the runner's options.
+bool IsOptionName(std::string_view name);
+
 // What the value of option should have been when it is missing ("a count");
 // empty for an option that takes no value.
 std::string_view ValueNeeded(std::string_view option);
