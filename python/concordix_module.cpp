@@ -208,6 +208,7 @@ PYBIND11_MODULE(concordix, module) {
     using namespace concordix::python;
     module.doc() = "Concordix: negotiations between lobbies about municipal proposals, run, "
                    "analysed and put under other rules as concordix-run does.";
+    module.attr("__version__") = CONCORDIX_VERSION;
 
     py::class_<Table>(module, "Table",
                       "Opinions (a row per lobby, an opinion per proposal) and a weight per "

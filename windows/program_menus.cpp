@@ -250,9 +250,12 @@ void ProgramMenus::about() {
         QStringLiteral("Concordix %1\n\nSimulates negotiations between lobbies about municipal "
                        "proposals: each proposal decided by weighted vote, each lobby's "
                        "satisfaction, and the exchanges of votes between them.\n\n"
-                       "Copyright 2026 the Concordix developers. All rights reserved.\n"
-                       "Built with Qt %2, used under the GNU Lesser General Public "
-                       "License version 3.")
+                       "Copyright 2026 the Concordix developers. Released under the MIT "
+                       "licence: see the file LICENSE.\n\n"
+                       "Built with Qt %2 and GMP, both linked dynamically and used under the "
+                       "GNU Lesser General Public License version 3; Qt Charts, which draws "
+                       "the charts, under the GNU General Public License version 3. "
+                       "THIRD-PARTY.md lists every library and its licence.")
             .arg(QStringLiteral(CONCORDIX_VERSION), QString::fromLatin1(qVersion())));
 }
 

@@ -191,7 +191,13 @@ TEST_F(ProgramMenusTest, AboutGivesTheVersionAndTheLicence) {
     action("About Concordix").trigger();
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed.first().startsWith("Concordix " CONCORDIX_VERSION));
-    EXPECT_TRUE(messages.informed.first().contains("Lesser General Public License"));
+    const QString& about = messages.informed.first();
+    EXPECT_TRUE(about.contains("Released under the MIT licence"));
+    EXPECT_FALSE(about.contains("All rights reserved"));
+    for (const char* library : {"Qt ", "GMP"})
+        EXPECT_TRUE(about.contains(library)) << library;
+    EXPECT_TRUE(about.contains("GNU Lesser General Public License version 3"));
+    EXPECT_TRUE(about.contains("Qt Charts")); // under the GPL, not the LGPL
 }
 
 } // namespace

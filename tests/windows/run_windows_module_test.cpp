@@ -2,6 +2,7 @@
 // loaded when one of them is first needed, with Qt Charts and OpenGL.
 #include "analysis_window.h"
 #include "data_session.h"
+#include "module_loader.h"
 #include "offscreen_screen.h"
 #include "recorded_messages.h"
 #include "startup.h"
@@ -46,6 +47,22 @@ TEST(RunWindowsModule, ChartsAreMappedOnlyOnceTheResultsAreShown) {
     EXPECT_EQ(&analysis, windows.analysisWindow());
     EXPECT_TRUE(analysis.isVisible());
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A program of the build tree finds the modules built beside the others; an
+// installed one looks only where it is installed, never in the folder it was
+// built in (a package built in /tmp would otherwise load what anyone puts there).
+TEST(RunWindowsModule, OnlyAProgramOfTheBuildTreeLooksInTheBuildTree) {
+    const QStringList fromBuildTree = ModuleFolders(QCoreApplication::applicationDirPath());
+    ASSERT_EQ(fromBuildTree.size(), 4);
+    const QString builtModules = fromBuildTree.last();
+    EXPECT_TRUE(QFile::exists(builtModules + QStringLiteral("/libconcordix_views.so")));
+
+    for (const QString& installed : {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
+        const QStringList folders = ModuleFolders(installed);
+        EXPECT_EQ(folders.size(), 3) << installed.toStdString();
+        EXPECT_FALSE(folders.contains(builtModules)) << installed.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "module_loader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
@@ -9,14 +10,20 @@
 
 namespace concordix {
 
+QStringList ModuleFolders(const QString& programFolder) {
+    // Beside the program first, so that a copy of both works where it lies.
+    QStringList folders{programFolder,
+                        programFolder + QStringLiteral("/../" CONCORDIX_LIBDIR "/concordix"),
+                        QStringLiteral(CONCORDIX_FULL_LIBDIR "/concordix")};
+    const QString buildTree =
+        QDir(QStringLiteral(CONCORDIX_BUILD_TREE)).canonicalPath().append(QLatin1Char('/'));
+    if (QDir(programFolder).canonicalPath().append(QLatin1Char('/')).startsWith(buildTree))
+        folders << QStringLiteral(CONCORDIX_BUILT_MODULE_DIR);
+    return folders;
+}
+
 QFunctionPointer LoadModuleEntry(const QString& file, const char* entry, const QString& need) {
-    const QString program = QCoreApplication::applicationDirPath();
-    // Beside the program, where it is installed, or where it was built: the
-    // program's own folder first, so that a copy of both works where it lies.
-    const QStringList folders{program,
-                              program + QStringLiteral("/../" CONCORDIX_LIBDIR "/concordix"),
-                              QStringLiteral(CONCORDIX_FULL_LIBDIR "/concordix"),
-                              QStringLiteral(CONCORDIX_BUILT_MODULE_DIR)};
+    const QStringList folders = ModuleFolders(QCoreApplication::applicationDirPath());
     QStringList unloadable;
     for (const QString& folder : folders) {
         const QString path = folder + QLatin1Char('/') + file;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace concordix {
@@ -10,8 +11,14 @@ namespace concordix {
 // (libconcordix_print.so) and the windows that show runs, with their charts
 // (libconcordix_views.so).
 //
-// The function entry of the module file, loaded from beside the program, from
-// the installed library folder, or from the build tree. Throws
+// The folders a program in programFolder looks for its modules in, in order:
+// its own, the installed library folder, and the build tree's, but only for a
+// program of the build tree itself (the tests): an installed program never
+// loads a module from the folder it was once built in, which may be anyone's.
+QStringList ModuleFolders(const QString& programFolder);
+
+// The function entry of the module file, loaded from the first of
+// ModuleFolders(the program's folder) that holds it. Throws
 // std::runtime_error saying what needs it (need: "Printing and SVG pictures")
 // and where it was looked for, or why it does not load.
 QFunctionPointer LoadModuleEntry(const QString& file, const char* entry, const QString& need);
