@@ -13,7 +13,7 @@ const std::string_view UsageLine =
     "usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR] [--analysis ...]\n"
     "                     [--rules ...] FILE\n"
     "   or: concordix-run --merge PART...      (--help lists every option)\n";
-const std::string HelpText = CommandLine().app.help();
+std::string HelpText() { return CommandLine(CommandLineUse::Help).app.help(); }
 
 namespace {
 
@@ -174,7 +174,7 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
         if (!problem) problem = std::move(text);
     };
     const std::vector<std::string> words = SplitValues(args, problem);
-    CommandLine commandLine;
+    CommandLine commandLine(CommandLineUse::Run, words);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(words.rbegin(), words.rend());
     bool helpAsked = false;
@@ -186,7 +186,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
         // Only a value option given last lacks its value; everything before it was read.
         fail(words.back() + " needs " + std::string(ValueNeeded(words.back())));
     }
-    helpAsked = helpAsked || commandLine.app.get_help_ptr()->count() > 0;
+    const CLI::Option* helpOption = commandLine.app.get_help_ptr();
+    helpAsked = helpAsked || (helpOption != nullptr && helpOption->count() > 0);
 
     StudyOptions study;
     RulesOptions rules;

@@ -43,15 +43,15 @@ TEST(CommandLineHelp, ListsEveryOptionOnceInItsGroup) {
         {"Analysis", "--threads"}, {"Analysis", "--sample-range"}, {"Rules", "--rules"},
         {"Rules", "--decision"},   {"Rules", "--orders"},          {"Parts", "--merge"},
     };
-    EXPECT_EQ(OptionsByGroup(HelpText), expected) << HelpText;
+    EXPECT_EQ(OptionsByGroup(HelpText()), expected) << HelpText();
     // Each option shows the value it takes.
     for (const std::string_view shown :
          {"  --lobbies L ", "  --csv DIR ", "  --sample-range FIRST:COUNT\n", "  --decision RULE ",
           "  --merge PART... "}) {
-        EXPECT_NE(HelpText.find(shown), std::string::npos) << shown;
+        EXPECT_NE(HelpText().find(shown), std::string::npos) << shown;
     }
-    EXPECT_TRUE(HelpText.starts_with("Usage: concordix-run ")) << HelpText;
-    EXPECT_TRUE(HelpText.ends_with("2 for wrong arguments.\n")) << HelpText;
+    EXPECT_TRUE(HelpText().starts_with("Usage: concordix-run ")) << HelpText();
+    EXPECT_TRUE(HelpText().ends_with("2 for wrong arguments.\n")) << HelpText();
 }
 
 // Written differently, the same request: each pair gives the same run.
@@ -212,7 +212,7 @@ TEST_F(CliTest, HelpBesideSoundOptionsPrintsTheHelp) {
                                                  {"--samples", "5", "--help"}}) {
         const Outcome run = RunCli(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, HelpText);
+        EXPECT_EQ(run.out, HelpText());
     }
 }
 

@@ -209,7 +209,7 @@ TEST_F(CliTest, CountsAboveTheLimitsAreRectified) {
 TEST_F(CliTest, HelpGoesToStandardOutput) {
     const Outcome run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, HelpText);
+    EXPECT_EQ(run.out, HelpText());
     EXPECT_EQ(run.err, "");
     // Beside a mistake in the rest, --help is a usage error like any other.
     const Outcome mistaken = RunCli({"--lobbies", "x", "--bogus", "--help"});
