@@ -27,7 +27,9 @@ class DescriptorInput : public std::streambuf {
 
     int m_fd;
     std::function<bool()> m_keepWaiting;
-    std::array<char, 65536> m_buffer{};
+    // Not zeroed: read() fills what is used of it, and the runner makes one
+    // for every run, which reads standard input only for FILE "-".
+    std::array<char, 65536> m_buffer;
 };
 
 } // namespace concordix
