@@ -15,22 +15,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string CountOption(CountKind kind) {
-    return kind == CountKind::Lobbies ? "--lobbies" : "--proposals";
+std::string CountName(const GivenCounts& counts, CountKind kind) {
+    return std::string(kind == CountKind::Lobbies ? counts.lobbiesName : counts.proposalsName);
+}
+
+// "--lobbies 3", or "lobbies=3" for a name that takes its value after '='.
+std::string GivenCount(std::string_view name, std::int32_t count) {
+    return std::string(name) + (name.ends_with('=') ? "" : " ") + std::to_string(count);
 }
 
 // The named file's counts against those given, which it must match.
 std::optional<std::string> CountMismatch(const GivenCounts& counts, const DataTable& table) {
-    const auto check = [](const std::optional<std::int32_t>& given, int found, const char* option,
-                          const char* what) -> std::optional<std::string> {
+    const auto check = [](const std::optional<std::int32_t>& given, int found,
+                          std::string_view name, const char* what) -> std::optional<std::string> {
         if (!given || *given == found) return std::nullopt;
-        return std::string(option) + " " + std::to_string(*given) +
-               " does not match the file, which holds " + std::to_string(found) + " " + what;
+        return GivenCount(name, *given) + " does not match the file, which holds " +
+               std::to_string(found) + " " + what;
     };
-    if (auto problem = check(counts.lobbies, table.lobbyCount, "--lobbies", "lobbies")) {
+    if (auto problem = check(counts.lobbies, table.lobbyCount, counts.lobbiesName, "lobbies")) {
         return problem;
     }
-    return check(counts.proposals, table.proposalCount, "--proposals", "proposals");
+    return check(counts.proposals, table.proposalCount, counts.proposalsName, "proposals");
 }
 
 InputProblem CannotRead(std::string_view file, const FileNotOpened& failure) {
@@ -50,7 +55,7 @@ std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const 
     // Refused before the file is read; a count not given is not negative.
     if (const auto negative =
             FindNegativeCount(counts.lobbies.value_or(0), counts.proposals.value_or(0))) {
-        return InputProblem{InputProblemKind::BadCounts, CountOption(negative->kind) +
+        return InputProblem{InputProblemKind::BadCounts, CountName(counts, negative->kind) +
                                                              " needs a count of 0 or more, not " +
                                                              std::to_string(negative->value)};
     }
@@ -70,10 +75,18 @@ std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const 
     std::int32_t lobbies = counts.lobbies.value_or(0);
     std::int32_t proposals = counts.proposals.value_or(0);
     if (format == DataFormat::Classic) {
-        if (!counts.lobbies)
-            return InputProblem{InputProblemKind::BadCounts, "--lobbies is missing"};
-        if (!counts.proposals) {
-            return InputProblem{InputProblemKind::BadCounts, "--proposals is missing"};
+        if (!counts.lobbies || !counts.proposals) {
+            // A file that cannot be read says so before its counts are asked for.
+            if (!fromInput) {
+                if (const BytesOrFailure read = ReadWholeFile(name);
+                    const auto* failure = std::get_if<FileNotOpened>(&read)) {
+                    return CannotRead(file, *failure);
+                }
+            }
+            return InputProblem{
+                InputProblemKind::BadCounts,
+                std::string(counts.lobbies ? counts.proposalsName : counts.lobbiesName) +
+                    " is missing"};
         }
         // Negative counts were refused above: only the cuts remain to be told.
         static_cast<void>(LimitCounts(lobbies, proposals,

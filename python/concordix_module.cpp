@@ -3,6 +3,7 @@
 
 #include "analysis_json.h"
 #include "decision_rule.h"
+#include "descriptor_input.h"
 #include "interruptible.h"
 #include "json_output.h"
 #include "names.h"
@@ -12,7 +13,9 @@
 
 #include <pybind11/pybind11.h>
 
-#include <iostream>
+#include <unistd.h>
+
+#include <istream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -50,19 +53,45 @@ std::optional<std::int32_t> CountOf(const char* argument, const py::object& coun
     return CountNumber(argument, count);
 }
 
+// The path's bytes as Python's own open() takes them: a text, bytes or a
+// path object, refused as open() refuses it (a NUL byte is a ValueError).
+std::string FileSystemName(const py::object& path) {
+    PyObject* converted = nullptr;
+    if (PyUnicode_FSConverter(path.ptr(), &converted) == 0) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(converted);
+}
+
 Table Read(const py::object& path, const py::object& lobbies, const py::object& proposals) {
-    // The name's bytes as the system knows them, whatever their encoding.
-    const std::string file = py::bytes(py::module_::import("os").attr("fsencode")(path));
-    const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals)};
+    const std::string file = FileSystemName(path);
+    if (file.empty()) {
+        throw py::value_error("the file name is empty; give a file name, or \"-\" for standard "
+                              "input");
+    }
+    const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals),
+                             "lobbies=", "proposals="};
     Table table;
-    std::variant<DataTable, InputProblem> input =
-        ReadRunInput(file, counts, std::cin,
-                     [&table](Warning warning) { table.warnings.push_back(std::move(warning)); });
-    if (const auto* problem = std::get_if<InputProblem>(&input)) {
+    // Standard input is waited for with the GIL released; Ctrl+C ends the wait.
+    bool interrupted = false;
+    DescriptorInput input(STDIN_FILENO, [&interrupted] {
+        const py::gil_scoped_acquire acquire;
+        interrupted = PyErr_CheckSignals() != 0;
+        return !interrupted;
+    });
+    std::istream in(&input);
+    std::variant<DataTable, InputProblem> read;
+    {
+        const py::gil_scoped_release release;
+        read = ReadRunInput(file, counts, in, [&table](Warning warning) {
+            table.warnings.push_back(std::move(warning));
+        });
+    }
+    // The handler's exception (KeyboardInterrupt) is still set: raised now.
+    if (interrupted) throw py::error_already_set();
+    if (const auto* problem = std::get_if<InputProblem>(&read)) {
         if (problem->kind == InputProblemKind::CannotRead) RaiseOSError(problem->message);
         throw py::value_error(problem->message);
     }
-    table.data = std::get<DataTable>(std::move(input));
+    table.data = std::get<DataTable>(std::move(read));
     return table;
 }
 
@@ -111,11 +140,13 @@ py::object Analyze(const Table& table, const py::object& samples, const py::obje
     study.settings.noise = WholeNumber("noise", noise, 0, MaxNoise);
     study.settings.seed = SeedNumber("seed", seed);
     const int threadCount = ThreadsOf(threads);
-    const std::unique_ptr<RunResult> result = Simulated(table);
+    // The study owns what it reads: stopped, it may end after this call has returned.
+    const std::shared_ptr<const RunResult> result = Simulated(table);
     const RunAnalysis analysis = StartingThreads(threadCount, StudyThreadsFailure, [&] {
-        return RunInterruptibly([&](std::stop_token stop) {
-            return AnalyzeRunStudy(*result, table.data, study, threadCount, std::move(stop));
-        });
+        return RunInterruptibly(
+            [result, data = table.data, study, threadCount](std::stop_token stop) {
+                return AnalyzeRunStudy(*result, data, study, threadCount, std::move(stop));
+            });
     });
     return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
 }
@@ -124,9 +155,11 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
                  const py::object& seed, const py::object& threads) {
     if (!py::isinstance<py::str>(decision)) {
         throw py::value_error("decision must be a text such as \"quota:2/3\", not " +
-                              std::string(py::repr(decision)));
+                              ShowUnprintable(std::string(py::repr(decision))));
     }
-    std::variant<DecisionRule, std::string> rule = ParseDecisionRule(decision.cast<std::string>());
+    // Lone surrogates pass as they are, for the rule's message to show them escaped.
+    const std::string text = py::bytes(decision.attr("encode")("utf-8", "surrogatepass"));
+    std::variant<DecisionRule, std::string> rule = ParseDecisionRule(text);
     if (const auto* problem = std::get_if<std::string>(&rule)) {
         throw py::value_error("decision: " + *problem);
     }
@@ -136,8 +169,8 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
     settings.seed = SeedNumber("seed", seed);
     const int threadCount = ThreadsOf(threads);
     const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
-        return RunInterruptibly([&](std::stop_token stop) {
-            return AnalyzeRunRules(table.data, settings, threadCount, std::move(stop));
+        return RunInterruptibly([data = table.data, settings, threadCount](std::stop_token stop) {
+            return AnalyzeRunRules(data, settings, threadCount, std::move(stop));
         });
     });
     return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
