@@ -1,5 +1,7 @@
 #include "decision_rule.h"
 
+#include "names.h"
+
 #include <charconv>
 #include <cstdint>
 
@@ -69,7 +71,7 @@ std::string DecisionRuleProblem(const DecisionRule& rule) {
 }
 
 std::variant<Share, std::string> ParseShare(std::string_view text) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = QuotedText(text);
     const std::size_t slash = text.find('/');
     const std::string_view numerator = text.substr(0, slash);
     const std::string_view denominator = slash == text.npos ? "" : text.substr(slash + 1);
@@ -94,7 +96,7 @@ std::variant<DecisionRule, std::string> ParseDecisionRule(std::string_view text)
     const std::string_view word = text.substr(0, colon);
     const std::string_view shares = colon == text.npos ? "" : text.substr(colon + 1);
     const std::string expected =
-        "a rule is majority, quota:N/D or double:N1/D1:N2/D2, not \"" + std::string(text) + "\"";
+        "a rule is majority, quota:N/D or double:N1/D1:N2/D2, not " + QuotedText(text);
     if (word == "majority" && colon == text.npos) return DecisionRule{};
     if (word == "quota" && colon != text.npos) {
         std::variant<Share, std::string> weight = ParseShare(shares);

@@ -267,7 +267,8 @@ ComputeRobustness(const DataTable& table, const RobustnessSettings& settings, Sa
     RunOnThreads(workerSums.size(), [&](std::size_t worker) {
         SampleRunner runner(committed, settings);
         while (const std::optional<ChunkQueue::Chunk> chunk = chunks.next()) {
-            for (std::int64_t k = chunk->first; k < chunk->end; ++k) runner.run(range.first + k);
+            for (std::int64_t k = chunk->first; k < chunk->end && !chunks.stopped(); ++k)
+                runner.run(range.first + k);
             if (samplesDone != nullptr) *samplesDone += chunk->end - chunk->first;
         }
         workerSums[worker] = runner.sums();

@@ -215,7 +215,7 @@ std::optional<OrdersSummary> TradeInRandomOrders(const Council& council, const D
     RunOnThreads(workerEnds.size(), [&](std::size_t worker) {
         std::map<Decisions, std::int64_t> ends;
         while (const std::optional<ChunkQueue::Chunk> batch = batches.next()) {
-            for (std::int64_t k = batch->first; k < batch->end; ++k) {
+            for (std::int64_t k = batch->first; k < batch->end && !batches.stopped(); ++k) {
                 SampleGenerator random(seed, static_cast<std::uint64_t>(k));
                 ++ends[trading.inRandomOrder(random)];
             }

@@ -23,6 +23,9 @@ class ChunkQueue {
 
     // The next chunk; none once every chunk is handed out or stop is requested.
     std::optional<Chunk> next();
+    // Whether stop is requested: asked between the items of a chunk too, so
+    // that a thousand threads, each in the middle of its chunk, stop at once.
+    bool stopped() const { return m_stop.stop_requested(); }
     // The threads worth running when `threads` are offered: at least one, and
     // no more than there are chunks.
     std::size_t workersFor(int threads) const;

@@ -164,9 +164,14 @@ class HelpLayout : public CLI::Formatter {
 
 } // namespace
 
-CommandLine::CommandLine() : app(std::string(Description), "concordix-run") {
-    app.formatter(std::make_shared<HelpLayout>());
-    app.footer(std::string(ExitStatus));
+CommandLine::CommandLine(CommandLineUse use, std::span<const std::string> words) {
+    const bool help = use == CommandLineUse::Help;
+    if (help) {
+        app.name("concordix-run");
+        app.description(std::string(Description));
+        app.formatter(std::make_shared<HelpLayout>());
+        app.footer(std::string(ExitStatus));
+    }
     // The runner names unknown options and tells a repeated option itself.
     app.allow_extras();
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -174,19 +179,25 @@ CommandLine::CommandLine() : app(std::string(Description), "concordix-run") {
     app.set_help_flag();
     for (const OptionEntry& entry : OptionTable) {
         const std::string name(entry.name);
-        const std::string help(entry.help);
+        if (!help && std::find(words.begin(), words.end(), name) == words.end()) continue;
+        const std::string text = help ? std::string(entry.help) : std::string();
         CLI::Option* option = nullptr;
         if (name == "--help") {
-            option = app.set_help_flag(name, help);
+            option = app.set_help_flag(name, text);
         } else if (entry.needed.empty()) {
-            option = app.add_flag(name, help);
+            option = app.add_flag(name, text);
         } else {
-            option = app.add_option(name, help)->expected(1);
+            option = app.add_option(name, text)->expected(1);
         }
-        option->group(std::string(entry.group))->option_text(std::string(entry.value));
+        if (help) option->group(std::string(entry.group))->option_text(std::string(entry.value));
     }
     // The range form of expected() keeps an operand such as "[a,b]" whole.
     operands = app.add_option("OPERANDS")->expected(EveryOperand, EveryOperand)->group("");
+}
+
+bool IsOptionName(std::string_view name) {
+    return std::any_of(OptionTable.begin(), OptionTable.end(),
+                       [name](const OptionEntry& e) { return e.name == name; });
 }
 
 std::string_view ValueNeeded(std::string_view option) {

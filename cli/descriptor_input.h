@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <streambuf>
 
 namespace concordix {
@@ -11,14 +12,24 @@ namespace concordix {
 // (a closed descriptor, a folder) for the end of an empty input.
 class DescriptorInput : public std::streambuf {
   public:
-    explicit DescriptorInput(int fd) : m_fd(fd) {}
+    // While no byte has come, keepWaiting (if given) is asked about every
+    // WaitStepMilliseconds whether to go on waiting; false fails the read as
+    // interrupted (EINTR).
+    static constexpr int WaitStepMilliseconds = 50;
+    explicit DescriptorInput(int fd, std::function<bool()> keepWaiting = {})
+        : m_fd(fd), m_keepWaiting(std::move(keepWaiting)) {}
 
   protected:
     int_type underflow() override;
 
   private:
+    void waitForBytes() const;
+
     int m_fd;
-    std::array<char, 65536> m_buffer{};
+    std::function<bool()> m_keepWaiting;
+    // Not zeroed: read() fills what is used of it, and the runner makes one
+    // for every run, which reads standard input only for FILE "-".
+    std::array<char, 65536> m_buffer;
 };
 
 } // namespace concordix

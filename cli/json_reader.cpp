@@ -80,9 +80,17 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
           m_hugeNumbers(hugeNumbers), m_reached(readable.data()) {}
 
     bool read() {
-        return Json::sax_parse(ReadingIterator(m_readable.data(), &m_reached),
-                               ReadingIterator(m_readable.data() + m_readable.size(), &m_reached),
-                               this);
+        if (!Json::sax_parse(ReadingIterator(m_readable.data(), &m_reached),
+                             ReadingIterator(m_readable.data() + m_readable.size(), &m_reached),
+                             this)) {
+            return false;
+        }
+        // The library takes a NUL byte for the end of the text: only blanks
+        // may follow the value, up to the real end.
+        std::size_t after = m_tokenEnd;
+        while (after < m_text.size() && IsBlank(m_text[after])) ++after;
+        if (after < m_text.size()) return fail(after, "the value ends before " + found(after));
+        return true;
     }
     JsonValue& root() { return m_root; }
     const std::optional<JsonError>& error() const { return m_error; }
@@ -361,8 +369,11 @@ class TreeBuilder : public nlohmann::json_sax<Json> {
 } // namespace
 
 std::variant<JsonValue, JsonError> ParseJson(std::string_view text, std::size_t maxValues) {
-    // Skipped here rather than by the library, so that it takes no column.
+    // Skipped here rather than by the library, so that it takes no column;
+    // the library would skip a second one too, which no text holds.
     if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    if (text.starts_with(ByteOrderMark))
+        return JsonError{{1, 1}, "expected a value, found the byte \\xEF"};
     std::map<std::size_t, std::string> hugeNumbers;
     std::string readable(text);
     while (true) {

@@ -1,7 +1,6 @@
 #include "options.h"
 
 #include "command_line.h"
-#include "integer_text.h"
 #include "names.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@ const std::string_view UsageLine =
     "usage: concordix-run [--lobbies L --proposals N] [--json] [--csv DIR] [--analysis ...]\n"
     "                     [--rules ...] FILE\n"
     "   or: concordix-run --merge PART...      (--help lists every option)\n";
-const std::string HelpText = CommandLine().app.help();
+std::string HelpText() { return CommandLine(CommandLineUse::Help).app.help(); }
 
 namespace {
 
@@ -62,18 +61,17 @@ std::optional<Number> ParseInRange(std::string_view option, std::string_view tex
     return std::nullopt;
 }
 
-// A count as given. A whole number above the 32-bit range, however large, is
-// taken as the largest, which the count rules then cut to the limit with a
-// warning; a negative one is refused here, where its text is known.
+// A count as given, in digits as every number of the command line: no
+// blanks, no sign. A count above the 32-bit range, however large, is taken as
+// the largest, which the count rules then cut to the limit with a warning; a
+// negative one is refused here, where its text is known.
 std::optional<std::int32_t> ParseCount(const std::string& option, std::string_view text,
                                        std::string& problem) {
-    if (const std::optional<std::int32_t> count = ParseInteger(text)) return count;
-    std::string_view digits = TrimBlanks(text);
-    const bool negative = digits.starts_with('-');
-    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = negative ? text.substr(1) : text;
     const bool whole =
         !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-    if (whole && !negative) return INT32_MAX;
+    if (whole && !negative) return ParseWhole<std::int32_t>(text).value_or(INT32_MAX);
     problem = option + (whole ? " needs a count of 0 or more, not " + ShowUnprintable(text)
                               : " needs an integer count, not " + QuotedText(text));
     return std::nullopt;
@@ -147,41 +145,74 @@ std::string ReadValue(const std::string& name, const std::string& value, Options
 
 } // namespace
 
+namespace {
+
+// The arguments as CLI11 is to read them: an option written with '=' takes
+// exactly what follows it, an empty value included, so it is handed over as
+// the option and its value; a switch written with '=' is refused here.
+// Everything after "--" stays as it is.
+std::vector<std::string> SplitValues(std::span<const std::string_view> args,
+                                     std::optional<std::string>& problem) {
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string_view arg = args[k];
+        if (arg == "--") {
+            words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(k), args.end());
+            break;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (!arg.starts_with("--") || equals == arg.npos || !IsOptionName(name)) {
+            words.emplace_back(arg);
+            // A value given apart is taken whatever it looks like.
+            if (equals == arg.npos && !ValueNeeded(arg).empty() && k + 1 < args.size())
+                words.emplace_back(args[++k]);
+            continue;
+        }
+        if (ValueNeeded(name).empty()) {
+            if (!problem)
+                problem = std::string(name) + " takes no value, not " +
+                          QuotedText(arg.substr(equals + 1));
+            continue;
+        }
+        words.emplace_back(name);
+        words.emplace_back(arg.substr(equals + 1));
+    }
+    return words;
+}
+
+} // namespace
+
 ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     Options options;
-    CommandLine commandLine;
+    std::optional<std::string> problem;
+    const auto fail = [&problem](std::string text) {
+        if (!problem) problem = std::move(text);
+    };
+    const std::vector<std::string> words = SplitValues(args, problem);
+    CommandLine commandLine(CommandLineUse::Run, words);
     // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    std::optional<std::string> missingValue;
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    bool helpAsked = false;
     try {
         commandLine.app.parse(std::move(reversed));
     } catch (const CLI::CallForHelp&) {
-        options.help = true;
-        return options;
+        helpAsked = true;
     } catch (const CLI::ArgumentMismatch&) {
-        // Only a value option given last lacks its value ("--csv" or
-        // "--csv="); everything before it was read.
-        const std::string_view last = args.back();
-        const std::string_view name = last.substr(0, last.find('='));
-        missingValue = std::string(name) + " needs " + std::string(ValueNeeded(name));
+        // Only a value option given last lacks its value; everything before it was read.
+        fail(words.back() + " needs " + std::string(ValueNeeded(words.back())));
     }
-    if (commandLine.app.get_help_ptr()->count() > 0) {
-        options.help = true;
-        return options;
-    }
+    const CLI::Option* helpOption = commandLine.app.get_help_ptr();
+    helpAsked = helpAsked || (helpOption != nullptr && helpOption->count() > 0);
 
     StudyOptions study;
     RulesOptions rules;
     PowerOptions power;
     bool powerGiven = false;
-    std::optional<std::string> problem;
     // Options that take a value or work only with --analysis, in the order given.
     std::vector<std::string> given;
     bool analysisGiven = false;
     bool rulesGiven = false;
-    const auto fail = [&problem](std::string text) {
-        if (!problem) problem = std::move(text);
-    };
     const auto wasGiven = [&given](std::string_view option) {
         return std::find(given.begin(), given.end(), option) != given.end();
     };
@@ -192,9 +223,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
         if (option == commandLine.operands) continue;
         const std::string name = option->get_name();
         const std::string& value = option->results()[valuesRead[option]++];
+        if (name == "--help") continue;
         if (ValueNeeded(name).empty()) {
-            // A flag's value, as CLI11 records it, is "true" unless one was given after '='.
-            if (value != "true") fail(name + " takes no value, not " + QuotedText(value));
             if (name == "--merge") {
                 options.merge = true;
                 continue;
@@ -215,24 +245,28 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     }
     // A word that begins with '-' before "--", and is no option's value, is an
     // option: CLI11 would take "-5" or "---x" as FILE.
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string_view arg = args[k];
-        if (arg == "--") break;
-        if (arg.size() < 2 || arg.front() != '-') continue;
-        if (arg.find('=') == std::string_view::npos && !ValueNeeded(arg).empty()) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string_view word = words[k];
+        if (word == "--") break;
+        if (word.size() < 2 || word.front() != '-') continue;
+        if (!ValueNeeded(word).empty()) {
             ++k; // its value, taken as it is
             continue;
         }
-        if (arg[1] != '-' || (arg.size() > 2 && arg[2] == '-'))
-            fail("unknown option " + ShowUnprintable(arg));
+        if (word[1] != '-' || (word.size() > 2 && word[2] == '-'))
+            fail("unknown option " + ShowUnprintable(word));
     }
     // CLI11 keeps the unknown options and then the "--" that ended the options.
     if (const std::vector<std::string> unknown = commandLine.app.remaining();
         !unknown.empty() && unknown.front() != "--") {
         fail("unknown option " + ShowUnprintable(unknown.front()));
     }
-    if (missingValue) fail(std::move(*missingValue));
     if (problem) return *problem;
+    // Only a command line without a fault in its words prints the help.
+    if (helpAsked) {
+        options.help = true;
+        return options;
+    }
     std::vector<std::string> operands = commandLine.operands->results();
 
     if (options.merge) {

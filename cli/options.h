@@ -19,8 +19,9 @@ inline constexpr std::string_view ProgramName = "concordix-run";
 // FILE standing for standard input.
 inline constexpr std::string_view StandardInputName = "-";
 extern const std::string_view UsageLine;
-// What --help prints, the options in their groups.
-extern const std::string HelpText;
+// What --help prints, the options in their groups; made when asked for, so
+// that a run does not pay for it.
+std::string HelpText();
 
 // The robustness study of --analysis, each option checked against its range.
 struct StudyOptions {

@@ -18,20 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string CountOption(CountKind kind) {
-    return kind == CountKind::Lobbies ? "--lobbies" : "--proposals";
+std::string CountName(const GivenCounts& counts, CountKind kind) {
+    return std::string(kind == CountKind::Lobbies ? counts.lobbiesName : counts.proposalsName);
+}
+
+// "--lobbies 3", or "lobbies=3" for a name that takes its value after '='.
+std::string GivenCount(std::string_view name, std::int32_t count) {
+    return std::string(name) + (name.ends_with('=') ? "" : " ") + std::to_string(count);
 }
 
 // The named file's counts against those given, which it must match.
 std::optional<std::string> CountMismatch(const GivenCounts& counts, int lobbies, int proposals) {
-    const auto check = [](const std::optional<std::int32_t>& given, int found, const char* option,
-                          const char* what) -> std::optional<std::string> {
+    const auto check = [](const std::optional<std::int32_t>& given, int found,
+                          std::string_view name, const char* what) -> std::optional<std::string> {
         if (!given || *given == found) return std::nullopt;
-        return std::string(option) + " " + std::to_string(*given) +
-               " does not match the file, which holds " + std::to_string(found) + " " + what;
+        return GivenCount(name, *given) + " does not match the file, which holds " +
+               std::to_string(found) + " " + what;
     };
-    if (auto problem = check(counts.lobbies, lobbies, "--lobbies", "lobbies")) return problem;
-    return check(counts.proposals, proposals, "--proposals", "proposals");
+    if (auto problem = check(counts.lobbies, lobbies, counts.lobbiesName, "lobbies")) return problem;
+    return check(counts.proposals, proposals, counts.proposalsName, "proposals");
 }
 
 InputProblem CannotRead(std::string_view file, const FileNotOpened& failure) {
@@ -69,21 +74,10 @@ std::variant<InputBytes, InputProblem> ReadInputBytes(std::string_view file, std
 std::optional<InputProblem> NegativeCountProblem(const GivenCounts& counts) {
     if (const auto negative =
             FindNegativeCount(counts.lobbies.value_or(0), counts.proposals.value_or(0))) {
-        return InputProblem{InputProblemKind::BadCounts, CountOption(negative->kind) +
+        return InputProblem{InputProblemKind::BadCounts, CountName(counts, negative->kind) +
                                                              " needs a count of 0 or more, not " +
                                                              std::to_string(negative->value)};
     }
-    return std::nullopt;
-}
-
-// A classic file needs both counts: said before the file is read, where its
-// name tells its format (standard input's bytes tell it only once read).
-std::optional<InputProblem> MissingCount(const std::string_view file, const GivenCounts& counts) {
-    if (file == StandardInputName || FormatOfName(fs::path(std::string(file))) != DataFormat::Classic) {
-        return std::nullopt;
-    }
-    if (!counts.lobbies) return InputProblem{InputProblemKind::BadCounts, "--lobbies is missing"};
-    if (!counts.proposals) return InputProblem{InputProblemKind::BadCounts, "--proposals is missing"};
     return std::nullopt;
 }
 
@@ -93,10 +87,12 @@ std::variant<DataTable, InputProblem> ReadTable(const InputBytes& input, const G
     std::int32_t lobbies = counts.lobbies.value_or(0);
     std::int32_t proposals = counts.proposals.value_or(0);
     if (input.format == DataFormat::Classic) {
-        if (!counts.lobbies)
-            return InputProblem{InputProblemKind::BadCounts, "--lobbies is missing"};
-        if (!counts.proposals) {
-            return InputProblem{InputProblemKind::BadCounts, "--proposals is missing"};
+        // Asked for once the file is read: one that cannot be read says so first.
+        if (!counts.lobbies || !counts.proposals) {
+            return InputProblem{
+                InputProblemKind::BadCounts,
+                std::string(counts.lobbies ? counts.proposalsName : counts.lobbiesName) +
+                    " is missing"};
         }
         // Negative counts were refused above: only the cuts remain to be told.
         static_cast<void>(LimitCounts(lobbies, proposals,
@@ -126,7 +122,6 @@ std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const 
                                                    std::istream& in,
                                                    const std::function<void(Warning)>& tell) {
     if (auto negative = NegativeCountProblem(counts)) return *negative;
-    if (auto missing = MissingCount(file, counts)) return *missing;
     std::variant<InputBytes, InputProblem> input = ReadInputBytes(file, in);
     if (auto* problem = std::get_if<InputProblem>(&input)) return std::move(*problem);
     return ReadTable(std::get<InputBytes>(input), counts, tell);
@@ -136,7 +131,6 @@ std::variant<Council, InputProblem> ReadCouncilInput(std::string_view file,
                                                      const GivenCounts& counts, std::istream& in,
                                                      const std::function<void(Warning)>& tell) {
     if (auto negative = NegativeCountProblem(counts)) return *negative;
-    if (auto missing = MissingCount(file, counts)) return *missing;
     std::variant<InputBytes, InputProblem> read = ReadInputBytes(file, in);
     if (auto* problem = std::get_if<InputProblem>(&read)) return std::move(*problem);
     const InputBytes& input = std::get<InputBytes>(read);

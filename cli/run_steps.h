@@ -34,10 +34,13 @@ struct InputProblem {
 };
 
 // The counts given for a file: a classic file needs both, a named file gives
-// its own and must match those given.
+// its own and must match those given. Messages name them as the caller
+// takes them: the runner's options, or the module's keywords ("lobbies=").
 struct GivenCounts {
     std::optional<std::int32_t> lobbies;
     std::optional<std::int32_t> proposals;
+    std::string_view lobbiesName = "--lobbies";
+    std::string_view proposalsName = "--proposals";
 };
 
 // Reads file (in for "-") as the read-and-edit window's "Read File" does,

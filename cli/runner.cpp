@@ -269,7 +269,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     Options& options = std::get<Options>(parsed);
     if (options.help) {
         errno = 0;
-        out << HelpText;
+        out << HelpText();
         return FinishOutput(out, messages);
     }
     if (options.merge) return MergePartFiles(options, in, out, messages);

@@ -55,7 +55,9 @@ BytesOrFailure ReadWholeFile(const std::filesystem::path& name, std::uint64_t li
 
     std::string bytes;
     bytes.reserve(size);
-    std::array<char, 65536> buffer{};
+    // Not zeroed: read() fills what is used of it, and zeroing 64 KiB costs a
+    // small run as much as reading its file.
+    std::array<char, 65536> buffer;
     for (;;) {
         const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR) continue;

@@ -7,14 +7,6 @@
 
 namespace concordix {
 
-bool IsOpposed(std::int16_t a, std::int16_t b) {
-    // The rule is |a| + |b| - |a + b| >= 0.0001. For integers the difference is
-    // 0 unless a and b are non-zero with opposite signs, and then it is at
-    // least 2: a negative product (exact at 32 bits) gives the same answer
-    // without a branch on the hot path of a run.
-    return std::int32_t{a} * b < 0;
-}
-
 namespace {
 
 // What one lobby adds to the engine's tally of a proposal: a zero opinion counts against.
@@ -92,6 +84,13 @@ std::int16_t LobbySatisfaction(const OpinionMatrix& opinions, const Slots<std::i
     return Low16(sum);
 }
 
+// Inline: each reversal asks it twice.
+[[gnu::always_inline]] inline std::int32_t ScoreTracker::proposalShare(const NegotiationCore& state,
+                                                                       int proposal) const {
+    return SatisfactionTerm(DecisionOf(state.Tally[proposal]))
+        .of(m_opinionSum[proposal], m_magnitudeSum[proposal]);
+}
+
 ScoreTracker::ScoreTracker(const NegotiationCore& state) {
     const int proposals = state.ProposalCount;
     for (int i = 1; i <= state.LobbyCount; ++i) {
@@ -109,11 +108,6 @@ ScoreTracker::ScoreTracker(const NegotiationCore& state) {
         return;
     }
     for (int j = 1; j <= proposals; ++j) m_score += proposalShare(state, j);
-}
-
-std::int32_t ScoreTracker::proposalShare(const NegotiationCore& state, int proposal) const {
-    return SatisfactionTerm(DecisionOf(state.Tally[proposal]))
-        .of(m_opinionSum[proposal], m_magnitudeSum[proposal]);
 }
 
 void ScoreTracker::reverseOpinion(NegotiationCore& state, int lobby, int proposal) {
@@ -151,13 +145,6 @@ void ComputeScore(NegotiationCore& state, const ScoreTracker& tracker, RunReport
         reporter.scoreChanged(std::string_view(text, static_cast<std::size_t>(end - text)));
     }
     KeepBest(state);
-}
-
-void KeepBest(NegotiationCore& state) {
-    if (state.Score > state.BestScore) {
-        state.BestScore = state.Score;
-        state.BestOpinion = state.Opinion;
-    }
 }
 
 } // namespace concordix

@@ -37,8 +37,12 @@ class SilentReporter final : public RunReporter {
     bool wantsScoreText() const override { return false; }
 };
 
-// True when a and b are both non-zero and of opposite signs.
-bool IsOpposed(std::int16_t a, std::int16_t b);
+// True when a and b are both non-zero and of opposite signs. The rule is
+// |a| + |b| - |a + b| >= 0.0001. For integers the difference is 0 unless a and
+// b are non-zero with opposite signs, and then it is at least 2: a negative
+// product (exact at 32 bits) gives the same answer without a branch. Inline:
+// a run asks it for every opinion of every round.
+inline bool IsOpposed(std::int16_t a, std::int16_t b) { return std::int32_t{a} * b < 0; }
 
 // How much a lobby cares about a proposal, whichever way.
 inline std::int32_t Magnitude(std::int16_t opinion) { return opinion < 0 ? -opinion : opinion; }
@@ -92,6 +96,13 @@ class ScoreTracker {
 // Score from the tracker; shows it when the reporter wants the text and keeps
 // the best state.
 void ComputeScore(NegotiationCore& state, const ScoreTracker& tracker, RunReporter& reporter);
-void KeepBest(NegotiationCore& state);
+// The state as After when its score passes the best so far; the earliest of
+// equal scores stays. Inline: every exchange asks it.
+inline void KeepBest(NegotiationCore& state) {
+    if (state.Score > state.BestScore) {
+        state.BestScore = state.Score;
+        state.BestOpinion = state.Opinion;
+    }
+}
 
 } // namespace concordix

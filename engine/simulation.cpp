@@ -35,7 +35,7 @@ NumberSet WithoutLowest(NumberSet set) { return set & (set - 1); }
 NumberSet Only(int number) { return NumberSet{1} << (number - 1); }
 
 // B gives way on P and A on Q; then the decisions and the score follow, and
-// the exchange is logged. The pass's first exchange starts the tracker from
+// the exchange is logged. The run's first exchange starts the tracker from
 // the round's tally. Kept out of line: the pass's hot path is refusals.
 [[gnu::noinline]] void MakeExchange(NegotiationCore& state, std::optional<ScoreTracker>& tracker,
                                     RunReporter& reporter, ExchangeLog* log, std::int16_t round,
@@ -53,10 +53,11 @@ NumberSet Only(int number) { return NumberSet{1} << (number - 1); }
     if (recorded && state.BestScore != bestBefore) log->bestExchange = log->count();
 }
 
-} // namespace
-
-void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t round,
-                  ExchangeLog* log) {
+// The pass, with the tracker of the run: made at the run's first exchange,
+// it follows every reversal, and each round's tally, counted again from the
+// opinions, is the one it keeps, so it serves every pass after.
+void TrackedPass(NegotiationCore& state, RunReporter& reporter, std::int16_t round,
+                 ExchangeLog* log, std::optional<ScoreTracker>& tracker) {
     const int lobbies = state.LobbyCount;
     const int proposals = state.ProposalCount;
     // The flags and thresholds hold for the whole pass, so each lobby's
@@ -68,7 +69,6 @@ void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t ro
             if (state.Satisfied[i][j] == 0) opposedOn[i] |= Only(j);
         }
     }
-    std::optional<ScoreTracker> tracker;
     bool exchanged = false;
     for (int a = 1; a <= lobbies; ++a) {
         if (opposedOn[a] == 0) continue;
@@ -99,16 +99,25 @@ void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t ro
     if (!exchanged) reporter.noticeRaised(NoExchangeNotice);
 }
 
+} // namespace
+
+void ExchangePass(NegotiationCore& state, RunReporter& reporter, std::int16_t round,
+                  ExchangeLog* log) {
+    std::optional<ScoreTracker> tracker;
+    TrackedPass(state, reporter, round, log, tracker);
+}
+
 void RunNegotiation(NegotiationCore& state, RunReporter& reporter, ExchangeLog* log) {
     ResetRun(state);
     if (log != nullptr) log->clear();
     reporter.runStarted();
     // Only an exchange sets the best state; without one, After is where the run began.
     state.BestOpinion = state.Opinion;
+    std::optional<ScoreTracker> tracker;
     for (std::int32_t round = 1; round <= state.RoundLimit; ++round) {
         if (state.FailureCount > FailureLimit) break;
         ComputeSatisfaction(state);
-        ExchangePass(state, reporter, Low16(round), log);
+        TrackedPass(state, reporter, Low16(round), log, tracker);
         reporter.progressChanged(static_cast<int>(std::lround(100.0 * round / state.RoundLimit)));
     }
 }

@@ -7,6 +7,7 @@
 #include "json_writing.h"
 #include "sampled_power.h"
 #include "decision_rule.h"
+#include "descriptor_input.h"
 #include "interruptible.h"
 #include "json_output.h"
 #include "names.h"
@@ -17,7 +18,9 @@
 
 #include <pybind11/pybind11.h>
 
-#include <iostream>
+#include <unistd.h>
+
+#include <istream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -77,22 +80,52 @@ std::optional<std::int32_t> CountOf(const char* argument, const py::object& coun
     throw py::value_error(problem.message);
 }
 
+// The path's bytes as Python's own open() takes them: a text, bytes or a
+// path object, refused as open() refuses it (a NUL byte is a ValueError).
+std::string FileSystemName(const py::object& path) {
+    PyObject* converted = nullptr;
+    if (PyUnicode_FSConverter(path.ptr(), &converted) == 0) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(converted);
+}
+
 Table Read(const py::object& path, const py::object& lobbies, const py::object& proposals) {
-    // The name's bytes as the system knows them, whatever their encoding.
-    const std::string file = py::bytes(py::module_::import("os").attr("fsencode")(path));
-    const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals)};
-    // Standard input is read once, and again from its bytes as a council.
-    std::istringstream input;
+    const std::string file = FileSystemName(path);
+    if (file.empty()) {
+        throw py::value_error("the file name is empty; give a file name, or \"-\" for standard "
+                              "input");
+    }
+    const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals),
+                             "lobbies=", "proposals="};
+    // Standard input is read whole, waited for with the GIL released (Ctrl+C
+    // ends the wait), and its bytes kept: a council is read from them again.
+    std::istringstream kept;
     if (file == StandardInputName) {
-        BytesOrFailure bytes = ReadWholeStream(std::cin);
+        bool interrupted = false;
+        DescriptorInput input(STDIN_FILENO, [&interrupted] {
+            const py::gil_scoped_acquire acquire;
+            interrupted = PyErr_CheckSignals() != 0;
+            return !interrupted;
+        });
+        std::istream in(&input);
+        BytesOrFailure bytes;
+        {
+            const py::gil_scoped_release release;
+            bytes = ReadWholeStream(in);
+        }
+        // The handler's exception (KeyboardInterrupt) is still set: raised now.
+        if (interrupted) throw py::error_already_set();
         if (const auto* failure = std::get_if<FileNotOpened>(&bytes)) {
             RaiseOSError("standard input could not be read: " + failure->reason);
         }
-        input.str(std::get<std::string>(std::move(bytes)));
+        kept.str(std::get<std::string>(std::move(bytes)));
     }
     Table table;
     const auto tell = [&table](Warning warning) { table.warnings.push_back(std::move(warning)); };
-    std::variant<DataTable, InputProblem> read = ReadRunInput(file, counts, input, tell);
+    std::variant<DataTable, InputProblem> read;
+    {
+        const py::gil_scoped_release release;
+        read = ReadRunInput(file, counts, kept, tell);
+    }
     if (auto* data = std::get_if<DataTable>(&read)) {
         table.council = CouncilOf(*data);
         table.data = std::move(*data);
@@ -101,9 +134,13 @@ Table Read(const py::object& path, const py::object& lobbies, const py::object& 
     const InputProblem& problem = std::get<InputProblem>(read);
     if (problem.kind != InputProblemKind::BeyondClassic) RaiseProblem(problem);
     table.warnings.clear();
-    input.clear();
-    input.seekg(0);
-    std::variant<Council, InputProblem> council = ReadCouncilInput(file, counts, input, tell);
+    kept.clear();
+    kept.seekg(0);
+    std::variant<Council, InputProblem> council;
+    {
+        const py::gil_scoped_release release;
+        council = ReadCouncilInput(file, counts, kept, tell);
+    }
     if (const auto* refused = std::get_if<InputProblem>(&council)) RaiseProblem(*refused);
     table.council = std::get<Council>(std::move(council));
     return table;
@@ -157,11 +194,13 @@ py::object Analyze(const Table& table, const py::object& samples, const py::obje
     study.settings.noise = WholeNumber("noise", noise, 0, MaxNoise);
     study.settings.seed = SeedNumber("seed", seed);
     const int threadCount = ThreadsOf(threads);
-    const std::unique_ptr<RunResult> result = Simulated(table);
+    // The study owns what it reads: stopped, it may end after this call has returned.
+    const std::shared_ptr<const RunResult> result = Simulated(table);
     const RunAnalysis analysis = StartingThreads(threadCount, StudyThreadsFailure, [&] {
-        return RunInterruptibly([&](std::stop_token stop) {
-            return AnalyzeRunStudy(*result, table.negotiation(), study, threadCount, std::move(stop));
-        });
+        return RunInterruptibly(
+            [result, data = table.negotiation(), study, threadCount](std::stop_token stop) {
+                return AnalyzeRunStudy(*result, data, study, threadCount, std::move(stop));
+            });
     });
     return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
 }
@@ -169,9 +208,11 @@ py::object Analyze(const Table& table, const py::object& samples, const py::obje
 DecisionRule DecisionOf(const py::object& decision) {
     if (!py::isinstance<py::str>(decision)) {
         throw py::value_error("decision must be a text such as \"quota:2/3\", not " +
-                              std::string(py::repr(decision)));
+                              ShowUnprintable(std::string(py::repr(decision))));
     }
-    std::variant<DecisionRule, std::string> rule = ParseDecisionRule(decision.cast<std::string>());
+    // Lone surrogates pass as they are, for the rule's message to show them escaped.
+    const std::string text = py::bytes(decision.attr("encode")("utf-8", "surrogatepass"));
+    std::variant<DecisionRule, std::string> rule = ParseDecisionRule(text);
     if (const auto* problem = std::get_if<std::string>(&rule)) {
         throw py::value_error("decision: " + *problem);
     }
@@ -187,7 +228,8 @@ std::optional<CouncilPower> PowerOf(const Council& council, const PowerRequest& 
             return "cannot sample power on " + std::to_string(threads) + " threads: " + error.what();
         },
         [&] {
-            return RunInterruptibly([&](std::stop_token stop) -> std::optional<std::variant<CouncilPower, NoPower>> {
+            return RunInterruptibly([council, request](std::stop_token stop)
+                                        -> std::optional<std::variant<CouncilPower, NoPower>> {
                 std::variant<CouncilPower, NoPower> counted =
                     CountCouncilPower(council, request, std::move(stop));
                 const auto* none = std::get_if<NoPower>(&counted);
@@ -225,8 +267,8 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
     const int threadCount = ThreadsOf(threads);
     if (table.data) {
         const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
-            return RunInterruptibly([&](std::stop_token stop) {
-                return AnalyzeRunRules(*table.data, settings, threadCount, std::move(stop));
+            return RunInterruptibly([data = *table.data, settings, threadCount](std::stop_token stop) {
+                return AnalyzeRunRules(data, settings, threadCount, std::move(stop));
             });
         });
         return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
@@ -242,9 +284,9 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
     request.samplingHint = "power(table, samples=N)";
     std::optional<CouncilPower> power = PowerOf(table.council, request);
     const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
-        return RunInterruptibly([&](std::stop_token stop) {
-            return AnalyzeCouncilRules(table.council, settings, std::move(*power), threadCount,
-                                       std::move(stop));
+        return RunInterruptibly([council = table.council, settings, power = std::move(*power),
+                                 threadCount](std::stop_token stop) {
+            return AnalyzeCouncilRules(council, settings, power, threadCount, std::move(stop));
         });
     });
     return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });

@@ -43,8 +43,29 @@ bool IsSequence(py::handle object) {
            !py::isinstance<py::bytes>(object) && !py::isinstance<py::bytearray>(object);
 }
 
+// What each argument holds, for the messages that name its shape.
+constexpr const char* OpinionsShape =
+    "opinions is a row per lobby, each an opinion on each proposal (2 dimensions)";
+constexpr const char* WeightsShape = "weights is one weight per lobby (1 dimension)";
+
+// An array of another number of dimensions than the argument holds, named
+// with its shape; a list is checked as it is read.
+void CheckDimensions(py::handle object, const std::string& what, int dimensions,
+                     const char* shape) {
+    if (!py::hasattr(object, "ndim") || !py::hasattr(object, "shape")) return;
+    const int given = py::cast<int>(object.attr("ndim"));
+    if (given == dimensions) return;
+    Refuse(what + " is an array of " + std::to_string(given) + " dimensions, of shape " +
+           ShowUnprintable(std::string(py::repr(object.attr("shape")))) + ": " + shape);
+}
+
 py::sequence SequenceOf(py::handle object, const std::string& what) {
     if (!IsSequence(object)) Refuse(what + " must be a list or an array, not " + TypeName(object));
+    // An array of no dimension calls itself a sequence but has no length.
+    if (PySequence_Size(object.ptr()) < 0) {
+        PyErr_Clear();
+        Refuse(what + " must be a list or an array, not a single value");
+    }
     return py::reinterpret_borrow<py::sequence>(object);
 }
 
@@ -54,11 +75,15 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 
 // One opinion or weight as given: a whole number, within 64 bits or not.
 std::optional<std::int64_t> ValueOf(py::handle item, int lobby, int proposal) {
+    const std::string place = NumberedValuePlace(lobby, proposal);
+    if (IsSequence(item)) {
+        Refuse(place + " is " + ShowUnprintable(std::string(py::repr(item))) +
+               ", not a number: " + (proposal == 0 ? WeightsShape : OpinionsShape));
+    }
     if (const std::optional<py::int_> integer = IntegerOf(item)) {
         return ParseWholeNumber(std::string(py::repr(*integer))); // its decimal digits
     }
-    Refuse(NumberedValuePlace(lobby, proposal) + ": " + QuotedText(std::string(py::repr(item))) +
-           " is not an integer");
+    Refuse(place + ": " + QuotedText(std::string(py::repr(item))) + " is not an integer");
 }
 
 // What is wrong with a council's value; empty when nothing is.
@@ -110,7 +135,7 @@ Number WholeNumberIn(const char* argument, py::handle value, Number lowest, Numb
         return integer->cast<Number>();
     }
     Refuse(std::string(argument) + " needs a whole number from " + std::to_string(lowest) + " to " +
-           std::to_string(highest) + ", not " + std::string(py::repr(value)));
+           std::to_string(highest) + ", not " + ShowUnprintable(std::string(py::repr(value))));
 }
 
 // A value's text for a message: its digits, read again from Python when they
@@ -129,6 +154,8 @@ std::string ValueText(const std::optional<std::int64_t>& value, const py::sequen
 
 TableInput TableFromPython(py::handle opinions, py::handle weights, py::handle lobbyNames,
                            py::handle proposalNames) {
+    CheckDimensions(opinions, "opinions", 2, OpinionsShape);
+    CheckDimensions(weights, "weights", 1, WeightsShape);
     const py::sequence rows = SequenceOf(opinions, "opinions");
     if (rows.size() == 0) {
         Refuse("the table holds no lobby: opinions needs a row for each lobby");
@@ -241,13 +268,17 @@ std::int32_t CountNumber(const char* argument, py::handle value) {
     const std::optional<py::int_> integer = IntegerOf(value);
     if (!integer) {
         Refuse(std::string(argument) + " needs a whole number, not " +
-               std::string(py::repr(value)));
+               ShowUnprintable(std::string(py::repr(value))));
     }
     const auto beyond = [&integer](std::int32_t bound, int comparison) {
         return PyObject_RichCompareBool(integer->ptr(), py::int_(bound).ptr(), comparison) == 1;
     };
     if (beyond(INT32_MAX, Py_GT)) return INT32_MAX;
-    if (beyond(INT32_MIN, Py_LT)) return INT32_MIN;
+    // Refused here, where the number given is known in full.
+    if (beyond(INT32_MIN, Py_LT)) {
+        Refuse(std::string(argument) + " needs a count of 0 or more, not " +
+               ShowUnprintable(std::string(py::repr(*integer))));
+    }
     return integer->cast<std::int32_t>();
 }
 

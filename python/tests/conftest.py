@@ -3,6 +3,7 @@
 import json
 import os
 import pathlib
+import re
 import subprocess
 
 import pytest
@@ -51,6 +52,12 @@ def runner_problem(*arguments):
     prefix = "concordix-run: "
     assert first.startswith(prefix)
     return first[len(prefix):]
+
+
+def as_keywords(message):
+    """A runner's message as the module says it: its counts named by keyword ("lobbies=3")."""
+    message = re.sub(r"--(lobbies|proposals) (?=-?[0-9])", r"\1=", message)
+    return re.sub(r"--(lobbies|proposals)\b", r"\1=", message)
 
 
 @pytest.fixture

@@ -47,13 +47,15 @@ def interrupt_once_called(function):
     return sender
 
 
+# On one thread, and on the most threads a study takes.
+@pytest.mark.parametrize("threads", [1, 1024])
 @pytest.mark.parametrize("study, settings", STUDIES, ids=["analyze", "rules"])
-def test_ctrl_c_stops_a_long_study(interrupt_handler, study, settings):
+def test_ctrl_c_stops_a_long_study(interrupt_handler, study, settings, threads):
     table = concordix.read(EXAMPLES / "town-council.csv")
     sender = interrupt_once_called(study)
     try:
         with pytest.raises(KeyboardInterrupt):
-            study(table, threads=1, **settings)
+            study(table, threads=threads, **settings)
     finally:
         sys.setprofile(None)
     sender.join()

@@ -66,6 +66,12 @@ ARGUMENT_REFUSALS = [
     (concordix.rules, {"decision": "quota:1/3"}, "decision: "),
     (concordix.rules, {"decision": "plurality"}, "decision: "),
     (concordix.rules, {"decision": 2}, 'decision must be a text such as "quota:2/3", not 2'),
+    # Every value quoted by the one rule: invisible characters escaped, at most 60 shown.
+    (concordix.rules, {"decision": "quota:2/3\x00junk"}, 'decision: a share is written N/D in '
+     'digits, D above 0 (such as 2/3), not "2/3\\x00junk"'),
+    (concordix.rules, {"decision": "\ud800"}, 'decision: a rule is majority, quota:N/D or '
+     'double:N1/D1:N2/D2, not "\\xED\\xA0\\x80"'),
+    (concordix.rules, {"decision": "quota:" + "7" * 100000}, "decision: a share is written"),
     (concordix.rules, {"orders": -1}, "orders needs a whole number from 0 to 4294967296, not -1"),
     (concordix.rules, {"threads": -1}, "threads needs a whole number from 0 to 1024, not -1"),
 ]
@@ -77,3 +83,4 @@ def test_settings_out_of_range_are_refused(study, settings, message):
     with pytest.raises(ValueError) as raised:
         study(table, **settings)
     assert str(raised.value).startswith(message)
+    assert len(str(raised.value)) < 200

@@ -70,6 +70,17 @@ REFUSALS = [
                           'from -128 to 127'),
     (np.array([[1.0, 2.0]]), [1], 'the opinion of lobby 1 on proposal 1: "1.0" is not an integer'),
     ([[1, 2]], np.array([True]), 'the weight of lobby 1: "True" is not an integer'),
+    # Arrays of another shape, and a list or an array where a number goes.
+    (np.zeros((2, 2, 2), dtype=np.int64), [1, 1], "opinions is an array of 3 dimensions, of "
+     "shape (2, 2, 2): opinions is a row per lobby, each an opinion on each proposal (2 dimensions)"),
+    (np.array(5), [1], "opinions is an array of 0 dimensions, of shape (): opinions is a row per "
+     "lobby, each an opinion on each proposal (2 dimensions)"),
+    ([[1, 2]], np.array([[1]]), "weights is an array of 2 dimensions, of shape (1, 1): weights is "
+     "one weight per lobby (1 dimension)"),
+    ([[np.array([1, 2]), 3]], [1], "the opinion of lobby 1 on proposal 1 is array([1, 2]), not a "
+     "number: opinions is a row per lobby, each an opinion on each proposal (2 dimensions)"),
+    ([[1, 2]], [[1]], "the weight of lobby 1 is [1], not a number: weights is one weight per lobby "
+     "(1 dimension)"),
 ]
 
 

@@ -439,6 +439,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"@a", "@data"},
                   {"\"@data\", line 2, column 3: expected a value"},
                   "{\"robustness_part\":\n  }"},
+        // A whole part after a NUL byte is not dropped unread.
+        MergeCase{"PartAfterANulByte",
+                  {"@data"},
+                  {"\"@data\", line 1, column " + std::to_string(PartText(ValidFields).size() + 1) +
+                   ": the value ends before the byte \\x00"},
+                  PartText(ValidFields) + std::string(1, '\0') + PartText(ValidFields)},
         MergeCase{"OtherVersion",
                   {"@data"},
                   {"\"@data\", line 1, column 33: the part is of format 2"},

@@ -44,15 +44,15 @@ TEST(CommandLineHelp, ListsEveryOptionOnceInItsGroup) {
         {"Rules", "--decision"},   {"Rules", "--orders"},          {"Power", "--power"},
         {"Power", "--power-limit"}, {"Power", "--power-samples"},   {"Parts", "--merge"},
     };
-    EXPECT_EQ(OptionsByGroup(HelpText), expected) << HelpText;
+    EXPECT_EQ(OptionsByGroup(HelpText()), expected) << HelpText();
     // Each option shows the value it takes.
     for (const std::string_view shown :
          {"  --lobbies L ", "  --csv DIR ", "  --sample-range FIRST:COUNT\n", "  --decision RULE ",
           "  --merge PART... "}) {
-        EXPECT_NE(HelpText.find(shown), std::string::npos) << shown;
+        EXPECT_NE(HelpText().find(shown), std::string::npos) << shown;
     }
-    EXPECT_TRUE(HelpText.starts_with("Usage: concordix-run ")) << HelpText;
-    EXPECT_TRUE(HelpText.ends_with("2 for wrong arguments.\n")) << HelpText;
+    EXPECT_TRUE(HelpText().starts_with("Usage: concordix-run ")) << HelpText();
+    EXPECT_TRUE(HelpText().ends_with("2 for wrong arguments.\n")) << HelpText();
 }
 
 // Written differently, the same request: each pair gives the same run.
@@ -126,44 +126,103 @@ TEST_P(RefusedTest, IsAUsageErrorNamingTheArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RefusedTest,
-    ::testing::Values(RefusedCase{"GivenTwiceInTwoForms",
-                                  {"--lobbies=3", "--proposals", "2", "--lobbies", "3", "@good"},
-                                  "--lobbies is given twice"},
-                      RefusedCase{"FlagWithAValue",
-                                  {"--lobbies", "3", "--proposals", "2", "--json=yes", "@good"},
-                                  "--json takes no value, not \"yes\""},
-                      RefusedCase{"UnknownOptionWithAValue",
-                                  {"--lobbies", "3", "--proposals", "2", "--verbose=3", "@good"},
-                                  "unknown option --verbose=3"},
-                      // No abbreviations, no other case, no short forms.
-                      RefusedCase{"Abbreviation",
-                                  {"--lobby", "3", "--proposals", "2", "@good"},
-                                  "unknown option --lobby"},
-                      RefusedCase{"OtherCase",
-                                  {"--Lobbies", "3", "--proposals", "2", "@good"},
-                                  "unknown option --Lobbies"},
-                      RefusedCase{"ShortHelp", {"-h"}, "unknown option -h"},
-                      // A word beginning with '-' is an option, not FILE, unless after --.
-                      RefusedCase{"NegativeNumberAsFile",
-                                  {"--lobbies", "3", "--proposals", "2", "-5"},
-                                  "unknown option -5"},
-                      RefusedCase{"ThreeDashes",
-                                  {"--lobbies", "3", "--proposals", "2", "---x", "@good"},
-                                  "unknown option ---x"},
-                      RefusedCase{"GroupedShortOptions",
-                                  {"--lobbies", "3", "--proposals", "2", "-jx", "@good"},
-                                  "unknown option -jx"},
-                      RefusedCase{"EmptyValueAfterEqualsLast",
-                                  {"--lobbies", "3", "--proposals", "2", "@good", "--csv="},
-                                  "--csv needs a folder"},
-                      RefusedCase{"EqualsValueAsACount",
-                                  {"--lobbies=--proposals", "2", "@good"},
-                                  "--lobbies needs an integer count, not \"--proposals\""}),
+    ::testing::Values(
+        RefusedCase{"GivenTwiceInTwoForms",
+                    {"--lobbies=3", "--proposals", "2", "--lobbies", "3", "@good"},
+                    "--lobbies is given twice"},
+        RefusedCase{"FlagWithAValue",
+                    {"--lobbies", "3", "--proposals", "2", "--json=yes", "@good"},
+                    "--json takes no value, not \"yes\""},
+        RefusedCase{"UnknownOptionWithAValue",
+                    {"--lobbies", "3", "--proposals", "2", "--verbose=3", "@good"},
+                    "unknown option --verbose=3"},
+        // No abbreviations, no other case, no short forms.
+        RefusedCase{"Abbreviation",
+                    {"--lobby", "3", "--proposals", "2", "@good"},
+                    "unknown option --lobby"},
+        RefusedCase{"OtherCase",
+                    {"--Lobbies", "3", "--proposals", "2", "@good"},
+                    "unknown option --Lobbies"},
+        RefusedCase{"ShortHelp", {"-h"}, "unknown option -h"},
+        // A word beginning with '-' is an option, not FILE, unless after --.
+        RefusedCase{"NegativeNumberAsFile",
+                    {"--lobbies", "3", "--proposals", "2", "-5"},
+                    "unknown option -5"},
+        RefusedCase{"ThreeDashes",
+                    {"--lobbies", "3", "--proposals", "2", "---x", "@good"},
+                    "unknown option ---x"},
+        RefusedCase{"GroupedShortOptions",
+                    {"--lobbies", "3", "--proposals", "2", "-jx", "@good"},
+                    "unknown option -jx"},
+        RefusedCase{"EmptyValueAfterEqualsLast",
+                    {"--lobbies", "3", "--proposals", "2", "@good", "--csv="},
+                    "--csv needs a folder, not an empty name"},
+        // An option written with '=' takes what follows it, an empty value too.
+        RefusedCase{"EmptyValueAfterEqualsTakesNoMore",
+                    {"--csv=", "out2", "--lobbies", "3", "--proposals", "2", "@good"},
+                    "--csv needs a folder, not an empty name"},
+        RefusedCase{"EmptyValueAfterEqualsBeforeASwitch",
+                    {"--csv=", "--json", "--lobbies", "3", "--proposals", "2", "@good"},
+                    "--csv needs a folder, not an empty name"},
+        RefusedCase{"EmptyCountAfterEquals",
+                    {"--lobbies=", "--proposals=2", "@good"},
+                    "--lobbies needs an integer count, not \"\""},
+        RefusedCase{"SwitchGivenTrue",
+                    {"--lobbies", "3", "--proposals", "2", "--json=true", "@good"},
+                    "--json takes no value, not \"true\""},
+        // Only a command line without a fault prints the help.
+        RefusedCase{"HelpGivenAValue", {"--help=false"}, "--help takes no value, not \"false\""},
+        RefusedCase{"HelpBesideAnUnknownOption", {"--bogus", "--help"}, "unknown option --bogus"},
+        RefusedCase{"HelpGivenAValueBesideASwitch",
+                    {"--json", "--help=x"},
+                    "--help takes no value, not \"x\""},
+        RefusedCase{"HelpBesideASwitchGivenAValue",
+                    {"--json=yes", "--help"},
+                    "--json takes no value, not \"yes\""},
+        RefusedCase{"HelpBesideAMissingValue", {"--help", "--lobbies"}, "--lobbies needs a count"},
+        // One rule for every number: digits only, no blanks, no sign on a count.
+        RefusedCase{"CountWithABlankBefore",
+                    {"--lobbies", " 3", "--proposals", "2", "@good"},
+                    "--lobbies needs an integer count, not \" 3\""},
+        RefusedCase{"CountWithABlankAfter",
+                    {"--lobbies", "3", "--proposals", "2 ", "@good"},
+                    "--proposals needs an integer count, not \"2 \""},
+        RefusedCase{"CountWithAPlus",
+                    {"--lobbies", "+3", "--proposals", "2", "@good"},
+                    "--lobbies needs an integer count, not \"+3\""},
+        RefusedCase{
+            "SamplesWithAPlus",
+            {"--lobbies", "3", "--proposals", "2", "--analysis", "--samples", "+5", "@good"},
+            "--samples needs a whole number from 1 to 4294967296, not \"+5\""},
+        // A value is quoted by the one rule: invisible characters escaped.
+        RefusedCase{"DecisionWithATerminalTitle",
+                    {"--lobbies", "3", "--proposals", "2", "--rules", "--decision",
+                     "double:1/2:2/3\x1B]0;pwned\x07", "@good"},
+                    "--decision: a share is written N/D in digits, D above 0 (such "
+                    "as 2/3), not \"2/3\\x1B]0;pwned\\x07\""},
+        RefusedCase{"EqualsValueAsACount",
+                    {"--lobbies=--proposals", "2", "@good"},
+                    "--lobbies needs an integer count, not \"--proposals\""}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(CliTest, HelpWinsOverAFlagGivenAValue) {
-    EXPECT_EQ(RunCli({"--json=yes", "--help"}).out, HelpText);
-    EXPECT_EQ(RunCli({"--help", "--lobbies"}).out, HelpText);
+// --help beside sound options prints the help, whatever they ask for;
+// beside a fault it is a usage error (RefusedTest).
+TEST_F(CliTest, HelpBesideSoundOptionsPrintsTheHelp) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--json", "--help"},
+                                                 {"--lobbies", "3", "--help", "x.txt"},
+                                                 {"--samples", "5", "--help"}}) {
+        const Outcome run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, HelpText());
+    }
+}
+
+// A value of any length is quoted at most 60 characters long.
+TEST(CommandLine, AHugeValueIsQuotedCut) {
+    const Outcome run = RunCli({"--rules", "--decision", "quota:" + std::string(100000, '7'), "x"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_LT(run.err.find('\n'), 200u) << run.err.substr(0, 300);
+    EXPECT_NE(run.err.find("(100000 bytes)"), std::string::npos) << run.err.substr(0, 300);
 }
 
 // A name that looks like a list is one operand, not two.

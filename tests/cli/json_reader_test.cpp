@@ -91,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"OverlongSlash", "[\"\xC0\xAF\"]", {1, 3}, "not UTF-8"},
         MalformedCase{"EncodedSurrogate", "[\"\xED\xA0\x80\"]", {1, 3}, "no valid UTF-8"},
         MalformedCase{"KeyGivenTwice", "{\"a\": 1,\n\"a\": 2}", {2, 1}, "\"a\" is given twice"},
+        // The library takes a NUL byte for the end: what follows the value is read all the same.
+        MalformedCase{"NulAfterTheValue",
+                      std::string("{}\0x", 4),
+                      {1, 3},
+                      "the value ends before the byte \\x00"},
+        MalformedCase{"NulThenASecondValue",
+                      std::string("{\"a\": 1}\n\0{}", 12),
+                      {2, 1},
+                      "the value ends before the byte \\x00"},
+        MalformedCase{"NulAlone", std::string("\0", 1), {1, 1}, "found the byte \\x00"},
+        MalformedCase{"TwoByteOrderMarks",
+                      "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+                      {1, 1},
+                      "expected a value, found the byte \\xEF"},
         MalformedCase{
             "NestedTooDeep", Nested(MaxJsonDepth + 1), {1, MaxJsonDepth + 1}, "deeper than 64"},
         MalformedCase{

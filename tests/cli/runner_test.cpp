@@ -209,10 +209,12 @@ TEST_F(CliTest, CountsAboveTheLimitsAreRectified) {
 TEST_F(CliTest, HelpGoesToStandardOutput) {
     const Outcome run = RunCli({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, HelpText);
+    EXPECT_EQ(run.out, HelpText());
     EXPECT_EQ(run.err, "");
-    // Asked for as an option, the help wins over any mistake in the rest.
-    EXPECT_EQ(RunCli({"--lobbies", "x", "--bogus", "--help"}).out, HelpText);
+    // Beside a mistake in the rest, --help is a usage error like any other.
+    const Outcome mistaken = RunCli({"--lobbies", "x", "--bogus", "--help"});
+    EXPECT_EQ(mistaken.exitCode, 2);
+    EXPECT_EQ(mistaken.out, "");
 }
 
 constexpr std::string_view PastTheLastSample =

@@ -100,7 +100,10 @@ QString RescueSettingsFile(const QString& path) {
         // damaged one tells only then.
         const QStringList keys = read.allKeys();
         if (read.status() == QSettings::NoError) return {};
-        for (const QString& key : keys) readable.append({key, read.value(key)});
+        for (const QString& key : keys) {
+            // A line "=x" reads as an empty key, which no file can hold again.
+            if (!key.isEmpty()) readable.append({key, read.value(key)});
+        }
     }
     const QString damaged = path + QStringLiteral(".damaged");
     const std::filesystem::path from = LocalPath(path);
