@@ -47,13 +47,22 @@ bool Accepts(const DecisionRule& rule, const VoteCount& votes) {
     case DecisionKind::Quota:
         return Reaches(rule.weight, votes.weightFor, votes.weightVoting);
     case DecisionKind::Double:
-        return Reaches(rule.lobbies, votes.lobbiesFor, votes.lobbiesVoting) &&
-               Reaches(rule.weight, votes.weightFor, votes.weightVoting);
+        if (Reaches(rule.lobbies, votes.lobbiesFor, votes.lobbiesVoting) &&
+            Reaches(rule.weight, votes.weightFor, votes.weightVoting)) {
+            return true;
+        }
+        // Abstainers count on neither side of the blocking minority.
+        return rule.blockingMinority > 0 && votes.lobbiesFor >= 1 &&
+               votes.lobbiesVoting - votes.lobbiesFor < rule.blockingMinority;
     }
     return false;
 }
 
 std::string DecisionRuleProblem(const DecisionRule& rule) {
+    if (rule.blockingMinority < 0 ||
+        (rule.blockingMinority > 0 && rule.kind != DecisionKind::Double)) {
+        return "a blocking minority belongs to a double majority and is 1 or more";
+    }
     if (rule.kind == DecisionKind::Majority) return {};
     if (rule.kind == DecisionKind::Double) {
         if (std::string problem = ShareProblem(rule.lobbies); !problem.empty()) return problem;
@@ -98,12 +107,40 @@ std::variant<DecisionRule, std::string> ParseDecisionRule(std::string_view text)
     if (word == "double" && colon != text.npos && second != shares.npos) {
         std::variant<Share, std::string> lobbies = ParseShare(shares.substr(0, second));
         if (auto* problem = std::get_if<std::string>(&lobbies)) return std::move(*problem);
-        std::variant<Share, std::string> weight = ParseShare(shares.substr(second + 1));
+        // The weight's share ends where ":block:" starts, if it does.
+        const std::string_view rest = shares.substr(second + 1);
+        const std::size_t block = rest.find(":block:");
+        std::variant<Share, std::string> weight = ParseShare(rest.substr(0, block));
         if (auto* problem = std::get_if<std::string>(&weight)) return std::move(*problem);
-        return DecisionRule{DecisionKind::Double, std::get<Share>(lobbies),
-                            std::get<Share>(weight)};
+        DecisionRule rule{DecisionKind::Double, std::get<Share>(lobbies), std::get<Share>(weight)};
+        if (block == rest.npos) return rule;
+        const std::string_view count = rest.substr(block + 7);
+        if (!AllDigits(count) ||
+            std::from_chars(count.data(), count.data() + count.size(), rule.blockingMinority)
+                    .ec != std::errc{} ||
+            rule.blockingMinority < 1) {
+            return "a blocking minority is written block:K, K a whole number from 1 to " +
+                   std::to_string(INT64_MAX) + ", not \"" + std::string(rest.substr(block + 1)) +
+                   "\"";
+        }
+        return rule;
     }
     return expected;
+}
+
+std::string DecisionRuleText(const DecisionRule& rule) {
+    switch (rule.kind) {
+    case DecisionKind::Quota:
+        return "quota:" + ShareText(rule.weight);
+    case DecisionKind::Double: {
+        std::string text = "double:" + ShareText(rule.lobbies) + ":" + ShareText(rule.weight);
+        if (rule.blockingMinority > 0) text += ":block:" + std::to_string(rule.blockingMinority);
+        return text;
+    }
+    case DecisionKind::Majority:
+        break;
+    }
+    return "majority";
 }
 
 } // namespace concordix

@@ -28,6 +28,10 @@ struct DecisionRule {
     DecisionKind kind = DecisionKind::Majority;
     Share lobbies; // Double only
     Share weight;  // Quota and Double
+    // Double only: the blocking minority K, 0 for none. A proposal that the
+    // double majority rejects still passes when a lobby votes for it and
+    // fewer than K vote against it (the Council of the EU's K is 4).
+    std::int64_t blockingMinority = 0;
 
     friend bool operator==(const DecisionRule&, const DecisionRule&) = default;
 };
@@ -46,14 +50,19 @@ struct VoteCount {
 bool Accepts(const DecisionRule& rule, const VoteCount& votes);
 
 // What is wrong with a rule, in words; empty when nothing is. A share must
-// be from 1/2 to 1 with a denominator above 0.
+// be from 1/2 to 1 with a denominator above 0; a blocking minority belongs to
+// a double majority and is 1 or more there (0: none).
 std::string DecisionRuleProblem(const DecisionRule& rule);
 
 // "N/D" in decimal digits, from 1/2 to 1: the share, or what is wrong with the text.
 std::variant<Share, std::string> ParseShare(std::string_view text);
 
 // "majority", "quota:N/D" or "double:N1/D1:N2/D2" (lobbies, then weight),
-// each term in decimal digits: the rule, or what is wrong with the text.
+// the last optionally followed by ":block:K", each term in decimal digits:
+// the rule, or what is wrong with the text.
 std::variant<DecisionRule, std::string> ParseDecisionRule(std::string_view text);
+
+// The rule as ParseDecisionRule reads it: "double:55/100:65/100:block:4".
+std::string DecisionRuleText(const DecisionRule& rule);
 
 } // namespace concordix

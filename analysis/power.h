@@ -1,5 +1,6 @@
 #pragma once
 
+#include "council_power.h"
 #include "data_table.h"
 #include "decision_rule.h"
 
@@ -23,6 +24,8 @@ struct PowerIndices {
     // The share of the orders of arrival in which the lobby is the first whose
     // arrival makes the arrived lobbies pass; all 0 when nobody is needed.
     std::vector<double> shapleyShubik;
+    // The same as fractions in lowest terms.
+    std::vector<Fraction> shapleyShubikExact;
 
     // Lobbies (numbered from 1) with no swing at all: no power.
     std::vector<int> powerless;
@@ -47,10 +50,16 @@ struct PowerAnalysis {
     std::vector<NarrowedWeight> narrowed;
 };
 
-// Computed exactly, over every set of lobbies, from the weights as "Compute"
-// stores them (8 bits). Under another decision rule, a set of lobbies passes
-// when, with it voting for and every other lobby against, the rule accepts;
-// the rule must be sound.
+// Computed exactly, as the power of the council the table is (CouncilOf):
+// the weights as "Compute" stores them (8 bits). Under another decision
+// rule, a set of lobbies passes when, with it voting for and every other
+// lobby against, the rule accepts; the rule must be sound.
 PowerAnalysis AnalyzePower(const DataTable& table, const DecisionRule& rule = {});
+
+// Exact power of a council whose swings fit 64 bits (at most 63 members), as
+// the classic analysis gives it.
+PowerIndices IndicesOf(const CouncilPower& power);
+// And back, for what is written the same for both.
+CouncilPower CouncilPowerOf(const PowerIndices& indices);
 
 } // namespace concordix

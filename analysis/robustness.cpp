@@ -298,6 +298,42 @@ std::string PartProblem(const RobustnessPart& part) {
 
 std::string NumberedPart(std::size_t index) { return "part " + std::to_string(index + 1); }
 
+std::variant<SampleRange, PartsProblem>
+JoinRanges(std::span<const SampleRange> ranges,
+           const std::function<std::string(std::size_t)>& nameOf) {
+    // In order of their ranges, each must start where the one before ends.
+    // Ranges without samples take no room anywhere.
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (ranges[k].count > 0) order.push_back(k);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return ranges[x].first < ranges[y].first;
+    });
+    std::int64_t samples = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const SampleRange range = ranges[order[k]];
+        if (k > 0) {
+            const SampleRange previous = ranges[order[k - 1]];
+            if (range.first < previous.end()) {
+                return PartsProblem{
+                    order[k], nameOf(order[k]) + " holds " + Samples(range.first, range.end() - 1) +
+                                  ", which overlap " + Samples(previous.first, previous.end() - 1) +
+                                  " of " + nameOf(order[k - 1])};
+            }
+            if (range.first > previous.end()) {
+                return PartsProblem{
+                    order[k], "no part holds " + Samples(previous.end(), range.first - 1) +
+                                  ", between " + nameOf(order[k - 1]) + " and " + nameOf(order[k])};
+            }
+        }
+        // Each range ends by MaxSamples and none overlaps another, so the
+        // sum stays within MaxSamples.
+        samples += range.count;
+    }
+    return SampleRange{order.empty() ? ranges.front().first : ranges[order.front()].first, samples};
+}
+
 std::variant<RobustnessPart, PartsProblem>
 MergeParts(std::span<const RobustnessPart> parts,
            const std::function<std::string(std::size_t)>& nameOf) {
@@ -327,39 +363,13 @@ MergeParts(std::span<const RobustnessPart> parts,
         }
     }
 
-    // In order of their ranges, each must start where the one before ends.
-    // Parts without samples take no room anywhere.
-    std::vector<std::size_t> order;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (parts[k].range.count > 0) order.push_back(k);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return parts[x].range.first < parts[y].range.first;
-    });
-    std::int64_t samples = 0;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const SampleRange range = parts[order[k]].range;
-        if (k > 0) {
-            const SampleRange previous = parts[order[k - 1]].range;
-            if (range.first < previous.end()) {
-                return PartsProblem{
-                    order[k], nameOf(order[k]) + " holds " + Samples(range.first, range.end() - 1) +
-                                  ", which overlap " + Samples(previous.first, previous.end() - 1) +
-                                  " of " + nameOf(order[k - 1])};
-            }
-            if (range.first > previous.end()) {
-                return PartsProblem{
-                    order[k], "no part holds " + Samples(previous.end(), range.first - 1) +
-                                  ", between " + nameOf(order[k - 1]) + " and " + nameOf(order[k])};
-            }
-        }
-        // Each sound part ends by MaxSamples and none overlaps another, so
-        // the sum stays within MaxSamples.
-        samples += range.count;
-    }
+    std::vector<SampleRange> ranges;
+    for (const RobustnessPart& part : parts) ranges.push_back(part.range);
+    const std::variant<SampleRange, PartsProblem> joined = JoinRanges(ranges, nameOf);
+    if (const auto* problem = std::get_if<PartsProblem>(&joined)) return *problem;
 
     RobustnessPart merged = first;
-    merged.range = {order.empty() ? first.range.first : parts[order.front()].range.first, samples};
+    merged.range = std::get<SampleRange>(joined);
     merged.sums = NoSamples(static_cast<int>(first.sums.acceptCounts.size()));
     for (const RobustnessPart& part : parts) AddSums(merged.sums, part.sums);
     return merged;

@@ -129,6 +129,14 @@ struct PartsProblem {
 // "part 1" for index 0, and so on.
 std::string NumberedPart(std::size_t index);
 
+// The one range that ranges (those of parts 0, 1, ...) cover together,
+// without overlap or gap, in any order; a range of no samples takes no room.
+// Each must lie within samples 0 to MaxSamples - 1. Messages call part k
+// nameOf(k).
+std::variant<SampleRange, PartsProblem>
+JoinRanges(std::span<const SampleRange> ranges,
+           const std::function<std::string(std::size_t)>& nameOf);
+
 // One part for all the samples of parts: they must each be sound, share seed,
 // noise and data, and cover one range without overlap or gap, in any order.
 // The result is exactly the part one study of that whole range gives.

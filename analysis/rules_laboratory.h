@@ -1,5 +1,7 @@
 #pragma once
 
+#include "council.h"
+#include "council_power.h"
 #include "data_table.h"
 #include "decision_rule.h"
 #include "power.h"
@@ -77,11 +79,13 @@ struct TradingParadox {
 };
 
 struct RulesLaboratory {
-    PowerIndices power; // under the decision rule
+    CouncilPower power; // under the decision rule
     RuleOutcome sincere;
     // The After decisions of the program's own run; absent under any rule but
-    // majority, the one the program runs.
+    // majority, the one the program runs, and for a council beyond the
+    // program's 8 x 10 table, where its trading does not apply.
     std::optional<RuleOutcome> program;
+    bool beyondProgram = false; // a council beyond the program's 8 x 10 table
     TradingOutcome pairwise; // first-order
     RuleOutcome efficient;
     std::optional<OrdersSummary> orders; // absent for 0 orders
@@ -112,6 +116,16 @@ std::optional<RulesAnalysis> AnalyzeRulesUnlessStopped(const DataTable& data,
                                                        std::stop_token stop,
                                                        const OrdersProgress& progress = {});
 
+// The laboratory of a council of any size, as the classic one but for the
+// program's own trading, which is the 8 x 10 table's alone (program is
+// absent), with its power under the rule as the caller counted it (exactly
+// or by sampling). No weight may be negative; the request must be sound.
+// Returns nothing when stop is requested before the orders are all traded.
+std::optional<RulesAnalysis> AnalyzeCouncilRules(const Council& council,
+                                                 const RulesSettings& settings, CouncilPower power,
+                                                 int threads, std::stop_token stop = {},
+                                                 const OrdersProgress& progress = {});
+
 // The random orders alone, 1 to MaxOrders of them, for a caller that shows
 // them coming: order k (from 0) draws from a generator seeded from (seed, k),
 // so the result is the same for any number of threads. progress, when given,
@@ -119,6 +133,10 @@ std::optional<RulesAnalysis> AnalyzeRulesUnlessStopped(const DataTable& data,
 // from any of the threads, the numbers rising. Returns nothing when stop is
 // requested first. No stored weight may be negative.
 std::optional<OrdersSummary> TradeInRandomOrders(const DataTable& data, const DecisionRule& rule,
+                                                 std::int64_t orders, std::uint64_t seed,
+                                                 int threads, std::stop_token stop = {},
+                                                 const OrdersProgress& progress = {});
+std::optional<OrdersSummary> TradeInRandomOrders(const Council& council, const DecisionRule& rule,
                                                  std::int64_t orders, std::uint64_t seed,
                                                  int threads, std::stop_token stop = {},
                                                  const OrdersProgress& progress = {});

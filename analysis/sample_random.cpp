@@ -22,18 +22,6 @@ SampleGenerator::SampleGenerator(std::uint64_t seed, std::uint64_t sample) {
     for (std::uint64_t& word : m_state) word = SplitMix64(state);
 }
 
-std::uint64_t SampleGenerator::next() {
-    const std::uint64_t result = std::rotl(m_state[1] * 5, 7) * 9;
-    const std::uint64_t shifted = m_state[1] << 17;
-    m_state[2] ^= m_state[0];
-    m_state[3] ^= m_state[1];
-    m_state[1] ^= m_state[2];
-    m_state[0] ^= m_state[3];
-    m_state[2] ^= shifted;
-    m_state[3] = std::rotl(m_state[3], 45);
-    return result;
-}
-
 std::int64_t SampleGenerator::between(std::int64_t bound) {
     assert(bound >= 0 && bound < (std::int64_t{1} << 62));
     return static_cast<std::int64_t>(below(static_cast<std::uint64_t>(2 * bound + 1))) - bound;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace concordix {
@@ -19,7 +20,18 @@ class SampleGenerator {
     // own stream, whatever other samples exist or which thread draws it.
     SampleGenerator(std::uint64_t seed, std::uint64_t sample);
 
-    std::uint64_t next();
+    // Inline: studies draw hundreds of millions of numbers.
+    std::uint64_t next() {
+        const std::uint64_t result = std::rotl(m_state[1] * 5, 7) * 9;
+        const std::uint64_t shifted = m_state[1] << 17;
+        m_state[2] ^= m_state[0];
+        m_state[3] ^= m_state[1];
+        m_state[1] ^= m_state[2];
+        m_state[0] ^= m_state[3];
+        m_state[2] ^= shifted;
+        m_state[3] = std::rotl(m_state[3], 45);
+        return result;
+    }
     // A whole number drawn uniformly from [-bound, bound], without bias.
     std::int64_t between(std::int64_t bound);
     // A whole number drawn uniformly from [0, choices), without bias; choices

@@ -8,25 +8,51 @@ namespace concordix {
 
 namespace {
 
-constexpr LobbyBits Bit(int lobby) { return LobbyBits{1} << (lobby - 1); }
+using Word = std::uint64_t;
 
-constexpr bool Has(LobbyBits lobbies, int lobby) { return (lobbies & Bit(lobby)) != 0; }
-
-constexpr ProposalSet ProposalBit(int proposal) { return ProposalSet{1} << (proposal - 1); }
+// Pairs of proposals whose caring lobbies are kept rather than made when
+// needed: at most this many words.
+inline constexpr std::size_t KeptCaringWords = std::size_t{1} << 20;
 
 // std::popcount without a processor instruction for it is a call into the
 // compiler's library; random orders count lobbies millions of times.
-constexpr int CountLobbies(LobbyBits lobbies) {
-    lobbies = lobbies - ((lobbies >> 1) & 0x55555555U);
-    lobbies = (lobbies & 0x33333333U) + ((lobbies >> 2) & 0x33333333U);
-    lobbies = (lobbies + (lobbies >> 4)) & 0x0F0F0F0FU;
-    return static_cast<int>((lobbies * 0x01010101U) >> 24);
+constexpr int CountBits(Word word) {
+    word = word - ((word >> 1) & 0x5555555555555555ULL);
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
 }
 
-// The lobby of the number-th bit (from 0) of lobbies.
-int NumberedLobby(LobbyBits lobbies, std::int64_t number) {
-    for (; number > 0; --number) lobbies &= lobbies - 1;
-    return std::countr_zero(lobbies) + 1;
+int CountLobbies(const Word* set, std::size_t words) {
+    int count = 0;
+    for (std::size_t w = 0; w < words; ++w) count += CountBits(set[w]);
+    return count;
+}
+
+bool Has(const Word* set, int lobby) { return (set[lobby / 64] >> (lobby % 64) & 1U) != 0; }
+void Add(Word* set, int lobby) { set[lobby / 64] |= Word{1} << (lobby % 64); }
+
+// The lowest lobby of a set, or -1 for none.
+int Lowest(const Word* set, std::size_t words) {
+    for (std::size_t w = 0; w < words; ++w) {
+        if (set[w] != 0) return static_cast<int>(w * 64) + std::countr_zero(set[w]);
+    }
+    return -1;
+}
+
+// The lobby of the number-th bit (from 0) of a set.
+int NumberedLobby(const Word* set, std::size_t words, std::int64_t number) {
+    for (std::size_t w = 0; w < words; ++w) {
+        const int here = CountBits(set[w]);
+        if (number < here) {
+            Word word = set[w];
+            for (; number > 0; --number) word &= word - 1;
+            return static_cast<int>(w * 64) + std::countr_zero(word);
+        }
+        number -= here;
+    }
+    assert(false && "a lobby numbered beyond the set");
+    return -1;
 }
 
 // The votes on a proposal once one lobby of weight `weight` moves its vote
@@ -43,101 +69,155 @@ VoteCount Moved(VoteCount count, int from, int to, std::int64_t weight) {
 
 } // namespace
 
-VoteTrading::VoteTrading(const NegotiationCore& committed, const DecisionRule& rule)
-    : m_rule(rule), m_lobbies(committed.LobbyCount), m_proposals(committed.ProposalCount) {
-    const OpinionMatrix& first = committed.InitialOpinion;
-    for (int i = 1; i <= m_lobbies; ++i) {
-        assert(committed.Weight[i] >= 0);
-        m_weight[i] = committed.Weight[i];
-        for (int j = 1; j <= m_proposals; ++j) {
-            if (first[i][j] > 0) m_for[j] |= Bit(i);
-            if (first[i][j] < 0) m_against[j] |= Bit(i);
-            m_sincere.count[j] = Moved(m_sincere.count[j], 0, sincereVote(i, j), m_weight[i]);
-            for (int k = 1; k <= m_proposals; ++k) {
-                if (std::abs(std::int32_t{first[i][k]}) > std::abs(std::int32_t{first[i][j]})) {
-                    m_caresMore[j][k] |= Bit(i);
+VoteTrading::VoteTrading(const Council& council, const DecisionRule& rule)
+    : m_rule(rule), m_lobbies(council.memberCount()), m_proposals(council.proposalCount()),
+      m_words(static_cast<std::size_t>((council.memberCount() + 63) / 64)),
+      m_weight(council.weights) {
+    const auto lobbies = static_cast<std::size_t>(m_lobbies);
+    const auto proposals = static_cast<std::size_t>(m_proposals);
+    m_vote.assign(lobbies * proposals, 0);
+    m_magnitude.assign(lobbies * proposals, 0);
+    m_for.assign(proposals * m_words, 0);
+    m_against.assign(proposals * m_words, 0);
+    m_sincere.count.assign(proposals, VoteCount{});
+    for (int i = 0; i < m_lobbies; ++i) {
+        assert(m_weight[static_cast<std::size_t>(i)] >= 0);
+        for (int j = 0; j < m_proposals; ++j) {
+            const int opinion = council.opinion(i, j);
+            const std::size_t at = static_cast<std::size_t>(j) * lobbies + static_cast<std::size_t>(i);
+            m_vote[at] = static_cast<std::int8_t>(opinion > 0 ? 1 : opinion < 0 ? -1 : 0);
+            m_magnitude[at] = static_cast<std::uint16_t>(std::abs(opinion));
+            if (opinion > 0) Add(bits(m_for, static_cast<std::size_t>(j)), i);
+            if (opinion < 0) Add(bits(m_against, static_cast<std::size_t>(j)), i);
+            VoteCount& count = m_sincere.count[static_cast<std::size_t>(j)];
+            count = Moved(count, 0, m_vote[at], m_weight[static_cast<std::size_t>(i)]);
+        }
+    }
+    if (proposals * proposals * m_words <= KeptCaringWords) {
+        m_caresMore.assign(proposals * proposals * m_words, 0);
+        for (int p = 0; p < m_proposals; ++p) {
+            for (int q = 0; q < m_proposals; ++q) {
+                for (int i = 0; i < m_lobbies; ++i) {
+                    if (m_magnitude[static_cast<std::size_t>(p) * lobbies + static_cast<std::size_t>(i)] >
+                        m_magnitude[static_cast<std::size_t>(q) * lobbies + static_cast<std::size_t>(i)]) {
+                        Add(bits(m_caresMore, pair(p, q)), i);
+                    }
                 }
             }
         }
     }
-    for (int j = 1; j <= m_proposals; ++j) decide(m_sincere, j);
+    m_sincere.traded.assign(proposals * m_words, 0);
+    m_sincere.turning.assign(proposals * m_words, 0);
+    m_sincere.accepted.assign(proposals, false);
+    for (int j = 0; j < m_proposals; ++j) decide(m_sincere, j);
+    open(m_sincere);
 }
 
-ProposalSet VoteTrading::sincere() const { return m_sincere.accepted; }
+Decisions VoteTrading::sincere() const { return m_sincere.accepted; }
 
 TradingEnd VoteTrading::firstOrder() const {
     TradingEnd end;
-    Votes votes = m_sincere;
-    Market market;
-    for (open(votes, market); market.trades > 0; open(votes, market)) {
-        const VoteTrade trade = firstTrade(votes, market);
-        make(votes, trade);
+    State state = m_sincere;
+    while (state.trades > 0) {
+        const VoteTrade trade = firstTrade(state);
+        make(state, trade);
         end.trades.push_back(trade);
     }
-    end.accepted = votes.accepted;
+    end.accepted = state.accepted;
     return end;
 }
 
-ProposalSet VoteTrading::inRandomOrder(SampleGenerator& random) const {
-    Votes votes = m_sincere;
-    Market market;
-    for (open(votes, market); market.trades > 0; open(votes, market)) {
-        const std::uint64_t number = random.below(static_cast<std::uint64_t>(market.trades));
-        make(votes, tradeNumbered(market, static_cast<std::int64_t>(number)));
+Decisions VoteTrading::inRandomOrder(SampleGenerator& random) const {
+    State state = m_sincere;
+    while (state.trades > 0) {
+        const std::uint64_t number = random.below(static_cast<std::uint64_t>(state.trades));
+        make(state, tradeNumbered(state, static_cast<std::int64_t>(number)));
     }
-    return votes.accepted;
+    return state.accepted;
 }
 
-int VoteTrading::sincereVote(int lobby, int proposal) const {
-    return Has(m_for[proposal], lobby) ? 1 : Has(m_against[proposal], lobby) ? -1 : 0;
+const VoteTrading::Word* VoteTrading::losing(const State& state, int proposal) const {
+    return bits(state.accepted[static_cast<std::size_t>(proposal)] ? m_against : m_for,
+                static_cast<std::size_t>(proposal));
 }
 
-LobbyBits VoteTrading::losing(const Votes& votes, int proposal) const {
-    return (votes.accepted & ProposalBit(proposal)) != 0 ? m_against[proposal] : m_for[proposal];
+const VoteTrading::Word* VoteTrading::caresMore(int p, int q, std::vector<Word>& scratch) const {
+    if (!m_caresMore.empty()) return bits(m_caresMore, pair(p, q));
+    scratch.assign(m_words, 0);
+    const std::uint16_t* aboutP = m_magnitude.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(m_lobbies);
+    const std::uint16_t* aboutQ = m_magnitude.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(m_lobbies);
+    for (int i = 0; i < m_lobbies; ++i) {
+        if (aboutP[i] > aboutQ[i]) Add(scratch.data(), i);
+    }
+    return scratch.data();
 }
 
-void VoteTrading::decide(Votes& votes, int proposal) const {
-    const bool accepted = Accepts(m_rule, votes.count[proposal]);
-    votes.accepted =
-        accepted ? votes.accepted | ProposalBit(proposal) : votes.accepted & ~ProposalBit(proposal);
+void VoteTrading::decide(State& state, int proposal) const {
+    const auto j = static_cast<std::size_t>(proposal);
+    const bool accepted = Accepts(m_rule, state.count[j]);
+    state.accepted[j] = accepted;
     // Only untraded votes can still be traded, and each is cast as it was.
     const int losingSide = accepted ? -1 : 1;
-    LobbyBits turning = 0;
-    for (int i = 1; i <= m_lobbies; ++i) {
+    Word* turning = bits(state.turning, j);
+    const Word* traded = bits(state.traded, j);
+    std::fill(turning, turning + m_words, Word{0});
+    for (int i = 0; i < m_lobbies; ++i) {
         const int vote = sincereVote(i, proposal);
-        if (Has(votes.traded[proposal], i) || vote == losingSide) continue;
-        const VoteCount moved = Moved(votes.count[proposal], vote, losingSide, m_weight[i]);
-        if (Accepts(m_rule, moved) != accepted) turning |= Bit(i);
+        if (Has(traded, i) || vote == losingSide) continue;
+        const VoteCount moved =
+            Moved(state.count[j], vote, losingSide, m_weight[static_cast<std::size_t>(i)]);
+        if (Accepts(m_rule, moved) != accepted) Add(turning, i);
     }
-    votes.turning[proposal] = turning;
 }
 
 // a of a trade (a, p, b, q) wants p turned, can turn q and cares more about
 // p than about q; b wants q turned, can turn p and cares more about q: the
 // lobbies a of pair (p, q) are the lobbies b of pair (q, p). No lobby cares
 // more about each of two proposals than about the other, so a and b differ.
-void VoteTrading::open(const Votes& votes, Market& market) const {
-    market.trades = 0;
-    for (int p = 1; p <= m_proposals; ++p) {
-        const LobbyBits wantP = losing(votes, p);
-        for (int q = 1; q <= m_proposals; ++q) {
-            market.as[p][q] = q == p ? 0 : wantP & votes.turning[q] & m_caresMore[q][p];
-            market.counts[p][q] = CountLobbies(market.as[p][q]);
-        }
-    }
-    for (int p = 1; p <= m_proposals; ++p) {
-        for (int q = 1; q < p; ++q) market.trades += 2 * market.counts[p][q] * market.counts[q][p];
+void VoteTrading::refresh(State& state, int p, int q, std::vector<Word>& scratch) const {
+    if (p == q) return; // never a trade
+    const std::size_t at = pair(p, q);
+    Word* as = bits(state.as, at);
+    const Word* wantP = losing(state, p);
+    const Word* canTurnQ = bits(state.turning, static_cast<std::size_t>(q));
+    const Word* caring = caresMore(p, q, scratch);
+    for (std::size_t w = 0; w < m_words; ++w) as[w] = wantP[w] & canTurnQ[w] & caring[w];
+    const std::int32_t now = CountLobbies(as, m_words);
+    const std::int64_t change =
+        std::int64_t{now - state.counts[at]} * state.counts[pair(q, p)];
+    state.counts[at] = now;
+    state.rowTrades[static_cast<std::size_t>(p)] += change;
+    state.rowTrades[static_cast<std::size_t>(q)] += change;
+    state.trades += 2 * change;
+}
+
+void VoteTrading::open(State& state) const {
+    const auto proposals = static_cast<std::size_t>(m_proposals);
+    state.as.assign(proposals * proposals * m_words, 0);
+    state.counts.assign(proposals * proposals, 0);
+    state.rowTrades.assign(proposals, 0);
+    state.trades = 0;
+    std::vector<Word> scratch;
+    for (int p = 0; p < m_proposals; ++p) {
+        for (int q = 0; q < m_proposals; ++q) refresh(state, p, q, scratch);
     }
 }
 
-VoteTrade VoteTrading::tradeNumbered(const Market& market, std::int64_t number) const {
-    for (int p = 1; p <= m_proposals; ++p) {
-        for (int q = 1; q <= m_proposals; ++q) {
-            const int partners = market.counts[q][p];
-            const std::int64_t here = market.counts[p][q] * partners;
+VoteTrade VoteTrading::tradeNumbered(const State& state, std::int64_t number) const {
+    for (int p = 0; p < m_proposals; ++p) {
+        const std::int64_t inRow = state.rowTrades[static_cast<std::size_t>(p)];
+        if (number >= inRow) {
+            number -= inRow;
+            continue;
+        }
+        for (int q = 0; q < m_proposals; ++q) {
+            const int partners = state.counts[pair(q, p)];
+            const std::int64_t here = std::int64_t{state.counts[pair(p, q)]} * partners;
             if (number < here) {
-                return {NumberedLobby(market.as[p][q], number / partners), p,
-                        NumberedLobby(market.as[q][p], number % partners), q};
+                return {NumberedLobby(bits(state.as, pair(p, q)), m_words, number / partners) + 1,
+                        p + 1,
+                        NumberedLobby(bits(state.as, pair(q, p)), m_words, number % partners) + 1,
+                        q + 1};
             }
             number -= here;
         }
@@ -146,34 +226,58 @@ VoteTrade VoteTrading::tradeNumbered(const Market& market, std::int64_t number) 
     return {};
 }
 
-VoteTrade VoteTrading::firstTrade(const Votes& votes, const Market& market) const {
-    for (int a = 1; a <= m_lobbies; ++a) {
-        for (int p = 1; p <= m_proposals; ++p) {
-            if (!Has(losing(votes, p), a)) continue;
-            // The lowest b, and for it the lowest q.
-            VoteTrade trade{a, p, 0, 0};
-            for (int q = 1; q <= m_proposals; ++q) {
-                if (!Has(market.as[p][q], a) || market.as[q][p] == 0) continue;
-                const int b = std::countr_zero(market.as[q][p]) + 1;
-                if (trade.b == 0 || b < trade.b) trade = {a, p, b, q};
-            }
-            if (trade.b != 0) return trade;
+VoteTrade VoteTrading::firstTrade(const State& state) const {
+    // The lowest a of any trade: among the lobbies a of the pairs whose
+    // lobbies b are not none.
+    std::vector<Word> traders(m_words, 0);
+    for (int p = 0; p < m_proposals; ++p) {
+        for (int q = 0; q < m_proposals; ++q) {
+            if (state.counts[pair(p, q)] == 0 || state.counts[pair(q, p)] == 0) continue;
+            const Word* as = bits(state.as, pair(p, q));
+            for (std::size_t w = 0; w < m_words; ++w) traders[w] |= as[w];
         }
+    }
+    const int a = Lowest(traders.data(), m_words);
+    assert(a >= 0 && "no trade to make");
+    for (int p = 0; p < m_proposals; ++p) {
+        // The lowest b, and for it the lowest q.
+        VoteTrade trade{a + 1, p + 1, 0, 0};
+        for (int q = 0; q < m_proposals; ++q) {
+            if (state.counts[pair(q, p)] == 0 || !Has(bits(state.as, pair(p, q)), a)) continue;
+            const int b = Lowest(bits(state.as, pair(q, p)), m_words) + 1;
+            if (trade.b == 0 || b < trade.b) trade = {a + 1, p + 1, b, q + 1};
+        }
+        if (trade.b != 0) return trade;
     }
     assert(false && "no trade to make");
     return {};
 }
 
-void VoteTrading::make(Votes& votes, const VoteTrade& trade) const {
+void VoteTrading::make(State& state, const VoteTrade& trade) const {
     const auto give = [&](int lobby, int proposal, int side) {
-        votes.count[proposal] =
-            Moved(votes.count[proposal], sincereVote(lobby, proposal), side, m_weight[lobby]);
-        votes.traded[proposal] |= Bit(lobby);
+        const auto j = static_cast<std::size_t>(proposal);
+        state.count[j] = Moved(state.count[j], sincereVote(lobby, proposal), side,
+                               m_weight[static_cast<std::size_t>(lobby)]);
+        Add(bits(state.traded, j), lobby);
     };
-    give(trade.b, trade.p, sincereVote(trade.a, trade.p));
-    give(trade.a, trade.q, sincereVote(trade.b, trade.q));
-    decide(votes, trade.p);
-    decide(votes, trade.q);
+    const int a = trade.a - 1;
+    const int b = trade.b - 1;
+    const int p = trade.p - 1;
+    const int q = trade.q - 1;
+    give(b, p, sincereVote(a, p));
+    give(a, q, sincereVote(b, q));
+    decide(state, p);
+    decide(state, q);
+    // Only the pairs of p and q can have changed.
+    std::vector<Word> scratch;
+    for (int other = 0; other < m_proposals; ++other) {
+        refresh(state, p, other, scratch);
+        refresh(state, q, other, scratch);
+        if (other != p && other != q) {
+            refresh(state, other, p, scratch);
+            refresh(state, other, q, scratch);
+        }
+    }
 }
 
 } // namespace concordix

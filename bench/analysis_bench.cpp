@@ -90,10 +90,9 @@ BENCHMARK_CAPTURE(BM_AnalyzeRules, long_trading, &LongTrading)
 
 // First-order pairwise trading, set up from the committed data.
 void BM_FirstOrderPairwise(benchmark::State& bench, DataTable (*table)()) {
-    NegotiationCore committed;
-    CommitData(committed, table());
+    const Council council = CouncilOf(table());
     for (auto _ : bench) {
-        const VoteTrading trading(committed, DecisionRule{});
+        const VoteTrading trading(council, DecisionRule{});
         benchmark::DoNotOptimize(trading.firstOrder());
     }
 }

@@ -20,7 +20,7 @@ struct OptionEntry {
     std::string_view needed; // what a missing value should have been
     std::string_view help;
 };
-constexpr std::array<OptionEntry, 15> OptionTable = {{
+constexpr std::array<OptionEntry, 18> OptionTable = {{
     {"Input", "--lobbies", "L", "a count",
      "number of lobbies, at most 8 (a larger count is taken as 8);\n"
      "needed for a classic file, checked against a named one"},
@@ -46,7 +46,8 @@ constexpr std::array<OptionEntry, 15> OptionTable = {{
     {"Analysis", "--sample-range", "FIRST:COUNT", "FIRST:COUNT",
      "run samples FIRST to FIRST+COUNT-1 only (numbered from 0)\n"
      "and print, instead of everything else, a part: a JSON\n"
-     "object with their sums, to be merged with the others"},
+     "object with their sums, to be merged with the others\n"
+     "(with --power: samples of power)"},
     {"Rules", "--rules", "", "",
      "also print the rules laboratory: the council without trading,\n"
      "with the program's exchanges, with vote trading between pairs\n"
@@ -58,16 +59,30 @@ constexpr std::array<OptionEntry, 15> OptionTable = {{
      "against), quota:N/D (the weight for at least N/D of the\n"
      "weight voting) or double:N1/D1:N2/D2 (at least N1/D1 of the\n"
      "lobbies voting and N2/D2 of their weight), each share from\n"
-     "1/2 to 1, in digits"},
+     "1/2 to 1, in digits; double:...:block:K also passes what a\n"
+     "lobby votes for and fewer than K vote against (the Council\n"
+     "of the EU: double:55/100:65/100:block:4); for --power too"},
     {"Rules", "--orders", "K", "a number",
      "random orders of the trades, 0 to 4294967296 (default 1000;\n"
      "0 skips them)"},
+    {"Power", "--power", "", "",
+     "print the voting power of every member of the council in\n"
+     "FILE (a named file of up to 10000 lobbies, or a classic\n"
+     "table) under --decision: Banzhaf swings and indices and\n"
+     "Shapley-Shubik indices, counted exactly, instead of the run"},
+    {"Power", "--power-limit", "SECONDS", "a number",
+     "stop an exact count after SECONDS, 1 to 31536000 (default\n"
+     "60), and say so; an exact count also stops at 2 GiB of memory"},
+    {"Power", "--power-samples", "N", "a number",
+     "estimate the indices from N random coalitions instead, 1 to\n"
+     "4294967296, with 95 % intervals, drawn with --seed on\n"
+     "--threads"},
     {"Parts", "--merge", "PART...", "",
      "read part files written with --sample-range (- for standard\n"
      "input), check that they come from the same data, seed and\n"
      "noise and cover one range of samples without gap or overlap,\n"
      "and print {\"robustness\": ...} as one study of all their\n"
-     "samples prints it"},
+     "samples prints it (parts of power: {\"power\": ...})"},
     {"Output", "--help", "", "", "print this help"},
 }};
 
@@ -76,7 +91,7 @@ struct GroupIntro {
     std::string_view group;
     std::string_view intro;
 };
-constexpr std::array<GroupIntro, 4> GroupIntros = {{
+constexpr std::array<GroupIntro, 5> GroupIntros = {{
     {"Input", "FILE is either a classic data file, one line per lobby (its opinion on each\n"
               "proposal, then its weight), read for L lobbies and N proposals; or a named\n"
               "data file, whose name ends in .csv: a header row lobby,<proposal names>,weight\n"
@@ -90,6 +105,9 @@ constexpr std::array<GroupIntro, 4> GroupIntros = {{
                  "to every opinion a whole number drawn from -K to K.\n"},
     {"Rules", "The rules laboratory of --rules decides by RULE, one word, and draws its\n"
               "orders with --seed on --threads.\n"},
+    {"Power", "A named FILE may hold a council of up to 10000 lobbies and 1000 proposals (or\n"
+              "none), weights from 0 to 10^15: --power and --rules take it, the negotiation\n"
+              "takes at most 8 lobbies and 10 proposals.\n"},
 }};
 
 constexpr std::string_view Synopsis =
@@ -98,6 +116,9 @@ constexpr std::string_view Synopsis =
     "                     [--sample-range FIRST:COUNT]]\n"
     "         [--rules [--decision RULE] [--orders K] [--seed S] [--threads T]]\n"
     "         [--] FILE\n"
+    "   or: concordix-run --power [--decision RULE] [--power-limit SECONDS]\n"
+    "         [--power-samples N [--seed S] [--threads T] | --sample-range FIRST:COUNT]\n"
+    "         [--rules ...] [--json] [--] FILE\n"
     "   or: concordix-run --merge PART...\n";
 
 constexpr std::string_view Description =

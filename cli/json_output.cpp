@@ -30,17 +30,6 @@ JsonDocument TableJson(const NegotiationCore& state, const OpinionMatrix& opinio
             {"total", summary.total}};
 }
 
-JsonDocument WarningJson(const Warning& warning) {
-    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
-        return {{"lobby", narrowed->lobby},
-                {"proposal",
-                 narrowed->proposal > 0 ? JsonDocument(narrowed->proposal) : JsonDocument(nullptr)},
-                {"value", narrowed->value},
-                {"counts_as", narrowed->countsAs}};
-    }
-    return {{"message", std::get<std::string>(warning)}};
-}
-
 JsonDocument LogJson(const ExchangeLog& log) {
     JsonDocument exchanges = JsonDocument::array();
     for (int k = 0; k < log.count(); ++k) {
@@ -56,6 +45,17 @@ JsonDocument LogJson(const ExchangeLog& log) {
 }
 
 } // namespace
+
+JsonDocument WarningJson(const Warning& warning) {
+    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
+        return {{"lobby", narrowed->lobby},
+                {"proposal",
+                 narrowed->proposal > 0 ? JsonDocument(narrowed->proposal) : JsonDocument(nullptr)},
+                {"value", narrowed->value},
+                {"counts_as", narrowed->countsAs}};
+    }
+    return {{"message", std::get<std::string>(warning)}};
+}
 
 void WriteJson(std::ostream& out, const RunResult& result) {
     const NegotiationState& state = result.state;

@@ -22,13 +22,23 @@ bool IsStudyOption(std::string_view option) {
     return option == "--samples" || option == "--noise" || option == "--sample-range";
 }
 
-// The options of the rules laboratory, which refine --rules.
-bool IsRulesOption(std::string_view option) {
-    return option == "--decision" || option == "--orders";
+// The options of the random orders, which refine --rules.
+bool IsRulesOption(std::string_view option) { return option == "--orders"; }
+
+// The rule of the laboratory and of power.
+bool IsDecisionOption(std::string_view option) { return option == "--decision"; }
+
+// The bounds of the count of power, for --power and the laboratory's power.
+bool IsPowerOption(std::string_view option) {
+    return option == "--power-limit" || option == "--power-samples";
 }
 
-// Options shared by the robustness study and the random orders of the rules.
+// Options shared by the robustness study, the random orders of the rules and
+// sampled power.
 bool IsDrawOption(std::string_view option) { return option == "--seed" || option == "--threads"; }
+
+// The longest time an exact count may be given: a year.
+inline constexpr std::int64_t MaxPowerSeconds = 365 * 24 * 3600;
 
 // A whole number written in decimal digits, with a '-' in front for a
 // negative one, inside Number's range; nothing else.
@@ -91,7 +101,7 @@ std::optional<SampleRange> ParseSampleRange(std::string_view option, std::string
 
 // Reads the value of a value option into the options; the problem with it, if any.
 std::string ReadValue(const std::string& name, const std::string& value, Options& options,
-                      StudyOptions& study, RulesOptions& rules) {
+                      StudyOptions& study, RulesOptions& rules, PowerOptions& power) {
     std::string valueProblem;
     if (name == "--csv") {
         if (value.empty()) valueProblem = name + " needs a folder, not an empty name";
@@ -116,11 +126,17 @@ std::string ReadValue(const std::string& name, const std::string& value, Options
         if (const auto* ruleProblem = std::get_if<std::string>(&rule)) {
             valueProblem = name + ": " + *ruleProblem;
         } else {
-            rules.settings.decision = std::get<DecisionRule>(rule);
+            options.decision = std::get<DecisionRule>(rule);
         }
     } else if (name == "--orders") {
         rules.settings.orders =
             ParseInRange<std::int64_t>(name, value, 0, MaxOrders, valueProblem).value_or(0);
+    } else if (name == "--power-limit") {
+        power.limitSeconds =
+            ParseInRange<std::int64_t>(name, value, 1, MaxPowerSeconds, valueProblem).value_or(0);
+    } else if (name == "--power-samples") {
+        power.samples =
+            ParseInRange<std::int64_t>(name, value, 1, MaxPowerSamples, valueProblem).value_or(0);
     } else {
         study.part = ParseSampleRange(name, value, valueProblem);
     }
@@ -191,6 +207,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
 
     StudyOptions study;
     RulesOptions rules;
+    PowerOptions power;
+    bool powerGiven = false;
     // Options that take a value or work only with --analysis, in the order given.
     std::vector<std::string> given;
     bool analysisGiven = false;
@@ -213,13 +231,14 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
             }
             (name == "--json"       ? options.json
              : name == "--analysis" ? analysisGiven
+             : name == "--power"    ? powerGiven
                                     : rulesGiven) = true;
             if (!wasGiven(name)) given.push_back(name);
             continue;
         }
         if (wasGiven(name)) fail(name + " is given twice");
         given.push_back(name);
-        if (std::string valueProblem = ReadValue(name, value, options, study, rules);
+        if (std::string valueProblem = ReadValue(name, value, options, study, rules, power);
             !valueProblem.empty()) {
             fail(std::move(valueProblem));
         }
@@ -281,7 +300,24 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
                    ? std::nullopt
                    : std::optional(std::string(*option) + " works only with " + what);
     };
-    if (analysisGiven) {
+    if (powerGiven) {
+        for (const char* apart : {"--analysis", "--csv"}) {
+            if (wasGiven(apart)) {
+                return std::string(apart) + " cannot be given with --power, which prints a "
+                                            "council's power instead of the negotiation";
+            }
+        }
+        if (study.part && wasGiven("--power-samples")) {
+            return std::string("--power-samples and --sample-range cannot be given together: the "
+                               "range says which samples to run");
+        }
+        if (study.part && rulesGiven) {
+            return std::string("--rules cannot be given with --sample-range, which prints only "
+                               "a part");
+        }
+        power.part = study.part;
+        options.power = power;
+    } else if (analysisGiven) {
         if (study.part && wasGiven("--samples")) {
             return std::string("--samples and --sample-range cannot be given together: the range "
                                "says which samples to run");
@@ -294,16 +330,26 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (auto problem = onlyWith(IsStudyOption, "--analysis")) {
         return *problem;
     }
+    if (powerGiven && wasGiven("--samples")) return std::string("--samples works only with --analysis");
+    if (powerGiven && wasGiven("--noise")) return std::string("--noise works only with --analysis");
     if (rulesGiven) {
         rules.settings.seed = study.settings.seed;
+        rules.settings.decision = options.decision;
         rules.threads = study.threads;
         options.rules = rules;
     } else if (auto problem = onlyWith(IsRulesOption, "--rules")) {
         return *problem;
     }
-    if (!analysisGiven && !rulesGiven) {
-        if (auto problem = onlyWith(IsDrawOption, "--analysis or --rules")) return *problem;
+    if (!rulesGiven && !powerGiven) {
+        if (auto problem = onlyWith(IsDecisionOption, "--rules or --power")) return *problem;
+        if (auto problem = onlyWith(IsPowerOption, "--power or --rules")) return *problem;
     }
+    options.powerCount = power;
+    if (!analysisGiven && !rulesGiven && !powerGiven) {
+        if (auto problem = onlyWith(IsDrawOption, "--analysis, --rules or --power")) return *problem;
+    }
+    options.seed = study.settings.seed;
+    options.threads = study.threads;
     return options;
 }
 

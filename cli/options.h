@@ -1,5 +1,7 @@
 #pragma once
 
+#include "council_power.h"
+#include "sampled_power.h"
 #include "rules_laboratory.h"
 #include "run_analysis.h"
 
@@ -36,6 +38,15 @@ struct RulesOptions {
     int threads = 0;        // --threads; 0: one per core
 };
 
+// The power of a council, --power: exact within --power-limit seconds, or
+// sampled with --power-samples (or only the samples of --sample-range,
+// written as a part to merge).
+struct PowerOptions {
+    std::int64_t limitSeconds = DefaultPowerSeconds; // --power-limit
+    std::optional<std::int64_t> samples;             // --power-samples
+    std::optional<SampleRange> part;                 // --sample-range
+};
+
 // What the command line asks for. Counts are as given: whether they are
 // needed, and the count rules, are the runner's to apply once it knows the
 // file's format.
@@ -47,6 +58,14 @@ struct Options {
     std::optional<std::string> csvFolder;
     std::optional<StudyOptions> analysis; // --analysis
     std::optional<RulesOptions> rules;    // --rules
+    // --power.
+    std::optional<PowerOptions> power;
+    // How power is counted, for --power and for the laboratory of --rules.
+    PowerOptions powerCount;
+    // --decision, --seed and --threads, for --power as for --rules.
+    DecisionRule decision;
+    std::uint64_t seed = 1;
+    int threads = 0;
     std::string file;                     // never empty, except for a merge
     // --merge: the part files, at least one; nothing else is given then.
     bool merge = false;

@@ -16,6 +16,7 @@ namespace concordix {
 namespace {
 
 constexpr std::string_view PartKey = "robustness_part";
+constexpr std::string_view PowerPartKey = "power_part";
 constexpr int FingerprintDigits = 16;
 // The fields, and a distribution of at most 65536 16-bit totals, each a pair.
 constexpr std::size_t MaxPartValues = 64 + 3 * 65536;
@@ -171,6 +172,61 @@ RobustnessPart ReadPart(const JsonValue& document) {
     return part;
 }
 
+std::vector<std::int64_t> WholeNumbers(const JsonValue& value, std::string_view name) {
+    const std::vector<JsonValue>& items = Items(value, name);
+    if (items.size() > static_cast<std::size_t>(MaxCouncilMembers)) {
+        Refuse(value, Quoted(name) + " lists " + std::to_string(items.size()) +
+                          " members, more than " + std::to_string(MaxCouncilMembers));
+    }
+    std::vector<std::int64_t> numbers;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        numbers.push_back(Whole<std::int64_t>(items[k], ItemName(name, k)));
+    }
+    return numbers;
+}
+
+PowerPart ReadPowerPart(const JsonValue& document) {
+    const JsonValue& object = document.members.front().value;
+    const auto version =
+        std::find_if(object.members.begin(), object.members.end(),
+                     [](const JsonMember& member) { return member.key == "version"; });
+    if (version != object.members.end() &&
+        Whole<std::int64_t>(version->value, Quoted("version")) != PartFormatVersion) {
+        Refuse(version->value,
+               "the part is of format " + version->value.text +
+                   ", written by another version of concordix-run; this one reads format " +
+                   std::to_string(PartFormatVersion));
+    }
+    const auto [versionKept, seed, decision, weights, range, sums] = Members<6>(
+        object, PowerPartKey, {"version", "seed", "decision", "weights", "range", "sums"});
+    PowerPart part;
+    part.seed = Whole<std::uint64_t>(*seed, Quoted("seed"));
+    if (decision->kind != JsonValue::Kind::String) {
+        Refuse(*decision, Quoted("decision") + " must be a string, not " +
+                              std::string(DescribeKind(decision->kind)));
+    }
+    std::variant<DecisionRule, std::string> rule = ParseDecisionRule(decision->text);
+    if (const auto* problem = std::get_if<std::string>(&rule)) {
+        Refuse(*decision, Quoted("decision") + ": " + *problem);
+    }
+    part.rule = std::get<DecisionRule>(rule);
+    part.weights = WholeNumbers(*weights, "weights");
+    const auto [first, count] = Members<2>(*range, "range", {"first", "count"});
+    part.range = {Whole<std::int64_t>(*first, Quoted("first")),
+                  Whole<std::int64_t>(*count, Quoted("count"))};
+    const auto [samples, banzhaf, timesSwingers, swingers, squared, shapley] = Members<6>(
+        *sums, "sums",
+        {"samples", "banzhaf_swings", "swings_times_swingers", "swingers", "swingers_squared",
+         "shapley_shubik_swings"});
+    part.sums.samples = Whole<std::int64_t>(*samples, Quoted("samples"));
+    part.sums.banzhafSwings = WholeNumbers(*banzhaf, "banzhaf_swings");
+    part.sums.swingsTimesSwingers = WholeNumbers(*timesSwingers, "swings_times_swingers");
+    part.sums.swingers = Whole<std::int64_t>(*swingers, Quoted("swingers"));
+    part.sums.swingersSquared = Whole<std::int64_t>(*squared, Quoted("swingers_squared"));
+    part.sums.shapleyShubikSwings = WholeNumbers(*shapley, "shapley_shubik_swings");
+    return part;
+}
+
 std::string At(JsonPosition position) {
     return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
 }
@@ -201,6 +257,45 @@ void WritePartJson(std::ostream& out, const RobustnessPart& part) {
             {"total_counts", std::move(totalCounts)}}}}}};
     WriteJsonValue(out, written);
     out << '\n';
+}
+
+void WritePowerPartJson(std::ostream& out, const PowerPart& part) {
+    const PowerSampleSums& sums = part.sums;
+    const JsonDocument written = {
+        {PowerPartKey,
+         {{"version", PartFormatVersion},
+          {"seed", part.seed},
+          {"decision", DecisionRuleText(part.rule)},
+          {"weights", part.weights},
+          {"range", {{"first", part.range.first}, {"count", part.range.count}}},
+          {"sums",
+           {{"samples", sums.samples},
+            {"banzhaf_swings", sums.banzhafSwings},
+            {"swings_times_swingers", sums.swingsTimesSwingers},
+            {"swingers", sums.swingers},
+            {"swingers_squared", sums.swingersSquared},
+            {"shapley_shubik_swings", sums.shapleyShubikSwings}}}}}};
+    WriteJsonValue(out, written);
+    out << '\n';
+}
+
+std::variant<RobustnessPart, PowerPart, std::string> ParseAnyPart(std::string_view text) {
+    std::variant<JsonValue, JsonError> parsed = ParseJson(text, MaxPartValues);
+    if (const auto* error = std::get_if<JsonError>(&parsed)) {
+        return At(error->position) + ": " + error->message;
+    }
+    const JsonValue& document = std::get<JsonValue>(parsed);
+    if (document.kind == JsonValue::Kind::Object && document.members.size() == 1 &&
+        document.members.front().key == PowerPartKey) {
+        try {
+            return ReadPowerPart(document);
+        } catch (const Refusal& refusal) {
+            return At(refusal.at) + ": " + refusal.problem;
+        }
+    }
+    std::variant<RobustnessPart, std::string> robustness = ParsePart(text);
+    if (auto* part = std::get_if<RobustnessPart>(&robustness)) return std::move(*part);
+    return std::get<std::string>(std::move(robustness));
 }
 
 std::variant<RobustnessPart, std::string> ParsePart(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "robustness.h"
+#include "sampled_power.h"
 
 #include <ostream>
 #include <string>
@@ -13,8 +14,9 @@ namespace concordix {
 // samples may have been drawn otherwise.
 inline constexpr int PartFormatVersion = 1;
 
-// Parts are small (a distribution of at most 65536 totals); a larger file is
-// not one, and is refused before it is read.
+// Parts are small (a distribution of at most 65536 totals, or three counts
+// for each of at most 10000 members); a larger file is not one, and is
+// refused before it is read.
 inline constexpr std::uint64_t MaxPartFileBytes = 16 * 1024 * 1024;
 
 // The part as one JSON object on one line, every sum a plain integer:
@@ -30,5 +32,15 @@ void WritePartJson(std::ostream& out, const RobustnessPart& part);
 // then checked by PartProblem. A failure is a sentence naming where the text
 // is wrong ("line 1, column 40: ...") without the file's name.
 std::variant<RobustnessPart, std::string> ParsePart(std::string_view text);
+
+// A part of sampled power, written by --power --sample-range:
+// {"power_part": {"version": 1, "seed": s, "decision": "quota:39/45",
+//  "weights": [...], "range": {"first": f, "count": c}, "sums": {"samples": n,
+//  "banzhaf_swings": [...], "swings_times_swingers": [...], "swingers": x,
+//  "swingers_squared": y, "shapley_shubik_swings": [...]}}}
+void WritePowerPartJson(std::ostream& out, const PowerPart& part);
+
+// A part of either kind, told by its one key; a failure as ParsePart says it.
+std::variant<RobustnessPart, PowerPart, std::string> ParseAnyPart(std::string_view text);
 
 } // namespace concordix

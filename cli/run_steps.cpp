@@ -5,6 +5,9 @@
 #include "names.h"
 #include "options.h"
 #include "run_record.h"
+#include "sampled_power.h"
+
+#include <chrono>
 
 #include <filesystem>
 #include <utility>
@@ -25,17 +28,15 @@ std::string GivenCount(std::string_view name, std::int32_t count) {
 }
 
 // The named file's counts against those given, which it must match.
-std::optional<std::string> CountMismatch(const GivenCounts& counts, const DataTable& table) {
+std::optional<std::string> CountMismatch(const GivenCounts& counts, int lobbies, int proposals) {
     const auto check = [](const std::optional<std::int32_t>& given, int found,
                           std::string_view name, const char* what) -> std::optional<std::string> {
         if (!given || *given == found) return std::nullopt;
         return GivenCount(name, *given) + " does not match the file, which holds " +
                std::to_string(found) + " " + what;
     };
-    if (auto problem = check(counts.lobbies, table.lobbyCount, counts.lobbiesName, "lobbies")) {
-        return problem;
-    }
-    return check(counts.proposals, table.proposalCount, counts.proposalsName, "proposals");
+    if (auto problem = check(counts.lobbies, lobbies, counts.lobbiesName, "lobbies")) return problem;
+    return check(counts.proposals, proposals, counts.proposalsName, "proposals");
 }
 
 InputProblem CannotRead(std::string_view file, const FileNotOpened& failure) {
@@ -49,40 +50,45 @@ InputProblem CannotRead(std::string_view file, const FileNotOpened& failure) {
 
 } // namespace
 
-std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const GivenCounts& counts,
-                                                   std::istream& in,
-                                                   const std::function<void(Warning)>& tell) {
-    // Refused before the file is read; a count not given is not negative.
+namespace {
+
+// FILE's bytes, or standard input's for "-", and the format they are in.
+struct InputBytes {
+    std::string bytes;
+    fs::path name; // as messages give it
+    DataFormat format = DataFormat::Classic;
+};
+
+std::variant<InputBytes, InputProblem> ReadInputBytes(std::string_view file, std::istream& in) {
+    const bool fromInput = file == StandardInputName;
+    InputBytes input;
+    input.name = fromInput ? fs::path("standard input") : fs::path(std::string(file));
+    BytesOrFailure read = fromInput ? ReadWholeStream(in) : ReadWholeFile(input.name);
+    if (const auto* failure = std::get_if<FileNotOpened>(&read)) return CannotRead(file, *failure);
+    input.bytes = std::move(std::get<std::string>(read));
+    input.format = fromInput ? FormatOfBytes(input.bytes) : FormatOfName(input.name);
+    return input;
+}
+
+// Refused before the file is read; a count not given is not negative.
+std::optional<InputProblem> NegativeCountProblem(const GivenCounts& counts) {
     if (const auto negative =
             FindNegativeCount(counts.lobbies.value_or(0), counts.proposals.value_or(0))) {
         return InputProblem{InputProblemKind::BadCounts, CountName(counts, negative->kind) +
                                                              " needs a count of 0 or more, not " +
                                                              std::to_string(negative->value)};
     }
+    return std::nullopt;
+}
 
-    const bool fromInput = file == StandardInputName;
-    const fs::path name(fromInput ? std::string("standard input") : std::string(file));
-    std::string bytes;
-    if (fromInput) {
-        BytesOrFailure read = ReadWholeStream(in);
-        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
-            return CannotRead(file, *failure);
-        }
-        bytes = std::move(std::get<std::string>(read));
-    }
-    const DataFormat format = fromInput ? FormatOfBytes(bytes) : FormatOfName(name);
-
+// A classic file's table, read for the counts given, which it needs.
+std::variant<DataTable, InputProblem> ReadTable(const InputBytes& input, const GivenCounts& counts,
+                                                const std::function<void(Warning)>& tell) {
     std::int32_t lobbies = counts.lobbies.value_or(0);
     std::int32_t proposals = counts.proposals.value_or(0);
-    if (format == DataFormat::Classic) {
+    if (input.format == DataFormat::Classic) {
+        // Asked for once the file is read: one that cannot be read says so first.
         if (!counts.lobbies || !counts.proposals) {
-            // A file that cannot be read says so before its counts are asked for.
-            if (!fromInput) {
-                if (const BytesOrFailure read = ReadWholeFile(name);
-                    const auto* failure = std::get_if<FileNotOpened>(&read)) {
-                    return CannotRead(file, *failure);
-                }
-            }
             return InputProblem{
                 InputProblemKind::BadCounts,
                 std::string(counts.lobbies ? counts.proposalsName : counts.lobbiesName) +
@@ -92,24 +98,85 @@ std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const 
         static_cast<void>(LimitCounts(lobbies, proposals,
                                       [&tell](std::string_view cut) { tell(std::string(cut)); }));
     }
-
-    ReadOutcome outcome = fromInput ? ParseData(bytes, format, lobbies, proposals)
-                                    : ReadDataFile(name, lobbies, proposals);
-    if (const auto* failure = std::get_if<FileNotOpened>(&outcome)) {
-        return CannotRead(file, *failure);
-    }
+    ReadOutcome outcome = ParseData(input.bytes, input.format, lobbies, proposals);
     auto* read = std::get_if<FileTable>(&outcome);
     if (read == nullptr) {
-        return InputProblem{InputProblemKind::BadData, DescribeReadFailure(name, outcome)};
+        const InputProblemKind kind = std::holds_alternative<BeyondClassic>(outcome)
+                                          ? InputProblemKind::BeyondClassic
+                                          : InputProblemKind::BadData;
+        return InputProblem{kind, DescribeReadFailure(input.name, outcome)};
     }
-    if (format == DataFormat::Named) {
-        if (auto mismatch = CountMismatch(counts, read->table)) {
+    if (input.format == DataFormat::Named) {
+        if (auto mismatch = CountMismatch(counts, read->table.lobbyCount, read->table.proposalCount)) {
             return InputProblem{InputProblemKind::BadCounts, std::move(*mismatch)};
         }
     }
     for (std::string& warning : read->warnings) tell(std::move(warning));
     for (const NarrowedValue& narrowed : FindNarrowedValues(read->table)) tell(narrowed);
     return std::move(read->table);
+}
+
+} // namespace
+
+std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const GivenCounts& counts,
+                                                   std::istream& in,
+                                                   const std::function<void(Warning)>& tell) {
+    if (auto negative = NegativeCountProblem(counts)) return *negative;
+    std::variant<InputBytes, InputProblem> input = ReadInputBytes(file, in);
+    if (auto* problem = std::get_if<InputProblem>(&input)) return std::move(*problem);
+    return ReadTable(std::get<InputBytes>(input), counts, tell);
+}
+
+std::variant<Council, InputProblem> ReadCouncilInput(std::string_view file,
+                                                     const GivenCounts& counts, std::istream& in,
+                                                     const std::function<void(Warning)>& tell) {
+    if (auto negative = NegativeCountProblem(counts)) return *negative;
+    std::variant<InputBytes, InputProblem> read = ReadInputBytes(file, in);
+    if (auto* problem = std::get_if<InputProblem>(&read)) return std::move(*problem);
+    const InputBytes& input = std::get<InputBytes>(read);
+    if (input.format == DataFormat::Classic) {
+        std::variant<DataTable, InputProblem> table = ReadTable(input, counts, tell);
+        if (auto* problem = std::get_if<InputProblem>(&table)) return std::move(*problem);
+        return CouncilOf(std::get<DataTable>(table));
+    }
+    CouncilReadOutcome outcome = ParseCouncilFile(input.bytes);
+    auto* council = std::get_if<Council>(&outcome);
+    if (council == nullptr) {
+        return InputProblem{InputProblemKind::BadData, DescribeCouncilReadFailure(input.name, outcome)};
+    }
+    if (auto mismatch = CountMismatch(counts, council->memberCount(), council->proposalCount())) {
+        return InputProblem{InputProblemKind::BadCounts, std::move(*mismatch)};
+    }
+    return std::move(*council);
+}
+
+std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
+                                                      const PowerRequest& request,
+                                                      std::stop_token stop) {
+    if (!PowerCouncilProblem(council).empty()) return NoPower{true, {}};
+    if (request.samples) {
+        std::optional<PowerPart> part =
+            SamplePower(council, request.rule, request.seed, {0, *request.samples},
+                        ThreadCount(request.threads), std::move(stop));
+        if (!part) return NoPower{};
+        return SummarizeSampledPower(*part);
+    }
+    PowerLimits limits;
+    limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.limitSeconds);
+    std::variant<CouncilPower, PowerRefusal> exact =
+        ComputeExactPower(council, request.rule, limits, PowerCount::Both, std::move(stop));
+    if (auto* power = std::get_if<CouncilPower>(&exact)) return std::move(*power);
+    const PowerRefusal& refusal = std::get<PowerRefusal>(exact);
+    std::string message = refusal.message;
+    if (refusal.kind == PowerRefusal::Kind::TimedOut) {
+        message.insert(message.find(" in the time allowed") + 20,
+                       " (" + std::to_string(request.limitSeconds) + " seconds)");
+    }
+    if (!message.empty()) {
+        message.pop_back(); // its full stop, after which the option is named
+        message += ": " + request.samplingHint + ".";
+    }
+    return NoPower{false, std::move(message)};
 }
 
 void SimulateRun(RunResult& result, const DataTable& table) {

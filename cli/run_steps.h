@@ -1,5 +1,7 @@
 #pragma once
 
+#include "council.h"
+#include "council_power.h"
 #include "run_result.h"
 
 #include <cstdint>
@@ -22,6 +24,8 @@ enum class InputProblemKind {
     BadCounts,  // a count missing, negative or unlike the named file's (a usage error)
     CannotRead, // the file (or standard input) could not be read
     BadData,    // the file holds what is not data
+    // A named file that holds a council beyond the negotiation's limits.
+    BeyondClassic,
 };
 
 struct InputProblem {
@@ -46,6 +50,40 @@ struct GivenCounts {
 std::variant<DataTable, InputProblem> ReadRunInput(std::string_view file, const GivenCounts& counts,
                                                    std::istream& in,
                                                    const std::function<void(Warning)>& tell);
+
+// Reads file (in for "-") as a council, for --power and the laboratory: a
+// named file (by its name, or its bytes for "-") read as a council, with
+// counts given checked against its own; a classic file read as ReadRunInput
+// reads it, the council of the table (weights as "Compute" stores them).
+std::variant<Council, InputProblem> ReadCouncilInput(std::string_view file,
+                                                     const GivenCounts& counts, std::istream& in,
+                                                     const std::function<void(Warning)>& tell);
+
+// How power is counted: exactly, stopping after limitSeconds (and at the
+// memory bound), or from samples drawn with seed on threads (0: one per core).
+struct PowerRequest {
+    DecisionRule rule;
+    std::int64_t limitSeconds = DefaultPowerSeconds;
+    std::optional<std::int64_t> samples;
+    std::uint64_t seed = 1;
+    int threads = 0;
+    // How the caller samples, named in the message of a count that stopped.
+    std::string samplingHint = "--power-samples N";
+};
+
+// Why power has no numbers: a weight is negative (a classic table's weight
+// as stored), or the count stopped, said in words with where to go.
+struct NoPower {
+    bool negativeWeight = false;
+    std::string message; // the runner's, without its prefix; for a stopped count
+};
+
+// The power of the council under the request; a stop requested gives
+// NoPower with an empty message. A thread that cannot start throws its
+// std::system_error. The request must be sound.
+std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
+                                                      const PowerRequest& request,
+                                                      std::stop_token stop = {});
 
 // Runs the negotiation on table as "Compute" does, into result: the state,
 // what the window showed and the Before and After tables.

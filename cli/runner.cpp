@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include "analysis_json.h"
+#include "council_output.h"
 #include "csv_export.h"
 #include "data_file.h"
 #include "data_table.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -78,39 +80,180 @@ std::string InputFailure(std::string_view name, std::string_view what,
     return std::string(what) + " " + QuotedText(name) + ": " + failure.reason;
 }
 
+// Parts of one kind: all of the robustness study, or all of power.
+template <typename Part>
+std::optional<std::vector<Part>> PartsOfOneKind(const Options& options,
+                                                std::vector<std::variant<RobustnessPart, PowerPart>>& read,
+                                                Messages& messages) {
+    std::vector<Part> parts;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (auto* part = std::get_if<Part>(&read[k])) {
+            parts.push_back(std::move(*part));
+            continue;
+        }
+        const auto kind = [](const auto& part) {
+            return std::holds_alternative<PowerPart>(part) ? "a part of power" : "a robustness part";
+        };
+        messages.say(PartName(options.parts[k]) + " is " + kind(read[k]) + ", " +
+                     PartName(options.parts[0]) + " " + kind(read[0]));
+        return std::nullopt;
+    }
+    return parts;
+}
+
 int MergePartFiles(const Options& options, std::istream& in, std::ostream& out,
                    Messages& messages) {
-    std::vector<RobustnessPart> parts;
+    std::vector<std::variant<RobustnessPart, PowerPart>> read;
     for (const std::string_view name : options.parts) {
-        BytesOrFailure read = name == StandardInputName
-                                  ? ReadWholeStream(in, MaxPartFileBytes)
-                                  : ReadWholeFile(fs::path(std::string(name)), MaxPartFileBytes);
-        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
+        BytesOrFailure bytes = name == StandardInputName
+                                   ? ReadWholeStream(in, MaxPartFileBytes)
+                                   : ReadWholeFile(fs::path(std::string(name)), MaxPartFileBytes);
+        if (const auto* failure = std::get_if<FileNotOpened>(&bytes)) {
             messages.say(InputFailure(name, "cannot read the part", *failure));
             return ExitFailure;
         }
-        std::variant<RobustnessPart, std::string> part = ParsePart(std::get<std::string>(read));
+        std::variant<RobustnessPart, PowerPart, std::string> part =
+            ParseAnyPart(std::get<std::string>(bytes));
         if (const std::string* problem = std::get_if<std::string>(&part)) {
             messages.say(PartName(name) + ", " + *problem);
             return ExitFailure;
         }
-        parts.push_back(std::get<RobustnessPart>(std::move(part)));
+        if (auto* robustness = std::get_if<RobustnessPart>(&part)) {
+            read.emplace_back(std::move(*robustness));
+        } else {
+            read.emplace_back(std::get<PowerPart>(std::move(part)));
+        }
     }
-    const std::variant<RobustnessPart, PartsProblem> merged =
-        MergeParts(parts, [&](std::size_t k) { return PartName(options.parts[k]); });
-    if (const auto* problem = std::get_if<PartsProblem>(&merged)) {
-        messages.say(problem->message);
+    const auto nameOf = [&](std::size_t k) { return PartName(options.parts[k]); };
+    JsonDocument merged;
+    if (std::holds_alternative<PowerPart>(read.front())) {
+        const std::optional<std::vector<PowerPart>> parts = PartsOfOneKind<PowerPart>(options, read, messages);
+        if (!parts) return ExitFailure;
+        const std::variant<PowerPart, PartsProblem> whole = MergePowerParts(*parts, nameOf);
+        if (const auto* problem = std::get_if<PartsProblem>(&whole)) {
+            messages.say(problem->message);
+            return ExitFailure;
+        }
+        if (std::get<PowerPart>(whole).sums.samples == 0) {
+            messages.say("the parts hold no sample, so there is nothing to summarize");
+            return ExitFailure;
+        }
+        merged = {{"power", PowerJson(SummarizeSampledPower(std::get<PowerPart>(whole)))}};
+    } else {
+        const std::optional<std::vector<RobustnessPart>> parts =
+            PartsOfOneKind<RobustnessPart>(options, read, messages);
+        if (!parts) return ExitFailure;
+        const std::variant<RobustnessPart, PartsProblem> whole = MergeParts(*parts, nameOf);
+        if (const auto* problem = std::get_if<PartsProblem>(&whole)) {
+            messages.say(problem->message);
+            return ExitFailure;
+        }
+        const std::optional<RobustnessSummary> summary =
+            SummarizeRobustness(std::get<RobustnessPart>(whole));
+        if (!summary) {
+            messages.say("the parts hold no sample, so there is nothing to summarize");
+            return ExitFailure;
+        }
+        merged = {{"robustness", RobustnessJson(*summary)}};
+    }
+    errno = 0;
+    WriteJsonValue(out, merged);
+    out << '\n';
+    return FinishOutput(out, messages);
+}
+
+// An input that cannot be had: a usage error for counts, a failure otherwise.
+int InputRefused(const InputProblem& problem, Messages& messages) {
+    if (problem.kind == InputProblemKind::BadCounts) return messages.usageError(problem.message);
+    messages.say(problem.message);
+    return ExitFailure;
+}
+
+// The laboratory of a council, its power counted as --power counts it.
+int CouncilRules(const Options& options, CouncilResult& result, Messages& messages) {
+    const Council& council = result.council;
+    if (council.proposalCount() == 0) {
+        return messages.usageError(QuotedText(options.file) +
+                                   " holds no proposal, so there is nothing to trade: --power "
+                                   "gives its members' power");
+    }
+    result.rulesAsked = true;
+    if (!PowerCouncilProblem(council).empty()) return ExitSuccess; // not defined: null
+    std::optional<CouncilPower> power = result.power;
+    if (!power) {
+        const PowerOptions& count = options.powerCount;
+        std::variant<CouncilPower, NoPower> counted = CountCouncilPower(
+            council, {options.decision, count.limitSeconds, count.samples, options.seed,
+                      ThreadCount(options.threads)});
+        if (const auto* none = std::get_if<NoPower>(&counted)) {
+            messages.say(none->message);
+            return ExitFailure;
+        }
+        power = std::get<CouncilPower>(std::move(counted));
+    }
+    const int threads = ThreadCount(options.rules->threads);
+    try {
+        // Never stopped.
+        result.rules = AnalyzeCouncilRules(council, options.rules->settings, std::move(*power), threads);
+    } catch (const std::system_error& error) {
+        messages.say(OrdersThreadsFailure(threads, error));
         return ExitFailure;
     }
-    const std::optional<RobustnessSummary> summary =
-        SummarizeRobustness(std::get<RobustnessPart>(merged));
-    if (!summary) {
-        messages.say("the parts hold no sample, so there is nothing to summarize");
+    return ExitSuccess;
+}
+
+// --power, and --rules on a council: no negotiation, the council's own document.
+int RunCouncil(const Options& options, std::istream& in, std::ostream& out, Messages& messages) {
+    CouncilResult result;
+    std::variant<Council, InputProblem> input =
+        ReadCouncilInput(options.file, {options.lobbies, options.proposals}, in,
+                         [&](Warning warning) { messages.warn(result.warnings, std::move(warning)); });
+    if (const auto* problem = std::get_if<InputProblem>(&input)) return InputRefused(*problem, messages);
+    result.council = std::get<Council>(std::move(input));
+    result.decision = options.decision;
+    result.powerAsked = options.power.has_value();
+    const int threads = ThreadCount(options.threads);
+    const bool undefined = !PowerCouncilProblem(result.council).empty();
+    try {
+        if (options.power && options.power->part) {
+            if (undefined) {
+                messages.say("power is not defined while a weight is negative, so there is no "
+                             "part to sample");
+                return ExitFailure;
+            }
+            // Never stopped.
+            const std::optional<PowerPart> part = SamplePower(
+                result.council, result.decision, options.seed, *options.power->part, threads);
+            errno = 0;
+            WritePowerPartJson(out, *part);
+            return FinishOutput(out, messages);
+        }
+        if (options.power) {
+            const PowerOptions& count = options.powerCount;
+            std::variant<CouncilPower, NoPower> power = CountCouncilPower(
+                result.council,
+                {result.decision, count.limitSeconds, count.samples, options.seed, threads});
+            if (const auto* none = std::get_if<NoPower>(&power); none && !none->negativeWeight) {
+                messages.say(none->message);
+                return ExitFailure;
+            }
+            if (auto* counted = std::get_if<CouncilPower>(&power)) result.power = std::move(*counted);
+        }
+        if (options.rules) {
+            if (int refused = CouncilRules(options, result, messages); refused != ExitSuccess) {
+                return refused;
+            }
+        }
+    } catch (const std::system_error& error) {
+        messages.say("cannot sample power on " + std::to_string(threads) + " threads: " + error.what());
         return ExitFailure;
     }
     errno = 0;
-    WriteJsonValue(out, {{"robustness", RobustnessJson(*summary)}});
-    out << '\n';
+    if (options.json) {
+        WriteCouncilJson(out, result);
+    } else {
+        WriteCouncilText(out, result);
+    }
     return FinishOutput(out, messages);
 }
 
@@ -130,16 +273,35 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
         return FinishOutput(out, messages);
     }
     if (options.merge) return MergePartFiles(options, in, out, messages);
+    if (options.power) return RunCouncil(options, in, out, messages);
 
+    // With --rules, standard input may hold a council, read again as one:
+    // its bytes are kept.
+    std::string standardInput;
+    std::istringstream kept;
+    std::istream* source = &in;
+    if (options.rules && options.file == StandardInputName) {
+        BytesOrFailure read = ReadWholeStream(in);
+        if (const auto* failure = std::get_if<FileNotOpened>(&read)) {
+            messages.say(InputFailure(options.file, "", *failure));
+            return ExitFailure;
+        }
+        standardInput = std::get<std::string>(std::move(read));
+        kept.str(standardInput);
+        source = &kept;
+    }
     const auto result = std::make_unique<RunResult>();
     const std::variant<DataTable, InputProblem> input =
-        ReadRunInput(options.file, {options.lobbies, options.proposals}, in,
+        ReadRunInput(options.file, {options.lobbies, options.proposals}, *source,
                      [&](Warning warning) { messages.warn(result->warnings, std::move(warning)); });
     if (const auto* problem = std::get_if<InputProblem>(&input)) {
-        if (problem->kind == InputProblemKind::BadCounts)
-            return messages.usageError(problem->message);
-        messages.say(problem->message);
-        return ExitFailure;
+        // A council beyond the negotiation goes to the laboratory alone.
+        if (problem->kind == InputProblemKind::BeyondClassic && options.rules && !options.analysis &&
+            !options.csvFolder) {
+            std::istringstream again(standardInput);
+            return RunCouncil(options, again, out, messages);
+        }
+        return InputRefused(*problem, messages);
     }
     const DataTable& table = std::get<DataTable>(input);
 

@@ -23,25 +23,14 @@ std::size_t DisplayWidth(std::string_view text) {
     }));
 }
 
-// Column 0 holds the row labels and is aligned left; the values are aligned right.
 void WriteGrid(std::ostream& out, const TextGrid& grid) {
-    std::array<std::size_t, TextGrid::Capacity> widths{};
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            widths[column] = std::max(widths[column], DisplayWidth(grid.cell(column, row)));
-        }
-    }
+    TextRows rows(static_cast<std::size_t>(grid.rowCount()));
     for (int row = 0; row < grid.rowCount(); ++row) {
-        std::string line;
         for (int column = 0; column < grid.columnCount(); ++column) {
-            const std::string& text = grid.cell(column, row);
-            const std::string padding(widths[column] - DisplayWidth(text), ' ');
-            if (column > 0) line += "  ";
-            line += column == 0 ? text + padding : padding + text;
+            rows[static_cast<std::size_t>(row)].push_back(grid.cell(column, row));
         }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
     }
+    WriteAligned(out, rows);
 }
 
 // Per lobby: its power, when defined, and its true satisfaction Before and After.
@@ -89,43 +78,57 @@ void WriteAnalysisText(std::ostream& out, const NegotiationState& state,
     WriteLines(out, RobustnessLines(names, analysis.robustness));
 }
 
-void WriteRows(std::ostream& out, const TextRows& rows) {
-    TextGrid grid;
-    grid.setRowCount(static_cast<int>(rows.size()));
-    grid.setColumnCount(rows.empty() ? 0 : static_cast<int>(rows.front().size()));
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            grid.setCell(static_cast<int>(column), static_cast<int>(row), rows[row][column]);
-        }
-    }
-    WriteGrid(out, grid);
-}
-
 void WriteRulesText(std::ostream& out, const NegotiationState& state, const RulesAnalysis& rules) {
-    out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
     if (!rules.laboratory) {
+        out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
         out << "The laboratory is " << RulesNotDefinedSentence(state, rules.negativeWeights)
             << '\n';
         return;
     }
-    const RulesLaboratory& lab = *rules.laboratory;
-    WriteRows(out, OutcomeRows(state, lab));
-    out << "True satisfaction per lobby, and power " << DecisionRuleInWords(rules.decision)
-        << ":\n";
-    WriteRows(out, LobbyRows(state, lab));
-    if (!lab.pairwise.trades.empty()) out << "Pairwise trades, in order:\n";
-    int number = 0;
-    for (const std::string& trade : TradesInWords(state, lab.pairwise.trades)) {
-        out << "  " << ++number << ". " << trade << '\n';
-    }
-    out << ParadoxSentence(state, lab) << '\n';
-    if (lab.orders) {
-        out << PathDependenceSentence(*lab.orders) << '\n';
-        WriteRows(out, OrdersRows(state, *lab.orders));
-    }
+    WriteLaboratoryText(out, state, rules);
 }
 
 } // namespace
+
+void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const RulesAnalysis& rules) {
+    out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
+    const RulesLaboratory& lab = *rules.laboratory;
+    WriteAligned(out, OutcomeRows(names, lab));
+    out << "True satisfaction per lobby, and power " << DecisionRuleInWords(rules.decision)
+        << ":\n";
+    WriteAligned(out, LobbyRows(names, lab));
+    if (!lab.pairwise.trades.empty()) out << "Pairwise trades, in order:\n";
+    int number = 0;
+    for (const std::string& trade : TradesInWords(names, lab.pairwise.trades)) {
+        out << "  " << ++number << ". " << trade << '\n';
+    }
+    out << ParadoxSentence(names, lab) << '\n';
+    if (lab.orders) {
+        out << PathDependenceSentence(*lab.orders) << '\n';
+        WriteAligned(out, OrdersRows(names, *lab.orders));
+    }
+}
+
+void WriteAligned(std::ostream& out, const TextRows& rows) {
+    std::vector<std::size_t> widths;
+    for (const std::vector<std::string>& row : rows) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], DisplayWidth(row[column]));
+        }
+    }
+    for (const std::vector<std::string>& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::string& text = row[column];
+            const std::string padding(widths[column] - DisplayWidth(text), ' ');
+            if (column > 0) line += "  ";
+            line += column == 0 ? text + padding : padding + text;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
 
 void WriteText(std::ostream& out, const RunResult& result) {
     out << "Before\n";

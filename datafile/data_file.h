@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bounded_read.h"
+#include "council.h"
 #include "data_table.h"
 #include "file_replacing.h"
 
@@ -58,7 +59,17 @@ struct BadCell {
     std::string problem;             // what is wrong, said after the text
 };
 
-using ReadOutcome = std::variant<FileTable, FileNotOpened, BadToken, BadCell>;
+// A named file that reads as a council but is beyond what the program's own
+// negotiation takes: more than MaxLobbies lobbies or MaxProposals proposals.
+// Where a council goes that the negotiation does not take, said after a refusal.
+inline constexpr std::string_view CouncilToolsHint =
+    "concordix-run --power or --rules, or power() and rules() in the Python module";
+
+struct BeyondClassic {
+    std::string what; // "holds 27 lobbies: the negotiation takes at most 8"
+};
+
+using ReadOutcome = std::variant<FileTable, FileNotOpened, BadToken, BadCell, BeyondClassic>;
 
 // The classic format. Reads one line of values per lobby: its opinion on each
 // proposal, then its weight, then the rest of the line is skipped (through the
@@ -79,8 +90,21 @@ ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCo
 // UTF-8 with or without a byte order mark (UTF-16 is refused as such); CR LF
 // or LF line ends; blank lines at the end ignored, a blank first line refused. "lobby" and "weight"
 // are matched in any case; names follow CheckName; a value is a signed 32-bit integer, blanks
-// around it allowed. At most MaxLobbies rows and MaxProposals proposals.
+// around it allowed. At most MaxCouncilMembers rows and MaxCouncilProposals proposals are read;
+// a file of more than MaxLobbies rows or MaxProposals proposals is BeyondClassic.
 ReadOutcome ParseNamedDataFile(std::string_view bytes);
+
+// The same format read as a council: at most MaxCouncilMembers lobbies and
+// MaxCouncilProposals proposals (none at all: a council for power alone),
+// opinions from LowestCouncilOpinion to HighestCouncilOpinion, weights from 0
+// to MaxMemberWeight summing below 2^63. All or nothing.
+using CouncilReadOutcome = std::variant<Council, FileNotOpened, BadCell>;
+CouncilReadOutcome ParseCouncilFile(std::string_view bytes);
+// Reads the file whole first (ReadWholeFile's limits apply).
+CouncilReadOutcome ReadCouncilFile(const std::filesystem::path& name);
+// As DescribeReadFailure; an outcome holding a council gives "".
+std::string DescribeCouncilReadFailure(const std::filesystem::path& name,
+                                       const CouncilReadOutcome& failure);
 
 ReadOutcome ParseData(std::string_view bytes, DataFormat format, int lobbyCount, int proposalCount);
 

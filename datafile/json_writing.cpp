@@ -34,7 +34,24 @@ void WriteString(std::ostream& out, std::string_view text) {
     out << '"';
 }
 
+// Marks the digits of a whole number beyond 64 bits, kept as a binary value.
+constexpr std::uint8_t WholeNumberDigits = 10;
+
 } // namespace
+
+JsonDocument WholeNumberJson(std::string_view digits) {
+    const char* end = digits.data() + digits.size();
+    std::int64_t small = 0;
+    if (auto [at, error] = std::from_chars(digits.data(), end, small); error == std::errc{} && at == end) {
+        return small;
+    }
+    std::uint64_t large = 0;
+    if (auto [at, error] = std::from_chars(digits.data(), end, large); error == std::errc{} && at == end) {
+        return large;
+    }
+    return JsonDocument::binary(std::vector<std::uint8_t>(digits.begin(), digits.end()),
+                                WholeNumberDigits);
+}
 
 void WriteJsonValue(std::ostream& out, const JsonDocument& value) {
     using Type = JsonDocument::value_t;
@@ -78,7 +95,14 @@ void WriteJsonValue(std::ostream& out, const JsonDocument& value) {
         out << '}';
         return;
     }
-    default: // null; the program builds no binary or discarded value
+    case Type::binary: {
+        // Only WholeNumberJson builds one.
+        const auto& digits = value.get_binary();
+        out.write(reinterpret_cast<const char*>(digits.data()),
+                  static_cast<std::streamsize>(digits.size()));
+        return;
+    }
+    default: // null; the program builds no discarded value
         out << "null";
     }
 }

@@ -124,20 +124,34 @@ bool MatchesIgnoringCase(std::string_view text, std::string_view word) {
     return EqualIgnoringCase(TrimBlanks(text), word);
 }
 
-// Reads the rows after the header into a table whose proposals and their
-// names the header gave.
+// What a named file is read as: a table for the program's own negotiation
+// (32-bit values, narrowed by the commit) or a council (values of their own
+// ranges).
+enum class NamedReading { Classic, Council };
+
+// The rows of a named file as read, before they become a table or a council.
+struct NamedRows {
+    std::vector<std::string> proposalNames;
+    std::vector<std::string> lobbyNames;
+    std::vector<std::int32_t> opinions; // row by row
+    std::vector<std::int64_t> weights;
+};
+
+// Reads the rows after the header into the names and values whose proposals
+// and their names the header gave.
 class NamedFileParser {
   public:
-    explicit NamedFileParser(std::string_view bytes) : m_rows(bytes, FindSeparator(bytes)) {}
+    NamedFileParser(std::string_view bytes, NamedReading reading)
+        : m_rows(bytes, FindSeparator(bytes)), m_reading(reading) {}
 
-    ReadOutcome parse() {
+    std::variant<NamedRows, BadCell> parse() {
         if (m_rows.atEnd()) {
             return BadCell{1, "column 1", std::nullopt,
                            "the file is empty; its first line must be the header " +
                                std::string(HeaderForm)};
         }
         // Room for one proposal too many, so that the error can name it.
-        auto header = m_rows.next(MaxProposals + 3);
+        auto header = m_rows.next(MaxCouncilProposals + 3);
         if (auto* error = std::get_if<SplitError>(&header)) return headerError(*error);
         if (IsBlankRow(std::get<std::vector<Cell>>(header))) {
             return BadCell{1, headerColumn(0), std::nullopt,
@@ -163,11 +177,11 @@ class NamedFileParser {
             if (auto bad = readLobby(cells)) return *std::move(bad);
         }
         // A run needs a lobby: a header alone is no table to work on.
-        if (m_table.lobbyCount == 0) {
+        if (m_read.lobbyNames.empty()) {
             return BadCell{2, columnName(0), std::nullopt,
                            "the file holds no lobby: a row for each lobby must follow the header"};
         }
-        return FileTable{m_table, {}};
+        return std::move(m_read);
     }
 
   private:
@@ -198,11 +212,11 @@ class NamedFileParser {
             return BadCell{1, headerColumn(1), std::nullopt,
                            "the header ends after \"lobby\"; " + expected};
         }
-        const std::size_t tooMany = MaxProposals + 1; // index of a proposal beyond the limit
+        const std::size_t tooMany = MaxCouncilProposals + 1; // index of a proposal beyond the limit
         if (cells.size() > tooMany + 1) {
             return BadCell{1, headerColumn(tooMany), cells[tooMany].text,
                            "would be proposal " + std::to_string(tooMany) +
-                               "; a file holds at most " + std::to_string(MaxProposals) +
+                               "; a file holds at most " + std::to_string(MaxCouncilProposals) +
                                " proposals"};
         }
         if (!MatchesIgnoringCase(cells.back().text, "weight")) {
@@ -217,21 +231,20 @@ class NamedFileParser {
                 return BadCell{1, headerColumn(k), cells[k].text,
                                "cannot be a name: " + name.refusal};
             }
-            m_table.proposalName[j] = std::move(name.name);
-            m_columnNames.push_back(ProposalName(m_table.proposalName, j));
+            m_columnNames.push_back(name.name.empty() ? DefaultProposalName(j) : name.name);
+            m_read.proposalNames.push_back(std::move(name.name));
         }
         m_columnNames.emplace_back("weight");
-        m_table.proposalCount = static_cast<int>(cells.size()) - 2;
         return std::nullopt;
     }
 
     std::optional<BadCell> readLobby(const std::vector<Cell>& cells) {
-        const int i = m_table.lobbyCount + 1;
+        const int i = static_cast<int>(m_read.lobbyNames.size()) + 1;
         const Cell& first = cells.front();
-        if (i > MaxLobbies) {
+        if (i > MaxCouncilMembers) {
             return BadCell{first.line, columnName(0), first.text,
                            "would be lobby " + std::to_string(i) + "; a file holds at most " +
-                               std::to_string(MaxLobbies) + " lobbies"};
+                               std::to_string(MaxCouncilMembers) + " lobbies"};
         }
         const std::size_t expected = m_columnNames.size();
         const std::string headerCells = "the header has " + std::to_string(expected) + " cells";
@@ -250,45 +263,123 @@ class NamedFileParser {
             return BadCell{first.line, columnName(0), first.text,
                            "cannot be a name: " + name.refusal};
         }
-        for (int j = 1; j <= m_table.proposalCount; ++j) {
-            const auto index = static_cast<std::size_t>(j);
-            if (auto bad = readValue(cells[index], index, m_table.opinion[i][j])) return bad;
+        for (std::size_t k = 1; k + 1 < expected; ++k) {
+            std::int64_t opinion = 0;
+            if (auto bad = readValue(cells[k], k, false, opinion)) return bad;
+            m_read.opinions.push_back(static_cast<std::int32_t>(opinion));
         }
-        if (auto bad = readValue(cells.back(), expected - 1, m_table.weight[i])) return bad;
-        m_table.lobbyName[i] = std::move(name.name);
-        m_table.lobbyCount = i;
+        std::int64_t weight = 0;
+        if (auto bad = readValue(cells.back(), expected - 1, true, weight)) return bad;
+        m_read.weights.push_back(weight);
+        m_read.lobbyNames.push_back(std::move(name.name));
         return std::nullopt;
     }
 
-    std::optional<BadCell> readValue(const Cell& cell, std::size_t index,
-                                     std::int32_t& value) const {
+    // A value in the range of what it is: any 32-bit integer for the
+    // negotiation, which narrows it; an opinion or a weight of a council.
+    std::optional<BadCell> readValue(const Cell& cell, std::size_t index, bool isWeight,
+                                     std::int64_t& value) {
         const std::string_view text = TrimBlanks(cell.text);
         if (text.empty()) {
             return BadCell{cell.line, columnName(index), std::nullopt, "the cell is empty"};
         }
-        const std::optional<std::int32_t> parsed = ParseInteger(text);
-        if (!parsed) {
-            return BadCell{cell.line, columnName(index), cell.text,
-                           std::string(IntegerProblem(text))};
+        const std::optional<std::int64_t> parsed = ParseWholeNumber(text);
+        const auto bad = [&](std::string problem) {
+            return BadCell{cell.line, columnName(index), cell.text, std::move(problem)};
+        };
+        const bool councilWeight = parsed && *parsed >= 0 && *parsed <= MaxMemberWeight;
+        if (m_reading == NamedReading::Classic) {
+            if (!ParseInteger(text)) {
+                std::string problem(IntegerProblem(text));
+                if (isWeight && councilWeight) {
+                    problem += " of the negotiation; its power and the rules laboratory take "
+                               "weights up to " + std::to_string(MaxMemberWeight) + ": " +
+                               std::string(CouncilToolsHint);
+                }
+                return bad(std::move(problem));
+            }
+            value = *parsed;
+            return std::nullopt;
+        }
+        if (!parsed && text.find_first_not_of("+-0123456789") != std::string_view::npos) {
+            return bad(std::string(IntegerProblem(text)));
+        }
+        if (isWeight) {
+            if (!councilWeight) {
+                return bad("is not a weight from 0 to " + std::to_string(MaxMemberWeight));
+            }
+            if (*parsed > INT64_MAX - m_weightSum) {
+                return bad("brings the sum of the weights to 2^63 or more");
+            }
+            m_weightSum += *parsed;
+        } else if (!parsed || *parsed < LowestCouncilOpinion || *parsed > HighestCouncilOpinion) {
+            return bad("is not an opinion from " + std::to_string(LowestCouncilOpinion) + " to " +
+                       std::to_string(HighestCouncilOpinion));
         }
         value = *parsed;
         return std::nullopt;
     }
 
     RowReader m_rows;
-    DataTable m_table;
+    NamedReading m_reading;
+    NamedRows m_read;
+    std::int64_t m_weightSum = 0;
     std::vector<std::string> m_columnNames; // "lobby", the proposals' names, "weight"
 };
 
-} // namespace
-
-ReadOutcome ParseNamedDataFile(std::string_view bytes) {
+std::variant<NamedRows, BadCell> ParseNamed(std::string_view bytes, NamedReading reading) {
     bytes = SkipByteOrderMark(bytes);
     if (LooksLikeUtf16(bytes)) {
         return BadCell{1, "column 1", std::nullopt,
                        "the file is UTF-16; a named file is UTF-8: save it as UTF-8"};
     }
-    return NamedFileParser(bytes).parse();
+    return NamedFileParser(bytes, reading).parse();
+}
+
+} // namespace
+
+ReadOutcome ParseNamedDataFile(std::string_view bytes) {
+    std::variant<NamedRows, BadCell> parsed = ParseNamed(bytes, NamedReading::Classic);
+    if (auto* bad = std::get_if<BadCell>(&parsed)) return std::move(*bad);
+    NamedRows& rows = std::get<NamedRows>(parsed);
+    const auto lobbies = static_cast<int>(rows.lobbyNames.size());
+    const auto proposals = static_cast<int>(rows.proposalNames.size());
+    const auto beyond = [](int count, const char* what, int limit) {
+        return BeyondClassic{"holds " + std::to_string(count) + " " + what +
+                             ": the negotiation takes at most " + std::to_string(limit)};
+    };
+    if (lobbies > MaxLobbies) return beyond(lobbies, "lobbies", MaxLobbies);
+    if (proposals > MaxProposals) return beyond(proposals, "proposals", MaxProposals);
+    DataTable table;
+    table.lobbyCount = lobbies;
+    table.proposalCount = proposals;
+    for (int j = 1; j <= proposals; ++j) {
+        table.proposalName[j] = std::move(rows.proposalNames[static_cast<std::size_t>(j - 1)]);
+    }
+    for (int i = 1; i <= lobbies; ++i) {
+        const auto row = static_cast<std::size_t>(i - 1);
+        table.lobbyName[i] = std::move(rows.lobbyNames[row]);
+        for (int j = 1; j <= proposals; ++j) {
+            table.opinion[i][j] =
+                rows.opinions[row * static_cast<std::size_t>(proposals) + static_cast<std::size_t>(j - 1)];
+        }
+        // Read within 32 bits.
+        table.weight[i] = static_cast<std::int32_t>(rows.weights[row]);
+    }
+    return FileTable{std::move(table), {}};
+}
+
+CouncilReadOutcome ParseCouncilFile(std::string_view bytes) {
+    std::variant<NamedRows, BadCell> parsed = ParseNamed(bytes, NamedReading::Council);
+    if (auto* bad = std::get_if<BadCell>(&parsed)) return std::move(*bad);
+    NamedRows& rows = std::get<NamedRows>(parsed);
+    Council council;
+    council.memberNames = std::move(rows.lobbyNames);
+    council.proposalNames = std::move(rows.proposalNames);
+    council.weights = std::move(rows.weights);
+    // Each read within an opinion's range.
+    council.opinions.assign(rows.opinions.begin(), rows.opinions.end());
+    return council;
 }
 
 } // namespace concordix

@@ -185,26 +185,48 @@ ReadOutcome ReadDataFile(const std::filesystem::path& name, int lobbyCount, int 
     return ParseData(std::get<std::string>(bytes), FormatOfName(name), lobbyCount, proposalCount);
 }
 
+namespace {
+
+// The sentence for each way a read can fail, for the file called quotedName.
+std::string FailureText(const std::string& quotedName, const FileNotOpened& failure) {
+    return std::string(CannotOpenMessage) + " (" + quotedName +
+           " could not be read: " + failure.reason + ")";
+}
+std::string FailureText(const std::string& quotedName, const BadToken& bad) {
+    return quotedName + ", line " + std::to_string(bad.line) + ": " + QuotedText(bad.token) + " " +
+           TokenProblem(bad.token);
+}
+std::string FailureText(const std::string& quotedName, const BadCell& bad) {
+    const std::string text = bad.text ? QuotedText(*bad.text) + " " : "";
+    return quotedName + ", line " + std::to_string(bad.line) + ", " + bad.column + ": " + text +
+           bad.problem;
+}
+std::string FailureText(const std::string& quotedName, const BeyondClassic& beyond) {
+    return quotedName + " " + beyond.what + ". Its power and the rules laboratory take any size: " +
+           std::string(CouncilToolsHint) + ".";
+}
+std::string FailureText(const std::string&, const FileTable&) { return {}; }
+std::string FailureText(const std::string&, const Council&) { return {}; }
+
+} // namespace
+
 std::string DescribeReadFailure(const std::filesystem::path& name, const ReadOutcome& failure) {
     const std::string quotedName = QuotedText(name.string());
-    return std::visit(
-        [&](const auto& outcome) -> std::string {
-            using Outcome = std::decay_t<decltype(outcome)>;
-            if constexpr (std::is_same_v<Outcome, FileNotOpened>) {
-                return std::string(CannotOpenMessage) + " (" + quotedName +
-                       " could not be read: " + outcome.reason + ")";
-            } else if constexpr (std::is_same_v<Outcome, BadToken>) {
-                return quotedName + ", line " + std::to_string(outcome.line) + ": " +
-                       QuotedText(outcome.token) + " " + TokenProblem(outcome.token);
-            } else if constexpr (std::is_same_v<Outcome, BadCell>) {
-                const std::string text = outcome.text ? QuotedText(*outcome.text) + " " : "";
-                return quotedName + ", line " + std::to_string(outcome.line) + ", " +
-                       outcome.column + ": " + text + outcome.problem;
-            } else {
-                return {};
-            }
-        },
-        failure);
+    return std::visit([&](const auto& outcome) { return FailureText(quotedName, outcome); },
+                      failure);
+}
+
+CouncilReadOutcome ReadCouncilFile(const std::filesystem::path& name) {
+    BytesOrFailure bytes = ReadWholeFile(name);
+    if (auto* failure = std::get_if<FileNotOpened>(&bytes)) return std::move(*failure);
+    return ParseCouncilFile(std::get<std::string>(bytes));
+}
+
+std::string DescribeCouncilReadFailure(const std::filesystem::path& name,
+                                       const CouncilReadOutcome& failure) {
+    const std::string quotedName = QuotedText(name.string());
+    return std::visit([&](const auto& outcome) { return FailureText(quotedName, outcome); },
+                      failure);
 }
 
 } // namespace concordix

@@ -10,4 +10,7 @@ namespace concordix {
 // any blanks around it ignored; nothing else is an integer.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
+// The same within the signed 64-bit range (but for its lowest value).
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text);
+
 } // namespace concordix

@@ -91,6 +91,9 @@ bool SameOutcome(const ReadOutcome& a, const ReadOutcome& b) {
     if (const auto* bad = std::get_if<BadToken>(&a)) {
         return bad->line == std::get<BadToken>(b).line && bad->token == std::get<BadToken>(b).token;
     }
+    if (const auto* beyond = std::get_if<BeyondClassic>(&a)) {
+        return beyond->what == std::get<BeyondClassic>(b).what;
+    }
     const BadCell& cell = std::get<BadCell>(a);
     const BadCell& other = std::get<BadCell>(b);
     return cell.line == other.line && cell.column == other.column && cell.text == other.text &&
@@ -190,6 +193,29 @@ void CheckClassic(std::string_view bytes, int lobbies, int proposals) {
     CheckByteOrderMark(bytes, DataFormat::Classic, lobbies, proposals, outcome);
 }
 
+// A council holds values within its ranges, and fails where it fails with a
+// line within the file.
+void CheckCouncil(std::string_view bytes) {
+    const CouncilReadOutcome outcome = ParseCouncilFile(bytes);
+    if (const auto* bad = std::get_if<BadCell>(&outcome)) {
+        Require(bad->line >= 1 && bad->line <= LineCount(bytes),
+                "a council's bad cell lies within the file");
+        CheckMessage(DescribeCouncilReadFailure("fuzz.csv", outcome));
+        return;
+    }
+    const Council& council = std::get<Council>(outcome);
+    std::int64_t sum = 0;
+    for (const std::int64_t weight : council.weights) {
+        Require(weight >= 0 && weight <= MaxMemberWeight && weight <= INT64_MAX - sum,
+                "a council's weights lie in their range and sum below 2^63");
+        sum += weight;
+    }
+    for (const std::int16_t opinion : council.opinions) {
+        Require(opinion >= LowestCouncilOpinion && opinion <= HighestCouncilOpinion,
+                "a council's opinions lie in their range");
+    }
+}
+
 void CheckNamed(std::string_view bytes) {
     const ReadOutcome outcome = ParseNamedDataFile(bytes);
     if (const auto* bad = std::get_if<BadCell>(&outcome)) {
@@ -197,9 +223,17 @@ void CheckNamed(std::string_view bytes) {
                 "a bad cell's line lies within the file");
         Require(!bad->column.empty() && !bad->problem.empty(), "a bad cell says where and why");
         CheckMessage(DescribeReadFailure("fuzz.csv", outcome));
+    } else if (std::holds_alternative<BeyondClassic>(outcome)) {
+        // A council beyond the negotiation's limits: the council reader reads it.
+        const CouncilReadOutcome council = ParseCouncilFile(bytes);
+        if (const auto* read = std::get_if<Council>(&council)) {
+            Require(read->memberCount() > MaxLobbies || read->proposalCount() > MaxProposals,
+                    "a council is refused by the negotiation only beyond its limits");
+        }
+        CheckMessage(DescribeReadFailure("fuzz.csv", outcome));
     } else {
         const auto* read = std::get_if<FileTable>(&outcome);
-        Require(read != nullptr, "the named parser gives a table or a bad cell");
+        Require(read != nullptr, "the named parser gives a table, a bad cell or a council");
         const DataTable& table = read->table;
         Require(table.lobbyCount >= 0 && table.lobbyCount <= MaxLobbies &&
                     table.proposalCount >= 0 && table.proposalCount <= MaxProposals,
@@ -216,6 +250,7 @@ void CheckNamed(std::string_view bytes) {
         CheckRoundTrip(table, DataFormat::Named);
     }
     CheckByteOrderMark(bytes, DataFormat::Named, 0, 0, outcome);
+    CheckCouncil(bytes);
 }
 
 } // namespace

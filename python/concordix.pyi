@@ -11,7 +11,9 @@ __version__: str
 
 class Table:
     """Opinions (a row per lobby, an opinion per proposal) and a weight per
-    lobby, with the names of the lobbies and proposals."""
+    lobby, with the names of the lobbies and proposals: the negotiation's
+    table (at most 8 x 10, 32-bit values), or a council of up to 10,000
+    lobbies and 1,000 proposals with weights up to 10**15."""
 
     def __init__(
         self,
@@ -44,6 +46,13 @@ def run(table: Table) -> dict[str, Any]: ...
 def analyze(
     table: Table, samples: int = 10000, noise: int = 1, seed: int = 1, threads: int = 0
 ) -> dict[str, Any]: ...
+def power(
+    table: Table,
+    decision: str = "majority",
+    samples: int | None = None,
+    seed: int = 1,
+    threads: int = 0,
+) -> dict[str, Any] | None: ...
 def rules(
     table: Table,
     decision: str = "majority",

@@ -2,11 +2,16 @@
 // rules laboratory, each giving what concordix-run --json prints.
 
 #include "analysis_json.h"
+#include "bounded_read.h"
+#include "council_power.h"
+#include "json_writing.h"
+#include "sampled_power.h"
 #include "decision_rule.h"
 #include "descriptor_input.h"
 #include "interruptible.h"
 #include "json_output.h"
 #include "names.h"
+#include "options.h"
 #include "rules_json.h"
 #include "run_steps.h"
 #include "table_input.h"
@@ -29,10 +34,27 @@ namespace py = pybind11;
 
 namespace {
 
-// A table with the warnings that reading it gave, in the runner's order.
+// A table with the warnings that reading it gave, in the runner's order: the
+// negotiation's table when it fits one, and the council it is either way.
 struct Table {
-    DataTable data;
+    std::optional<DataTable> data;
+    Council council;
     std::vector<Warning> warnings;
+
+    // The negotiation's table; ValueError for a council beyond it, saying
+    // where it can go.
+    const DataTable& negotiation() const {
+        if (data) return *data;
+        const bool large = council.memberCount() > MaxLobbies || council.proposalCount() > MaxProposals;
+        const std::string what =
+            council.memberCount() > MaxLobbies
+                ? "holds " + std::to_string(council.memberCount()) + " lobbies: the negotiation takes at most " + std::to_string(MaxLobbies)
+            : large ? "holds " + std::to_string(council.proposalCount()) +
+                          " proposals: the negotiation takes at most " + std::to_string(MaxProposals)
+                    : std::string("holds a weight beyond 32 bits, which the negotiation does not take");
+        throw py::value_error("the table " + what + ". Its power and the rules laboratory take any "
+                              "size: power() and rules()");
+    }
 };
 
 // What write writes, read back by Python's own json module: the objects
@@ -53,6 +75,11 @@ std::optional<std::int32_t> CountOf(const char* argument, const py::object& coun
     return CountNumber(argument, count);
 }
 
+[[noreturn]] void RaiseProblem(const InputProblem& problem) {
+    if (problem.kind == InputProblemKind::CannotRead) RaiseOSError(problem.message);
+    throw py::value_error(problem.message);
+}
+
 // The path's bytes as Python's own open() takes them: a text, bytes or a
 // path object, refused as open() refuses it (a NUL byte is a ValueError).
 std::string FileSystemName(const py::object& path) {
@@ -69,37 +96,64 @@ Table Read(const py::object& path, const py::object& lobbies, const py::object& 
     }
     const GivenCounts counts{CountOf("lobbies", lobbies), CountOf("proposals", proposals),
                              "lobbies=", "proposals="};
+    // Standard input is read whole, waited for with the GIL released (Ctrl+C
+    // ends the wait), and its bytes kept: a council is read from them again.
+    std::istringstream kept;
+    if (file == StandardInputName) {
+        bool interrupted = false;
+        DescriptorInput input(STDIN_FILENO, [&interrupted] {
+            const py::gil_scoped_acquire acquire;
+            interrupted = PyErr_CheckSignals() != 0;
+            return !interrupted;
+        });
+        std::istream in(&input);
+        BytesOrFailure bytes;
+        {
+            const py::gil_scoped_release release;
+            bytes = ReadWholeStream(in);
+        }
+        // The handler's exception (KeyboardInterrupt) is still set: raised now.
+        if (interrupted) throw py::error_already_set();
+        if (const auto* failure = std::get_if<FileNotOpened>(&bytes)) {
+            RaiseOSError("standard input could not be read: " + failure->reason);
+        }
+        kept.str(std::get<std::string>(std::move(bytes)));
+    }
     Table table;
-    // Standard input is waited for with the GIL released; Ctrl+C ends the wait.
-    bool interrupted = false;
-    DescriptorInput input(STDIN_FILENO, [&interrupted] {
-        const py::gil_scoped_acquire acquire;
-        interrupted = PyErr_CheckSignals() != 0;
-        return !interrupted;
-    });
-    std::istream in(&input);
+    const auto tell = [&table](Warning warning) { table.warnings.push_back(std::move(warning)); };
     std::variant<DataTable, InputProblem> read;
     {
         const py::gil_scoped_release release;
-        read = ReadRunInput(file, counts, in, [&table](Warning warning) {
-            table.warnings.push_back(std::move(warning));
-        });
+        read = ReadRunInput(file, counts, kept, tell);
     }
-    // The handler's exception (KeyboardInterrupt) is still set: raised now.
-    if (interrupted) throw py::error_already_set();
-    if (const auto* problem = std::get_if<InputProblem>(&read)) {
-        if (problem->kind == InputProblemKind::CannotRead) RaiseOSError(problem->message);
-        throw py::value_error(problem->message);
+    if (auto* data = std::get_if<DataTable>(&read)) {
+        table.council = CouncilOf(*data);
+        table.data = std::move(*data);
+        return table;
     }
-    table.data = std::get<DataTable>(std::move(read));
+    const InputProblem& problem = std::get<InputProblem>(read);
+    if (problem.kind != InputProblemKind::BeyondClassic) RaiseProblem(problem);
+    table.warnings.clear();
+    kept.clear();
+    kept.seekg(0);
+    std::variant<Council, InputProblem> council;
+    {
+        const py::gil_scoped_release release;
+        council = ReadCouncilInput(file, counts, kept, tell);
+    }
+    if (const auto* refused = std::get_if<InputProblem>(&council)) RaiseProblem(*refused);
+    table.council = std::get<Council>(std::move(council));
     return table;
 }
 
 Table FromPython(const py::object& opinions, const py::object& weights,
                  const py::object& lobbyNames, const py::object& proposalNames) {
-    Table table{TableFromPython(opinions, weights, lobbyNames, proposalNames), {}};
-    for (const NarrowedValue& narrowed : FindNarrowedValues(table.data)) {
-        table.warnings.emplace_back(narrowed);
+    TableInput input = TableFromPython(opinions, weights, lobbyNames, proposalNames);
+    Table table{std::move(input.classic), std::move(input.council), {}};
+    if (table.data) {
+        for (const NarrowedValue& narrowed : FindNarrowedValues(*table.data)) {
+            table.warnings.emplace_back(narrowed);
+        }
     }
     return table;
 }
@@ -124,7 +178,7 @@ auto StartingThreads(int threads, std::string (*failure)(int, const std::system_
 std::unique_ptr<RunResult> Simulated(const Table& table) {
     auto result = std::make_unique<RunResult>();
     result->warnings = table.warnings;
-    SimulateRun(*result, table.data);
+    SimulateRun(*result, table.negotiation());
     return result;
 }
 
@@ -144,15 +198,14 @@ py::object Analyze(const Table& table, const py::object& samples, const py::obje
     const std::shared_ptr<const RunResult> result = Simulated(table);
     const RunAnalysis analysis = StartingThreads(threadCount, StudyThreadsFailure, [&] {
         return RunInterruptibly(
-            [result, data = table.data, study, threadCount](std::stop_token stop) {
+            [result, data = table.negotiation(), study, threadCount](std::stop_token stop) {
                 return AnalyzeRunStudy(*result, data, study, threadCount, std::move(stop));
             });
     });
     return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
 }
 
-py::object Rules(const Table& table, const py::object& decision, const py::object& orders,
-                 const py::object& seed, const py::object& threads) {
+DecisionRule DecisionOf(const py::object& decision) {
     if (!py::isinstance<py::str>(decision)) {
         throw py::value_error("decision must be a text such as \"quota:2/3\", not " +
                               ShowUnprintable(std::string(py::repr(decision))));
@@ -163,24 +216,90 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
     if (const auto* problem = std::get_if<std::string>(&rule)) {
         throw py::value_error("decision: " + *problem);
     }
+    return std::get<DecisionRule>(rule);
+}
+
+// The council's power under the request, or None when a weight is negative;
+// a count that stops raises RuntimeError with its reason.
+std::optional<CouncilPower> PowerOf(const Council& council, const PowerRequest& request) {
+    std::variant<CouncilPower, NoPower> power = StartingThreads(
+        ThreadCount(request.threads),
+        [](int threads, const std::system_error& error) {
+            return "cannot sample power on " + std::to_string(threads) + " threads: " + error.what();
+        },
+        [&] {
+            return RunInterruptibly([council, request](std::stop_token stop)
+                                        -> std::optional<std::variant<CouncilPower, NoPower>> {
+                std::variant<CouncilPower, NoPower> counted =
+                    CountCouncilPower(council, request, std::move(stop));
+                const auto* none = std::get_if<NoPower>(&counted);
+                if (none != nullptr && !none->negativeWeight && none->message.empty()) {
+                    return std::nullopt; // stopped
+                }
+                return counted;
+            });
+        });
+    if (auto* counted = std::get_if<CouncilPower>(&power)) return std::move(*counted);
+    const NoPower& none = std::get<NoPower>(power);
+    if (!none.negativeWeight) throw std::runtime_error(none.message);
+    return std::nullopt;
+}
+
+py::object Power(const Table& table, const py::object& decision, const py::object& samples,
+                 const py::object& seed, const py::object& threads) {
+    PowerRequest request;
+    request.rule = DecisionOf(decision);
+    if (!samples.is_none()) request.samples = WholeNumber("samples", samples, 1, MaxPowerSamples);
+    request.seed = SeedNumber("seed", seed);
+    request.threads = static_cast<int>(WholeNumber("threads", threads, 0, MaxThreads));
+    request.samplingHint = "power(table, samples=N)";
+    const std::optional<CouncilPower> power = PowerOf(table.council, request);
+    if (!power) return py::none();
+    return ParsedJson([&](std::ostream& out) { WriteJsonValue(out, PowerJson(*power)); });
+}
+
+py::object Rules(const Table& table, const py::object& decision, const py::object& orders,
+                 const py::object& seed, const py::object& threads) {
     RulesSettings settings;
-    settings.decision = std::get<DecisionRule>(rule);
+    settings.decision = DecisionOf(decision);
     settings.orders = WholeNumber("orders", orders, 0, MaxOrders);
     settings.seed = SeedNumber("seed", seed);
     const int threadCount = ThreadsOf(threads);
+    if (table.data) {
+        const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
+            return RunInterruptibly([data = *table.data, settings, threadCount](std::stop_token stop) {
+                return AnalyzeRunRules(data, settings, threadCount, std::move(stop));
+            });
+        });
+        return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
+    }
+    // A council beyond the negotiation: its power counted exactly, as --rules does.
+    if (table.council.proposalCount() == 0) {
+        throw py::value_error("the table holds no proposal, so there is nothing to trade: "
+                              "power() gives its members' power");
+    }
+    PowerRequest request;
+    request.rule = settings.decision;
+    request.threads = threadCount;
+    request.samplingHint = "power(table, samples=N)";
+    std::optional<CouncilPower> power = PowerOf(table.council, request);
     const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
-        return RunInterruptibly([data = table.data, settings, threadCount](std::stop_token stop) {
-            return AnalyzeRunRules(data, settings, threadCount, std::move(stop));
+        return RunInterruptibly([council = table.council, settings, power = std::move(*power),
+                                 threadCount](std::stop_token stop) {
+            return AnalyzeCouncilRules(council, settings, power, threadCount, std::move(stop));
         });
     });
     return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
 }
 
-py::list OpinionRows(const DataTable& data) {
+py::list OpinionRows(const Table& table) {
     py::list rows;
-    for (int i = 1; i <= data.lobbyCount; ++i) {
+    for (int i = 1; i <= table.council.memberCount(); ++i) {
         py::list row;
-        for (int j = 1; j <= data.proposalCount; ++j) row.append(data.opinion[i][j]);
+        for (int j = 1; j <= table.council.proposalCount(); ++j) {
+            row.append(table.data ? std::int32_t{table.data->opinion[i][j]}
+                                  : std::int32_t{table.council.opinion(i - 1, j - 1)});
+        }
         rows.append(row);
     }
     return rows;
@@ -217,27 +336,31 @@ PYBIND11_MODULE(concordix, module) {
              py::arg("lobby_names") = py::none(), py::arg("proposal_names") = py::none(),
              "A table from nested lists or NumPy arrays, checked as a named data file is; "
              "ValueError says what is wrong and where.")
-        .def_property_readonly("lobbies", [](const Table& t) { return t.data.lobbyCount; })
-        .def_property_readonly("proposals", [](const Table& t) { return t.data.proposalCount; })
+        .def_property_readonly("lobbies", [](const Table& t) { return t.council.memberCount(); })
+        .def_property_readonly("proposals",
+                               [](const Table& t) { return t.council.proposalCount(); })
         .def_property_readonly("lobby_names",
                                [](const Table& t) {
-                                   return ListOf(t.data.lobbyCount, [&](int i) {
-                                       return LobbyName(t.data.lobbyName, i);
+                                   return ListOf(t.council.memberCount(), [&](int i) {
+                                       return t.council.memberName(i - 1);
                                    });
                                })
         .def_property_readonly("proposal_names",
                                [](const Table& t) {
-                                   return ListOf(t.data.proposalCount, [&](int j) {
-                                       return ProposalName(t.data.proposalName, j);
+                                   return ListOf(t.council.proposalCount(), [&](int j) {
+                                       return t.council.proposalName(j - 1);
                                    });
                                })
         .def_property_readonly(
-            "opinions", [](const Table& t) { return OpinionRows(t.data); },
+            "opinions", [](const Table& t) { return OpinionRows(t); },
             "As given, before the run narrows any.")
         .def_property_readonly(
             "weights",
             [](const Table& t) {
-                return ListOf(t.data.lobbyCount, [&](int i) { return t.data.weight[i]; });
+                return ListOf(t.council.memberCount(), [&](int i) {
+                    return t.data ? std::int64_t{t.data->weight[i]}
+                                  : t.council.weights[static_cast<std::size_t>(i - 1)];
+                });
             },
             "As given, before the run narrows any.")
         .def_property_readonly(
@@ -250,8 +373,8 @@ PYBIND11_MODULE(concordix, module) {
             "What the runner warns of: counts cut, what the reader noticed, values that count "
             "as another number.")
         .def("__repr__", [](const Table& t) {
-            return "<concordix.Table of " + std::to_string(t.data.lobbyCount) + " lobbies and " +
-                   std::to_string(t.data.proposalCount) + " proposals>";
+            return "<concordix.Table of " + std::to_string(t.council.memberCount()) +
+                   " lobbies and " + std::to_string(t.council.proposalCount()) + " proposals>";
         });
 
     module.def("read", &Read, py::arg("path"), py::arg("lobbies") = py::none(),
@@ -266,6 +389,11 @@ PYBIND11_MODULE(concordix, module) {
                py::arg("noise") = 1, py::arg("seed") = 1, py::arg("threads") = 0,
                "The \"analysis\" of concordix-run --json --analysis with these --samples, "
                "--noise, --seed and --threads (0: one per core). Ctrl+C stops it.");
+    module.def("power", &Power, py::arg("table"), py::arg("decision") = "majority",
+               py::arg("samples") = py::none(), py::arg("seed") = 1, py::arg("threads") = 0,
+               "The \"power\" of concordix-run --json --power with this --decision: exact (within "
+               "60 seconds and 2 GiB), or from this many samples drawn with seed on threads (0: one "
+               "per core); None while a weight is negative. Ctrl+C stops it.");
     module.def("rules", &Rules, py::arg("table"), py::arg("decision") = "majority",
                py::arg("orders") = DefaultOrders, py::arg("seed") = 1, py::arg("threads") = 0,
                "The \"rules\" of concordix-run --json --rules with this --decision (such as "

@@ -4,7 +4,9 @@
 #include "names.h"
 #include "text_rules.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace concordix::python {
@@ -71,25 +73,36 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// One opinion or weight, read as the named file reads a cell: a signed 32-bit integer.
-std::int32_t ValueOf(py::handle item, int lobby, int proposal) {
+// One opinion or weight as given: a whole number, within 64 bits or not.
+std::optional<std::int64_t> ValueOf(py::handle item, int lobby, int proposal) {
     const std::string place = NumberedValuePlace(lobby, proposal);
     if (IsSequence(item)) {
         Refuse(place + " is " + ShowUnprintable(std::string(py::repr(item))) +
                ", not a number: " + (proposal == 0 ? WeightsShape : OpinionsShape));
     }
     if (const std::optional<py::int_> integer = IntegerOf(item)) {
-        const std::string text = py::repr(*integer); // its decimal digits
-        if (const std::optional<std::int32_t> value = ParseInteger(text)) return *value;
-        Refuse(place + ": " + QuotedText(text) + " " + std::string(IntegerProblem(text)));
+        return ParseWholeNumber(std::string(py::repr(*integer))); // its decimal digits
     }
     Refuse(place + ": " + QuotedText(std::string(py::repr(item))) + " is not an integer");
 }
 
+// What is wrong with a council's value; empty when nothing is.
+std::string CouncilValueProblem(std::optional<std::int64_t> value, int proposal) {
+    if (proposal == 0) {
+        if (!value || *value < 0 || *value > MaxMemberWeight) {
+            return "is not a weight from 0 to " + std::to_string(MaxMemberWeight);
+        }
+    } else if (!value || *value < LowestCouncilOpinion || *value > HighestCouncilOpinion) {
+        return "is not an opinion from " + std::to_string(LowestCouncilOpinion) + " to " +
+               std::to_string(HighestCouncilOpinion);
+    }
+    return {};
+}
+
 // The names of count lobbies or proposals, checked as a named file's: "" for a default.
-Slots<std::string> NamesOf(py::handle given, int count, const char* argument, const char* one,
-                           const char* many, std::string (*defaultName)(int)) {
-    Slots<std::string> names{};
+std::vector<std::string> NamesOf(py::handle given, int count, const char* argument, const char* one,
+                                 const char* many, std::string (*defaultName)(int)) {
+    std::vector<std::string> names(static_cast<std::size_t>(count));
     if (given.is_none()) return names;
     const py::sequence list = SequenceOf(given, argument);
     if (list.size() != static_cast<std::size_t>(count)) {
@@ -107,7 +120,7 @@ Slots<std::string> NamesOf(py::handle given, int count, const char* argument, co
         NameCheck name = CheckName(text, defaultName(k));
         if (!name.ok())
             Refuse(place + ": " + QuotedText(text) + " cannot be a name: " + name.refusal);
-        names[k] = std::move(name.name);
+        names[static_cast<std::size_t>(k - 1)] = std::move(name.name);
     }
     return names;
 }
@@ -125,54 +138,125 @@ Number WholeNumberIn(const char* argument, py::handle value, Number lowest, Numb
            std::to_string(highest) + ", not " + ShowUnprintable(std::string(py::repr(value))));
 }
 
+// A value's text for a message: its digits, read again from Python when they
+// pass 64 bits.
+std::string ValueText(const std::optional<std::int64_t>& value, const py::sequence& rows, int lobby,
+                      int proposal) {
+    if (value) return std::to_string(*value);
+    const py::object item =
+        proposal == 0 ? py::object(rows[static_cast<std::size_t>(lobby - 1)])
+                      : py::object(py::reinterpret_borrow<py::sequence>(
+                            rows[static_cast<std::size_t>(lobby - 1)])[static_cast<std::size_t>(proposal - 1)]);
+    return py::repr(*IntegerOf(item));
+}
+
 } // namespace
 
-DataTable TableFromPython(py::handle opinions, py::handle weights, py::handle lobbyNames,
-                          py::handle proposalNames) {
+TableInput TableFromPython(py::handle opinions, py::handle weights, py::handle lobbyNames,
+                           py::handle proposalNames) {
     CheckDimensions(opinions, "opinions", 2, OpinionsShape);
     CheckDimensions(weights, "weights", 1, WeightsShape);
     const py::sequence rows = SequenceOf(opinions, "opinions");
     if (rows.size() == 0) {
         Refuse("the table holds no lobby: opinions needs a row for each lobby");
     }
-    if (rows.size() > MaxLobbies) {
+    if (rows.size() > MaxCouncilMembers) {
         Refuse("opinions has " + std::to_string(rows.size()) + " rows: a table holds at most " +
-               std::to_string(MaxLobbies) + " lobbies");
+               std::to_string(MaxCouncilMembers) + " lobbies");
     }
-    DataTable table;
-    table.lobbyCount = static_cast<std::int32_t>(rows.size());
-    for (int i = 1; i <= table.lobbyCount; ++i) {
+    const auto lobbies = static_cast<int>(rows.size());
+    int proposals = 0;
+    // Every value as given, lobby by lobby, its opinions before its weight;
+    // none for a whole number beyond 64 bits.
+    std::vector<std::optional<std::int64_t>> values;
+    for (int i = 1; i <= lobbies; ++i) {
         const std::string row = "the row of lobby " + std::to_string(i) + " in opinions";
-        const py::sequence values = SequenceOf(rows[static_cast<std::size_t>(i - 1)], row);
+        const py::sequence given = SequenceOf(rows[static_cast<std::size_t>(i - 1)], row);
         if (i == 1) {
-            if (values.size() > MaxProposals) {
-                Refuse(row + " has " + std::to_string(values.size()) +
-                       " opinions: a table holds at most " + std::to_string(MaxProposals) +
+            if (given.size() > MaxCouncilProposals) {
+                Refuse(row + " has " + std::to_string(given.size()) +
+                       " opinions: a table holds at most " + std::to_string(MaxCouncilProposals) +
                        " proposals");
             }
-            table.proposalCount = static_cast<std::int32_t>(values.size());
-        } else if (values.size() != static_cast<std::size_t>(table.proposalCount)) {
-            Refuse(row + " has " + Counted(values.size(), "opinion", "opinions") +
-                   ", that of lobby 1 " + std::to_string(table.proposalCount) +
+            proposals = static_cast<int>(given.size());
+        } else if (given.size() != static_cast<std::size_t>(proposals)) {
+            Refuse(row + " has " + Counted(given.size(), "opinion", "opinions") +
+                   ", that of lobby 1 " + std::to_string(proposals) +
                    ": every lobby has an opinion on each proposal");
         }
-        for (int j = 1; j <= table.proposalCount; ++j) {
-            table.opinion[i][j] = ValueOf(values[static_cast<std::size_t>(j - 1)], i, j);
+        for (int j = 1; j <= proposals; ++j) {
+            values.push_back(ValueOf(given[static_cast<std::size_t>(j - 1)], i, j));
         }
     }
     const py::sequence weightList = SequenceOf(weights, "weights");
     if (weightList.size() != rows.size()) {
         Refuse("weights has " + Counted(weightList.size(), "value", "values") + " for " +
-               std::to_string(table.lobbyCount) + " lobbies: each lobby has one weight");
+               std::to_string(lobbies) + " lobbies: each lobby has one weight");
     }
-    for (int i = 1; i <= table.lobbyCount; ++i) {
-        table.weight[i] = ValueOf(weightList[static_cast<std::size_t>(i - 1)], i, 0);
+    std::vector<std::optional<std::int64_t>> weightValues;
+    for (int i = 1; i <= lobbies; ++i) {
+        weightValues.push_back(ValueOf(weightList[static_cast<std::size_t>(i - 1)], i, 0));
     }
-    table.lobbyName =
-        NamesOf(lobbyNames, table.lobbyCount, "lobby_names", "lobby", "lobbies", DefaultLobbyName);
-    table.proposalName = NamesOf(proposalNames, table.proposalCount, "proposal_names", "proposal",
-                                 "proposals", DefaultProposalName);
-    return table;
+    const auto in32Bits = [](const std::optional<std::int64_t>& value) {
+        return value && *value >= INT32_MIN && *value <= INT32_MAX;
+    };
+    const bool classic = lobbies <= MaxLobbies && proposals <= MaxProposals &&
+                         std::all_of(values.begin(), values.end(), in32Bits) &&
+                         std::all_of(weightValues.begin(), weightValues.end(), in32Bits);
+    TableInput input;
+    if (classic) {
+        DataTable table;
+        table.lobbyCount = lobbies;
+        table.proposalCount = proposals;
+        for (int i = 1; i <= lobbies; ++i) {
+            for (int j = 1; j <= proposals; ++j) {
+                table.opinion[i][j] = static_cast<std::int32_t>(
+                    *values[static_cast<std::size_t>((i - 1) * proposals + (j - 1))]);
+            }
+            table.weight[i] = static_cast<std::int32_t>(*weightValues[static_cast<std::size_t>(i - 1)]);
+        }
+        const std::vector<std::string> lobbyList =
+            NamesOf(lobbyNames, lobbies, "lobby_names", "lobby", "lobbies", DefaultLobbyName);
+        const std::vector<std::string> proposalList = NamesOf(
+            proposalNames, proposals, "proposal_names", "proposal", "proposals", DefaultProposalName);
+        for (int i = 1; i <= lobbies; ++i) table.lobbyName[i] = lobbyList[static_cast<std::size_t>(i - 1)];
+        for (int j = 1; j <= proposals; ++j) {
+            table.proposalName[j] = proposalList[static_cast<std::size_t>(j - 1)];
+        }
+        input.council = CouncilOf(table);
+        input.classic = std::move(table);
+        return input;
+    }
+    Council& council = input.council;
+    std::int64_t sum = 0;
+    for (int i = 1; i <= lobbies; ++i) {
+        for (int j = 1; j <= proposals; ++j) {
+            const std::optional<std::int64_t>& value =
+                values[static_cast<std::size_t>((i - 1) * proposals + (j - 1))];
+            if (std::string problem = CouncilValueProblem(value, j); !problem.empty()) {
+                Refuse(NumberedValuePlace(i, j) + ": " + QuotedText(ValueText(value, rows, i, j)) +
+                       " " + problem);
+            }
+            council.opinions.push_back(static_cast<std::int16_t>(*value));
+        }
+    }
+    for (int i = 1; i <= lobbies; ++i) {
+        const std::optional<std::int64_t>& weight = weightValues[static_cast<std::size_t>(i - 1)];
+        std::string problem = CouncilValueProblem(weight, 0);
+        if (problem.empty() && *weight > INT64_MAX - sum) {
+            problem = "brings the sum of the weights to 2^63 or more";
+        }
+        if (!problem.empty()) {
+            Refuse(NumberedValuePlace(i, 0) + ": " +
+                   QuotedText(ValueText(weight, weightList, i, 0)) + " " + problem);
+        }
+        sum += *weight;
+        council.weights.push_back(*weight);
+    }
+    council.memberNames = NamesOf(lobbyNames, lobbies, "lobby_names", "lobby", "lobbies", DefaultLobbyName);
+    council.proposalNames =
+        NamesOf(proposalNames, proposals, "proposal_names", "proposal", "proposals", DefaultProposalName);
+    return input;
 }
 
 std::int64_t WholeNumber(const char* argument, py::handle value, std::int64_t lowest,

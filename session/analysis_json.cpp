@@ -35,12 +35,34 @@ JsonDocument SensitivityJson(const SensitivityMap& map) {
 
 } // namespace
 
-JsonDocument PowerJson(const PowerIndices& indices) {
-    return {{"weight_share", ValueOrNull(indices.weightShare)},
-            {"banzhaf_swings", indices.banzhafSwings},
-            {"banzhaf", indices.banzhaf},
-            {"shapley_shubik", indices.shapleyShubik}};
+JsonDocument PowerJson(const CouncilPower& power) {
+    JsonDocument swings = JsonDocument::array();
+    for (const WholeNumber& count : power.banzhafSwings) swings.push_back(WholeNumberJson(count));
+    const auto intervals = [](const std::vector<Interval>& all) {
+        JsonDocument list = JsonDocument::array();
+        for (const Interval& interval : all) list.push_back({interval.low, interval.high});
+        return list;
+    };
+    JsonDocument json = {{"weight_share", ValueOrNull(power.weightShare)},
+                         {"banzhaf_swings", std::move(swings)},
+                         {"banzhaf", power.banzhaf}};
+    if (power.method == PowerMethod::Sampled) json["banzhaf_interval"] = intervals(power.banzhafInterval);
+    json["shapley_shubik"] = power.shapleyShubik;
+    if (power.method == PowerMethod::Sampled) {
+        json["shapley_shubik_interval"] = intervals(power.shapleyShubikInterval);
+        json["method"] = "sampled";
+        json["samples"] = power.samples;
+        json["seed"] = power.seed;
+        return json;
+    }
+    JsonDocument fractions = JsonDocument::array();
+    for (const Fraction& fraction : power.shapleyShubikExact) fractions.push_back(fraction.text());
+    json["shapley_shubik_exact"] = std::move(fractions);
+    json["method"] = "exact";
+    return json;
 }
+
+JsonDocument PowerJson(const PowerIndices& indices) { return PowerJson(CouncilPowerOf(indices)); }
 
 JsonDocument RobustnessJson(const RobustnessSummary& summary) {
     return {{"samples", summary.samples},

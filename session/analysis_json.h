@@ -17,7 +17,12 @@ JsonDocument AnalysisJson(const RunAnalysis& analysis);
 void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis);
 
 // {"weight_share": [...] or null, "banzhaf_swings": [...], "banzhaf": [...],
-//  "shapley_shubik": [...]}
+//  "shapley_shubik": [...], "shapley_shubik_exact": ["421/2145", ...],
+//  "method": "exact"}, swings as whole numbers in full; sampled:
+// {"weight_share", "banzhaf_swings" (of the sampled coalitions), "banzhaf",
+//  "banzhaf_interval": [[low, high], ...], "shapley_shubik",
+//  "shapley_shubik_interval", "method": "sampled", "samples": n, "seed": s}
+JsonDocument PowerJson(const CouncilPower& power);
 JsonDocument PowerJson(const PowerIndices& indices);
 
 // {"samples": n, "noise": k, "seed": s, "accepted_share": [...],

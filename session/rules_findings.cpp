@@ -11,6 +11,13 @@ namespace concordix {
 
 namespace {
 
+// The lobbies (from 1) by name, in words.
+std::string LobbiesInWords(const LaboratoryNames& names, const std::vector<int>& lobbies) {
+    std::vector<std::string> named;
+    for (const int lobby : lobbies) named.push_back(names.lobby(lobby));
+    return InWords(named);
+}
+
 std::string ShareText(const Share& share) {
     return std::to_string(share.numerator) + "/" + std::to_string(share.denominator);
 }
@@ -19,10 +26,10 @@ std::string Plural(std::int64_t count, const std::string& one, const std::string
     return std::to_string(count) + " " + (count == 1 ? one : more);
 }
 
-std::string WorseOffCell(const NegotiationState& names, const std::vector<int>& worseOff) {
+std::string WorseOffCell(const LaboratoryNames& names, const std::vector<int>& worseOff) {
     if (worseOff.empty()) return "none";
-    if (worseOff.size() == static_cast<std::size_t>(names.LobbyCount)) return "every lobby";
-    return LobbiesInWords(RunNames::Of(names), worseOff);
+    if (worseOff.size() == static_cast<std::size_t>(names.lobbyCount())) return "every lobby";
+    return LobbiesInWords(names, worseOff);
 }
 
 std::vector<std::string> DecisionCells(const std::vector<bool>& accepted) {
@@ -31,13 +38,13 @@ std::vector<std::string> DecisionCells(const std::vector<bool>& accepted) {
     return cells;
 }
 
-std::vector<std::string> ProposalHeader(const NegotiationState& names, std::string corner) {
+std::vector<std::string> ProposalHeader(const LaboratoryNames& names, std::string corner) {
     std::vector<std::string> header = {std::move(corner)};
-    for (int j = 1; j <= names.ProposalCount; ++j) header.push_back(ProposalName(names, j));
+    header.insert(header.end(), names.proposals.begin(), names.proposals.end());
     return header;
 }
 
-void AddOutcomeRow(TextRows& rows, const NegotiationState& names, const std::string& label,
+void AddOutcomeRow(TextRows& rows, const LaboratoryNames& names, const std::string& label,
                    const RuleOutcome& outcome, const std::string& trades) {
     std::vector<std::string> row = {label};
     for (std::string& cell : DecisionCells(outcome.accepted)) row.push_back(std::move(cell));
@@ -55,15 +62,31 @@ std::string OneDecimal(double value) {
 
 } // namespace
 
+LaboratoryNames::LaboratoryNames(const NegotiationState& state) {
+    for (int i = 1; i <= state.LobbyCount; ++i) lobbies.push_back(LobbyName(state, i));
+    for (int j = 1; j <= state.ProposalCount; ++j) proposals.push_back(ProposalName(state, j));
+}
+
+LaboratoryNames::LaboratoryNames(const Council& council) {
+    for (int i = 0; i < council.memberCount(); ++i) lobbies.push_back(council.memberName(i));
+    for (int j = 0; j < council.proposalCount(); ++j) proposals.push_back(council.proposalName(j));
+}
+
 std::string DecisionRuleInWords(const DecisionRule& rule) {
     switch (rule.kind) {
     case DecisionKind::Majority:
         return "by majority";
     case DecisionKind::Quota:
         return "by a qualified majority of " + ShareText(rule.weight) + " of the weight";
-    case DecisionKind::Double:
-        return "by a double majority of " + ShareText(rule.lobbies) + " of the lobbies and " +
-               ShareText(rule.weight) + " of the weight";
+    case DecisionKind::Double: {
+        std::string words = "by a double majority of " + ShareText(rule.lobbies) +
+                            " of the lobbies and " + ShareText(rule.weight) + " of the weight";
+        if (rule.blockingMinority > 0) {
+            words += ", or with a lobby for and fewer than " +
+                     std::to_string(rule.blockingMinority) + " against";
+        }
+        return words;
+    }
     }
     return {};
 }
@@ -75,7 +98,7 @@ std::string RulesNotDefinedSentence(const NegotiationState& names,
            LobbiesInWords(RunNames::Of(names), negativeWeights) + (one ? " is" : " are") + " negative.";
 }
 
-TextRows OutcomeRows(const NegotiationState& names, const RulesLaboratory& lab) {
+TextRows OutcomeRows(const LaboratoryNames& names, const RulesLaboratory& lab) {
     std::vector<std::string> header = ProposalHeader(names, "");
     header.insert(header.end(), {"True total", "Worse off", "Trades"});
     TextRows rows = {std::move(header)};
@@ -85,7 +108,7 @@ TextRows OutcomeRows(const NegotiationState& names, const RulesLaboratory& lab) 
     } else {
         std::vector<std::string> row(rows.front().size(), "-");
         row.front() = "Program";
-        row.back() = "runs only by majority";
+        row.back() = lab.beyondProgram ? "takes at most 8 x 10" : "runs only by majority";
         rows.push_back(std::move(row));
     }
     AddOutcomeRow(rows, names, "Pairwise", lab.pairwise,
@@ -94,14 +117,14 @@ TextRows OutcomeRows(const NegotiationState& names, const RulesLaboratory& lab) 
     return rows;
 }
 
-TextRows LobbyRows(const NegotiationState& names, const RulesLaboratory& lab) {
+TextRows LobbyRows(const LaboratoryNames& names, const RulesLaboratory& lab) {
     std::vector<std::string> header = {"", "Sincere"};
     if (lab.program) header.push_back("Program");
     header.insert(header.end(), {"Pairwise", "Efficient", "Banzhaf", "Shapley-Shubik"});
     TextRows rows = {std::move(header)};
-    for (int i = 1; i <= names.LobbyCount; ++i) {
+    for (int i = 1; i <= names.lobbyCount(); ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        std::vector<std::string> row = {LobbyName(names, i),
+        std::vector<std::string> row = {names.lobby(i),
                                         std::to_string(lab.sincere.trueSatisfaction[k])};
         if (lab.program) row.push_back(std::to_string(lab.program->trueSatisfaction[k]));
         row.insert(row.end(),
@@ -113,7 +136,7 @@ TextRows LobbyRows(const NegotiationState& names, const RulesLaboratory& lab) {
     return rows;
 }
 
-TextRows LobbyRowsBesideMajority(const NegotiationState& names, const RulesLaboratory& lab,
+TextRows LobbyRowsBesideMajority(const LaboratoryNames& names, const RulesLaboratory& lab,
                                  const PowerIndices& majority) {
     TextRows rows = LobbyRows(names, lab);
     std::vector<std::string>& header = rows.front();
@@ -127,19 +150,19 @@ TextRows LobbyRowsBesideMajority(const NegotiationState& names, const RulesLabor
     return rows;
 }
 
-std::vector<std::string> TradesInWords(const NegotiationState& names,
+std::vector<std::string> TradesInWords(const LaboratoryNames& names,
                                        const std::vector<VoteTrade>& trades) {
     std::vector<std::string> lines;
     for (const VoteTrade& trade : trades) {
-        const std::string a = LobbyName(names, trade.a);
-        const std::string b = LobbyName(names, trade.b);
-        lines.push_back(b + " votes with " + a + " on " + ProposalName(names, trade.p) + ", and " +
-                        a + " with " + b + " on " + ProposalName(names, trade.q));
+        const std::string& a = names.lobby(trade.a);
+        const std::string& b = names.lobby(trade.b);
+        lines.push_back(b + " votes with " + a + " on " + names.proposal(trade.p) + ", and " + a +
+                        " with " + b + " on " + names.proposal(trade.q));
     }
     return lines;
 }
 
-std::string ParadoxSentence(const NegotiationState& names, const RulesLaboratory& lab) {
+std::string ParadoxSentence(const LaboratoryNames& names, const RulesLaboratory& lab) {
     const std::vector<int>& worseOff = lab.paradox.worseOff;
     if (lab.pairwise.trades.empty()) {
         return "Pairwise trading finds no trade that helps both traders: the votes stay as cast.";
@@ -154,7 +177,7 @@ std::string ParadoxSentence(const NegotiationState& names, const RulesLaboratory
     }
     return paradox +
            Plural(static_cast<std::int64_t>(worseOff.size()), "lobby ends", "lobbies end") +
-           " worse off than under sincere voting: " + LobbiesInWords(RunNames::Of(names), worseOff) + ".";
+           " worse off than under sincere voting: " + LobbiesInWords(names, worseOff) + ".";
 }
 
 std::string PathDependenceSentence(const OrdersSummary& orders) {
@@ -175,7 +198,7 @@ std::string PathDependenceSentence(const OrdersSummary& orders) {
            ", at " + Plural(others, "other outcome", "other outcomes") + mean;
 }
 
-TextRows OrdersRows(const NegotiationState& names, const OrdersSummary& orders) {
+TextRows OrdersRows(const LaboratoryNames& names, const OrdersSummary& orders) {
     std::vector<std::string> header = ProposalHeader(names, "Orders");
     header.insert(header.end(), {"True total", "Worse off"});
     TextRows rows = {std::move(header)};

@@ -10,20 +10,6 @@ JsonDocument ShareJson(const Share& share) {
     return JsonDocument::array({share.numerator, share.denominator});
 }
 
-JsonDocument DecisionJson(const DecisionRule& rule) {
-    switch (rule.kind) {
-    case DecisionKind::Quota:
-        return {{"rule", "quota"}, {"share", ShareJson(rule.weight)}};
-    case DecisionKind::Double:
-        return {{"rule", "double"},
-                {"lobbies", ShareJson(rule.lobbies)},
-                {"weight", ShareJson(rule.weight)}};
-    case DecisionKind::Majority:
-        break;
-    }
-    return {{"rule", "majority"}};
-}
-
 JsonDocument OutcomeJson(const RuleOutcome& outcome) {
     return {{"accepted", outcome.accepted},
             {"true_satisfaction", outcome.trueSatisfaction},
@@ -58,10 +44,27 @@ JsonDocument OrdersJson(const OrdersSummary& orders) {
 
 } // namespace
 
+JsonDocument DecisionJson(const DecisionRule& rule) {
+    switch (rule.kind) {
+    case DecisionKind::Quota:
+        return {{"rule", "quota"}, {"share", ShareJson(rule.weight)}};
+    case DecisionKind::Double: {
+        JsonDocument json = {{"rule", "double"},
+                             {"lobbies", ShareJson(rule.lobbies)},
+                             {"weight", ShareJson(rule.weight)}};
+        if (rule.blockingMinority > 0) json["block"] = rule.blockingMinority;
+        return json;
+    }
+    case DecisionKind::Majority:
+        break;
+    }
+    return {{"rule", "majority"}};
+}
+
 JsonDocument RulesJson(const RulesAnalysis& analysis) {
     if (!analysis.laboratory) return nullptr;
     const RulesLaboratory& lab = *analysis.laboratory;
-    return {{"decision", DecisionJson(analysis.decision)},
+    JsonDocument json = {{"decision", DecisionJson(analysis.decision)},
             {"power", PowerJson(lab.power)},
             {"outcomes",
              {{"sincere", OutcomeJson(lab.sincere)},
@@ -71,6 +74,11 @@ JsonDocument RulesJson(const RulesAnalysis& analysis) {
             {"orders", lab.orders ? OrdersJson(*lab.orders) : JsonDocument(nullptr)},
             {"paradox",
              {{"worse_off", lab.paradox.worseOff}, {"every_lobby", lab.paradox.everyLobby}}}};
+    if (lab.beyondProgram) {
+        json["program_not_applicable"] =
+            "the program's own trading takes at most 8 lobbies and 10 proposals";
+    }
+    return json;
 }
 
 void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis) {

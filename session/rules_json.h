@@ -20,6 +20,11 @@ namespace concordix {
 // "worse_off": [...]}, lobbies numbered from 1, shares as written.
 JsonDocument RulesJson(const RulesAnalysis& analysis);
 
+// {"rule": "majority"}, {"rule": "quota", "share": [N, D]} or {"rule":
+// "double", "lobbies": [N1, D1], "weight": [N2, D2]} with "block": K when the
+// rule has a blocking minority; the shares as written.
+JsonDocument DecisionJson(const DecisionRule& rule);
+
 // The same, written as WriteJsonValue writes it.
 void WriteRulesJson(std::ostream& out, const RulesAnalysis& analysis);
 

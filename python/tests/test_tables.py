@@ -49,9 +49,10 @@ def test_the_largest_table_is_taken():
 # What a table refuses, and the message that names what is wrong and where.
 REFUSALS = [
     ([], [], "the table holds no lobby: opinions needs a row for each lobby"),
-    ([[1]] * 9, [1] * 9, "opinions has 9 rows: a table holds at most 8 lobbies"),
-    ([list(range(11))], [1], "the row of lobby 1 in opinions has 11 opinions: a table holds at "
-                             "most 10 proposals"),
+    # Beyond 8 lobbies or 10 proposals a table is a council, up to its own limits.
+    ([[1]] * 10001, [1] * 10001, "opinions has 10001 rows: a table holds at most 10000 lobbies"),
+    ([[0] * 1001], [1], "the row of lobby 1 in opinions has 1001 opinions: a table holds at "
+                        "most 1000 proposals"),
     ([[1, 2], [3]], [1, 1], "the row of lobby 2 in opinions has 1 opinion, that of lobby 1 2: "
                             "every lobby has an opinion on each proposal"),
     ([[1, 2]], [1, 1], "weights has 2 values for 1 lobbies: each lobby has one weight"),
@@ -62,9 +63,11 @@ REFUSALS = [
     ([[1, "2"]], [1], "the opinion of lobby 1 on proposal 2: \"'2'\" is not an integer"),
     ([[1, None]], [1], 'the opinion of lobby 1 on proposal 2: "None" is not an integer'),
     ([[True, 2]], [1], 'the opinion of lobby 1 on proposal 1: "True" is not an integer'),
-    ([[1, 2]], [2**31], 'the weight of lobby 1: "2147483648" is outside the 32-bit range'),
-    ([[-2**31 - 1]], [1], 'the opinion of lobby 1 on proposal 1: "-2147483649" is outside the '
-                          '32-bit range'),
+    # A value beyond 32 bits makes a council, whose values have their own ranges.
+    ([[1, 2]], [10**15 + 1], 'the weight of lobby 1: "1000000000000001" is not a weight from 0 to '
+                             '1000000000000000'),
+    ([[-2**31 - 1]], [1], 'the opinion of lobby 1 on proposal 1: "-2147483649" is not an opinion '
+                          'from -128 to 127'),
     (np.array([[1.0, 2.0]]), [1], 'the opinion of lobby 1 on proposal 1: "1.0" is not an integer'),
     ([[1, 2]], np.array([True]), 'the weight of lobby 1: "True" is not an integer'),
     # Arrays of another shape, and a list or an array where a number goes.

@@ -17,9 +17,13 @@ constexpr DecisionRule Quota(std::int64_t n, std::int64_t d) {
     return {DecisionKind::Quota, Share{}, Share{n, d}};
 }
 
-constexpr DecisionRule Double(Share lobbies, Share weight) {
-    return {DecisionKind::Double, lobbies, weight};
+constexpr DecisionRule Double(Share lobbies, Share weight, std::int64_t block = 0) {
+    return {DecisionKind::Double, lobbies, weight, block};
 }
+
+// The Council of the EU's rule: 55 % of the members, 65 % of the weight, and
+// a blocking minority of 4.
+constexpr DecisionRule Eu = Double({55, 100}, {65, 100}, 4);
 
 struct AcceptCase {
     const char* name;
@@ -74,7 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"DoubleNobodyVotes", Double({2, 3}, {1, 2}), {0, 0, 0, 0}, true},
         // Lobbies of weight 0 count among the lobbies: 0 of 2 is no share.
         AcceptCase{"DoubleOnlyWeightZeroAgainst", Double({2, 3}, {1, 2}), {0, 2, 0, 0}, false},
-        AcceptCase{"DoubleWeightZeroFor", Double({1, 2}, {1, 2}), {2, 2, 0, 0}, true}),
+        AcceptCase{"DoubleWeightZeroFor", Double({1, 2}, {1, 2}), {2, 2, 0, 0}, true},
+        // 24 of 27 for with 10 % of the weight: the double majority fails,
+        // but 3 against are fewer than 4.
+        AcceptCase{"BlockingMinorityNotReached", Eu, {24, 27, 10, 100}, true},
+        AcceptCase{"BlockingMinorityReached", Eu, {23, 27, 10, 100}, false},
+        // 2 for and 2 against, 23 abstaining: 2 of 4 voting is short of 55 %,
+        // and abstainers are not counted against: it passes.
+        AcceptCase{"AbstainersDoNotBlock", Eu, {2, 4, 50, 100}, true},
+        // Nobody for: no blocking minority passes it (0 of 4 voting).
+        AcceptCase{"BlockingMinorityNeedsAMemberFor", Eu, {0, 3, 0, 100}, false},
+        // The double majority alone still passes what it passes.
+        AcceptCase{"DoubleMajorityWithItsBlock", Eu, {15, 27, 65, 100}, true}),
     [](const ::testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
 
 struct ParseCase {
@@ -102,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"QuotaLowestShare", "quota:1/2", Quota(1, 2)},
         ParseCase{"QuotaHighestShare", "quota:7/7", Quota(7, 7)},
         ParseCase{"Double", "double:2/3:1/2", Double({2, 3}, {1, 2})},
+        ParseCase{"DoubleWithBlockingMinority", "double:55/100:65/100:block:4", Eu},
+        ParseCase{"BlockingMinorityOfZero", "double:1/2:1/2:block:0",
+                  "a blocking minority is written block:K, K a whole number from 1 to "
+                  "9223372036854775807, not \"block:0\""},
+        ParseCase{"BlockingMinorityNotADigit", "double:1/2:1/2:block:x",
+                  "a blocking minority is written block:K, K a whole number from 1 to "
+                  "9223372036854775807, not \"block:x\""},
+        ParseCase{"BlockingMinorityAfterAQuota", "quota:1/2:block:4", NotAShare + "\"1/2:block:4\""},
         ParseCase{"ShareBelowOneHalf", "quota:49/99", "the share 49/99 is not from 1/2 to 1"},
         ParseCase{"ShareAboveOne", "quota:4/3", "the share 4/3 is not from 1/2 to 1"},
         ParseCase{"DoubleWeightShareOutOfRange", "double:2/3:1/3",
@@ -123,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CapitalLetter", "Majority", NotARule + "\"Majority\""},
         ParseCase{"Empty", "", NotARule + "\"\""}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(DecisionRuleTest, TheTextOfARuleReadsBackAsTheRule) {
+    for (const char* text : {"majority", "quota:4/6", "double:2/3:1/2", "double:55/100:65/100:block:4"}) {
+        EXPECT_EQ(DecisionRuleText(std::get<DecisionRule>(ParseDecisionRule(text))), text);
+    }
+}
 
 TEST(DecisionRuleTest, ProblemsOfRulesMadeInCode) {
     EXPECT_EQ(DecisionRuleProblem(Majority), "");

@@ -213,7 +213,7 @@ TEST(RulesLaboratoryTest, UnderAnotherRuleTheProgramIsNotThere) {
     EXPECT_FALSE(lab.orders.has_value());
     EXPECT_EQ(lab.sincere.accepted, Accepting({4}, 6));
     // Any two of the three lobbies pass, as under majority.
-    EXPECT_EQ(lab.power.banzhafSwings, (std::vector<std::int64_t>{2, 2, 2}));
+    EXPECT_EQ(lab.power.banzhafSwings, (std::vector<WholeNumber>{"2", "2", "2"}));
 }
 
 TEST(RulesLaboratoryTest, NotDefinedForANegativeStoredWeight) {

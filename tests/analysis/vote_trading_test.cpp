@@ -1,5 +1,6 @@
 #include "vote_trading.h"
 
+#include "council.h"
 #include "table_fixture.h"
 #include "welfare.h"
 
@@ -107,6 +108,12 @@ DataTable RandomTable(SampleGenerator& random) {
     return testing::TableOf(rows);
 }
 
+Decisions AsDecisions(ProposalSet accepted, int proposals) {
+    Decisions decisions;
+    for (int j = 1; j <= proposals; ++j) decisions.push_back(Contains(accepted, j));
+    return decisions;
+}
+
 TEST(VoteTradingTest, TradesAsTheDefinitionSays) {
     const DecisionRule rules[] = {DecisionRule{},
                                   {DecisionKind::Quota, {}, {2, 3}},
@@ -116,11 +123,14 @@ TEST(VoteTradingTest, TradesAsTheDefinitionSays) {
     int tablesWithTrades = 0;
     for (int table = 0; table < 1000; ++table) {
         NegotiationCore core;
-        CommitData(core, RandomTable(tables));
+        const DataTable data = RandomTable(tables);
+        CommitData(core, data);
+        const int proposals = core.ProposalCount;
         for (const DecisionRule& rule : rules) {
-            const VoteTrading trading(core, rule);
+            const VoteTrading trading(CouncilOf(data), rule);
             TradingByDefinition literal(core, rule);
-            ASSERT_EQ(trading.sincere(), literal.decisions()) << "table " << table;
+            ASSERT_EQ(trading.sincere(), AsDecisions(literal.decisions(), proposals))
+                << "table " << table;
 
             // First order: always the first that qualifies.
             std::vector<VoteTrade> trades;
@@ -132,7 +142,7 @@ TEST(VoteTradingTest, TradesAsTheDefinitionSays) {
             }
             const TradingEnd end = trading.firstOrder();
             ASSERT_EQ(end.trades, trades) << "table " << table;
-            ASSERT_EQ(end.accepted, first.decisions()) << "table " << table;
+            ASSERT_EQ(end.accepted, AsDecisions(first.decisions(), proposals)) << "table " << table;
             tablesWithTrades += trades.empty() ? 0 : 1;
 
             // A random order: the qualifying trades numbered by p, q, a, b.
@@ -146,11 +156,62 @@ TEST(VoteTradingTest, TradesAsTheDefinitionSays) {
                 });
                 random.make(qualifying[theirs.below(qualifying.size())]);
             }
-            ASSERT_EQ(trading.inRandomOrder(mine), random.decisions()) << "table " << table;
+            ASSERT_EQ(trading.inRandomOrder(mine), AsDecisions(random.decisions(), proposals))
+                << "table " << table;
         }
     }
     // The tables must exercise trading, not only its absence.
     EXPECT_GT(tablesWithTrades, 250);
+}
+
+// Lobbies that never vote, weigh nothing and care about nothing take part in
+// no trade, and neither do proposals nobody has an opinion on: a council of
+// the same lobbies behind 70 such lobbies, with 40 such proposals after
+// theirs, trades as the table does, with every lobby 70 further on. The
+// lobbies then lie beyond a word of bits, and the proposals too many to keep
+// which lobbies care more about which.
+TEST(VoteTradingTest, LobbiesBeyondOneWordTradeAsTheFirstOnesDo) {
+    const DecisionRule rules[] = {DecisionRule{}, {DecisionKind::Double, {2, 3}, {1, 2}}};
+    SampleGenerator tables(7, 0);
+    constexpr int Silent = 70;
+    constexpr int Unwanted = 40;
+    int tablesWithTrades = 0;
+    for (int table = 0; table < 100; ++table) {
+        const Council small = CouncilOf(RandomTable(tables));
+        Council large;
+        const int proposals = small.proposalCount() + Unwanted;
+        large.proposalNames.assign(static_cast<std::size_t>(proposals), "");
+        for (int i = 0; i < Silent + small.memberCount(); ++i) {
+            const int own = i - Silent;
+            large.memberNames.emplace_back();
+            large.weights.push_back(own < 0 ? 0 : small.weights[static_cast<std::size_t>(own)]);
+            for (int j = 0; j < proposals; ++j) {
+                large.opinions.push_back(own < 0 || j >= small.proposalCount() ? 0 : small.opinion(own, j));
+            }
+        }
+        for (const DecisionRule& rule : rules) {
+            const VoteTrading few(small, rule);
+            const VoteTrading many(large, rule);
+            const auto padded = [&](Decisions decisions) {
+                decisions.resize(static_cast<std::size_t>(proposals), true); // nobody votes: passes
+                return decisions;
+            };
+            ASSERT_EQ(many.sincere(), padded(few.sincere())) << "table " << table;
+            TradingEnd expected = few.firstOrder();
+            for (VoteTrade& trade : expected.trades) {
+                trade.a += Silent;
+                trade.b += Silent;
+            }
+            const TradingEnd end = many.firstOrder();
+            ASSERT_EQ(end.trades, expected.trades) << "table " << table;
+            ASSERT_EQ(end.accepted, padded(expected.accepted)) << "table " << table;
+            tablesWithTrades += expected.trades.empty() ? 0 : 1;
+            SampleGenerator mine(table, 2);
+            SampleGenerator theirs(table, 2);
+            ASSERT_EQ(many.inRandomOrder(mine), padded(few.inRandomOrder(theirs))) << "table " << table;
+        }
+    }
+    EXPECT_GT(tablesWithTrades, 25);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 namespace concordix {
 namespace {
 
+using testing::Between;
 using testing::CliTest;
 using testing::ExpectEveryLineNamesTheProgram;
 using testing::Outcome;
@@ -34,14 +35,6 @@ std::string AnalysisOf(const Outcome& run) {
     }
     const std::size_t start = at + AnalysisKey.size();
     return run.out.substr(start, run.out.size() - start - 2); // without "}\n"
-}
-
-// The text between `from` and `to` (`to` excluded), or the rest when `to` is empty.
-std::string Between(const std::string& text, const std::string& from, const std::string& to) {
-    const std::size_t start = text.find(from);
-    if (start == std::string::npos) return "(no " + from + ")";
-    const std::size_t end = to.empty() ? std::string::npos : text.find(to, start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 TEST_F(CliTest, AnalysisComesLastAndChangesNothingElse) {
@@ -83,7 +76,8 @@ TEST_F(CliTest, ThreeLobbyPowerAndWelfare) {
               "0.42857142857142855], \"banzhaf_swings\": [2, 2, 2], \"banzhaf\": "
               "[0.3333333333333333, 0.3333333333333333, 0.3333333333333333], "
               "\"shapley_shubik\": [0.3333333333333333, 0.3333333333333333, "
-              "0.3333333333333333]}, "
+              "0.3333333333333333], \"shapley_shubik_exact\": [\"1/3\", \"1/3\", \"1/3\"], "
+              "\"method\": \"exact\"}, "
               "\"welfare\": {\"before\": [-7, -7, 4], \"after\": [7, 7, -4], "
               "\"total_before\": -10, \"total_after\": 10, \"worse_off\": [3], "
               "\"efficient\": {\"accepted\": [true, true], \"total\": 10}, "
@@ -120,7 +114,7 @@ TEST_F(CliTest, EveryAnalysisOfALoneLobbyAsDerivedByHand) {
     jsonArgs.insert(jsonArgs.begin(), "--json");
     EXPECT_EQ(AnalysisOf(RunCli(jsonArgs)),
               "{\"power\": {\"weight_share\": [1], \"banzhaf_swings\": [1], \"banzhaf\": [1], "
-              "\"shapley_shubik\": [1]}, "
+              "\"shapley_shubik\": [1], \"shapley_shubik_exact\": [\"1/1\"], \"method\": \"exact\"}, "
               "\"welfare\": {\"before\": [8], \"after\": [8], \"total_before\": 8, "
               "\"total_after\": 8, \"worse_off\": [], "
               "\"efficient\": {\"accepted\": [true, false], \"total\": 8}, \"per_exchange\": []}, "
@@ -187,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  5  1\r\n  -5  1\r\n  3  0\r\n",
                   {"--lobbies", "3", "--proposals", "1"},
                   "{\"weight_share\": [0.5, 0.5, 0], \"banzhaf_swings\": [2, 2, 0], "
-                  "\"banzhaf\": [0.5, 0.5, 0], \"shapley_shubik\": [0.5, 0.5, 0]}",
+                  "\"banzhaf\": [0.5, 0.5, 0], \"shapley_shubik\": [0.5, 0.5, 0], "
+                  "\"shapley_shubik_exact\": [\"1/2\", \"1/2\", \"0/1\"], \"method\": \"exact\"}",
                   "Power: Lobby 3 never swings a vote: no power at all."},
         // Every set passes 0 >= 0: nobody swings, nobody is pivotal, and the
         // shares of a weight of 0 are not defined.
@@ -195,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  5  0\r\n  -5  0\r\n",
                   {"--lobbies", "2", "--proposals", "1"},
                   "{\"weight_share\": null, \"banzhaf_swings\": [0, 0], \"banzhaf\": [0, 0], "
-                  "\"shapley_shubik\": [0, 0]}",
+                  "\"shapley_shubik\": [0, 0], \"shapley_shubik_exact\": [\"0/1\", \"0/1\"], "
+                  "\"method\": \"exact\"}",
                   "Power: Lobby 1 and Lobby 2 never swing a vote: no power at all."},
         PowerCase{"NegativeWeight",
                   "  5  2\r\n  -5  -3\r\n",
@@ -213,13 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "  1\r\n  1\r\n",
                   {"--lobbies", "2", "--proposals", "0"},
                   "{\"weight_share\": [0.5, 0.5], \"banzhaf_swings\": [1, 1], \"banzhaf\": "
-                  "[0.5, 0.5], \"shapley_shubik\": [0.5, 0.5]}",
+                  "[0.5, 0.5], \"shapley_shubik\": [0.5, 0.5], "
+                  "\"shapley_shubik_exact\": [\"1/2\", \"1/2\"], \"method\": \"exact\"}",
                   "Power: every lobby can swing a vote."},
         PowerCase{"NoLobbies",
                   "",
                   {"--lobbies", "0", "--proposals", "2"},
                   "{\"weight_share\": null, \"banzhaf_swings\": [], \"banzhaf\": [], "
-                  "\"shapley_shubik\": []}",
+                  "\"shapley_shubik\": [], \"shapley_shubik_exact\": [], \"method\": \"exact\"}",
                   "Power: there is no lobby to hold any."}),
     [](const ::testing::TestParamInfo<PowerCase>& info) { return std::string(info.param.name); });
 

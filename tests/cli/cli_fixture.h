@@ -35,6 +35,15 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::string& i
     return {exitCode, out.str(), err.str()};
 }
 
+// The text from the first from up to the to after it (to the end for an
+// empty to).
+inline std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos) return "(no " + from + ")";
+    const std::size_t end = to.empty() ? std::string::npos : text.find(to, start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 // Every line on standard error starts with the program's name.
 inline void ExpectEveryLineNamesTheProgram(const std::string& err) {
     std::istringstream lines(err);

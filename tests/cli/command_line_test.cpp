@@ -41,7 +41,8 @@ TEST(CommandLineHelp, ListsEveryOptionOnceInItsGroup) {
         {"Output", "--csv"},       {"Output", "--help"},           {"Analysis", "--analysis"},
         {"Analysis", "--samples"}, {"Analysis", "--noise"},        {"Analysis", "--seed"},
         {"Analysis", "--threads"}, {"Analysis", "--sample-range"}, {"Rules", "--rules"},
-        {"Rules", "--decision"},   {"Rules", "--orders"},          {"Parts", "--merge"},
+        {"Rules", "--decision"},   {"Rules", "--orders"},          {"Power", "--power"},
+        {"Power", "--power-limit"}, {"Power", "--power-samples"},   {"Parts", "--merge"},
     };
     EXPECT_EQ(OptionsByGroup(HelpText()), expected) << HelpText();
     // Each option shows the value it takes.

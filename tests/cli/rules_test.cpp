@@ -43,7 +43,8 @@ TEST(RulesRunner, TheWorkedCaseInJson) {
         "0.3333333333333333], \"banzhaf_swings\": [2, 2, 2], "
         "\"banzhaf\": [0.3333333333333333, 0.3333333333333333, 0.3333333333333333], "
         "\"shapley_shubik\": [0.3333333333333333, 0.3333333333333333, "
-        "0.3333333333333333]}, "
+        "0.3333333333333333], \"shapley_shubik_exact\": [\"1/3\", \"1/3\", \"1/3\"], "
+        "\"method\": \"exact\"}, "
         "\"outcomes\": {"
         "\"sincere\": {\"accepted\": [false, false, false, true, false, false], "
         "\"true_satisfaction\": [20, 14, 9], \"total\": 43, \"worse_off\": []}, "
@@ -211,15 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RulesUsageCase{"DecisionWithoutRules",
                        {"--decision", "quota:2/3"},
-                       "--decision works only with --rules"},
+                       "--decision works only with --rules or --power"},
         RulesUsageCase{"OrdersWithoutRules",
                        {"--analysis", "--orders", "10"},
                        "--orders works only with --rules"},
         RulesUsageCase{
-            "SeedWithNeither", {"--seed", "3"}, "--seed works only with --analysis or --rules"},
+            "SeedWithNeither", {"--seed", "3"}, "--seed works only with --analysis, --rules or --power"},
         RulesUsageCase{"ThreadsWithNeither",
                        {"--json", "--threads", "2"},
-                       "--threads works only with --analysis or --rules"},
+                       "--threads works only with --analysis, --rules or --power"},
         RulesUsageCase{"SampleRangeWithRulesOnly",
                        {"--rules", "--sample-range", "0:10"},
                        "--sample-range works only with --analysis"},

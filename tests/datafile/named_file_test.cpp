@@ -202,15 +202,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "is not \"weight\""},
         BadCellCase{"HeaderOfOneCell", "lobby\r\n", 1, "column 2", std::nullopt,
                     "the header ends after \"lobby\""},
-        BadCellCase{"ElevenProposals", Header(11), 1, "column 12", "P11",
-                    "would be proposal 11; a file holds at most 10 proposals"},
-        // A header line of a million cells is refused at the eleventh proposal.
+        BadCellCase{"AThousandAndOneProposals", Header(1001), 1, "column 1002", "P1001",
+                    "would be proposal 1001; a file holds at most 1000 proposals"},
+        // A header line of a million cells is refused at proposal 1001.
         BadCellCase{"AMillionProposals", "lobby" + std::string(1000000, ',') + "weight\r\n", 1,
-                    "column 12", "", "would be proposal 11; a file holds at most 10 proposals"},
+                    "column 1002", "", "would be proposal 1001; a file holds at most 1000 proposals"},
         BadCellCase{"AMillionCellsInARow", ShortHeader + "X" + std::string(1000000, ',') + "\r\n",
                     2, "column 4 (after \"weight\")", "", "is a cell too many"},
-        BadCellCase{"NineLobbies", ShortHeader + LobbyRows(9), 10, "column \"lobby\"", "L9",
-                    "would be lobby 9; a file holds at most 8 lobbies"},
+        BadCellCase{"TenThousandAndOneLobbies", ShortHeader + LobbyRows(10001), 10002,
+                    "column \"lobby\"", "L10001",
+                    "would be lobby 10001; a file holds at most 10000 lobbies"},
+        // A weight beyond 32 bits is a council's: the message says where it goes.
+        BadCellCase{"WeightOfACouncil", ShortHeader + "X,1,83502300000\r\n", 2,
+                    "column \"weight\"", "83502300000",
+                    "is outside the 32-bit range of the negotiation; its power and the rules "
+                    "laboratory take weights up to 1000000000000000: concordix-run --power or "
+                    "--rules"},
         BadCellCase{"RowTooShort", "lobby,A,B,weight\r\nX,1,2\r\n", 2, "column \"weight\"",
                     std::nullopt,
                     "the row ends before this column: it has 3 cells, the header has 4 cells"},
