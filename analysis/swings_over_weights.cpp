@@ -1,6 +1,7 @@
 #include "swing_counting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace concordix {

@@ -144,6 +144,10 @@ std::string FormatDataFile(const DataTable& table);
 // and quoted only where RFC 4180 needs it, values narrowed to their low 8 bits.
 std::string FormatNamedDataFile(const DataTable& table);
 
+// The bytes a council's save writes: the named format with every value as it
+// is, weights up to MaxMemberWeight included, which ParseCouncilFile reads back.
+std::string FormatCouncilFile(const Council& council);
+
 inline constexpr std::string_view NamesNotKeptNote =
     "The names were not saved: the classic format keeps none. Save under a name ending in "
     ".csv to keep them.";

@@ -51,6 +51,21 @@ std::string FormatNamedDataFile(const DataTable& table) {
     return text;
 }
 
+std::string FormatCouncilFile(const Council& council) {
+    std::string text = "lobby";
+    for (int p = 0; p < council.proposalCount(); ++p)
+        text += ',' + CsvField(council.proposalName(p));
+    text += ",weight\r\n";
+    for (int m = 0; m < council.memberCount(); ++m) {
+        text += CsvField(council.memberName(m));
+        for (int p = 0; p < council.proposalCount(); ++p) {
+            text += ',' + std::to_string(council.opinion(m, p));
+        }
+        text += ',' + std::to_string(council.weights[static_cast<std::size_t>(m)]) + "\r\n";
+    }
+    return text;
+}
+
 std::optional<UnsavableValue> FindUnsavableValue(const DataTable& table) {
     const auto unsavable = [](std::int32_t value) {
         return value < LowestSavedValue || value > HighestSavedValue;

@@ -4,16 +4,17 @@
 #include "analysis_json.h"
 #include "bounded_read.h"
 #include "council_power.h"
-#include "json_writing.h"
-#include "sampled_power.h"
 #include "decision_rule.h"
 #include "descriptor_input.h"
 #include "interruptible.h"
 #include "json_output.h"
+#include "json_writing.h"
+#include "module_table.h"
 #include "names.h"
 #include "options.h"
 #include "rules_json.h"
 #include "run_steps.h"
+#include "sampled_power.h"
 #include "table_input.h"
 
 #include <pybind11/pybind11.h>
@@ -34,40 +35,12 @@ namespace py = pybind11;
 
 namespace {
 
-// A table with the warnings that reading it gave, in the runner's order: the
-// negotiation's table when it fits one, and the council it is either way.
-struct Table {
-    std::optional<DataTable> data;
-    Council council;
-    std::vector<Warning> warnings;
-
-    // The negotiation's table; ValueError for a council beyond it, saying
-    // where it can go.
-    const DataTable& negotiation() const {
-        if (data) return *data;
-        const bool large = council.memberCount() > MaxLobbies || council.proposalCount() > MaxProposals;
-        const std::string what =
-            council.memberCount() > MaxLobbies
-                ? "holds " + std::to_string(council.memberCount()) + " lobbies: the negotiation takes at most " + std::to_string(MaxLobbies)
-            : large ? "holds " + std::to_string(council.proposalCount()) +
-                          " proposals: the negotiation takes at most " + std::to_string(MaxProposals)
-                    : std::string("holds a weight beyond 32 bits, which the negotiation does not take");
-        throw py::value_error("the table " + what + ". Its power and the rules laboratory take any "
-                              "size: power() and rules()");
-    }
-};
-
 // What write writes, read back by Python's own json module: the objects
 // json.loads gives for the runner's output.
 template <typename Write> py::object ParsedJson(Write write) {
     std::ostringstream out;
     write(out);
     return py::module_::import("json").attr("loads")(out.str());
-}
-
-[[noreturn]] void RaiseOSError(const std::string& message) {
-    PyErr_SetString(PyExc_OSError, message.c_str());
-    throw py::error_already_set();
 }
 
 std::optional<std::int32_t> CountOf(const char* argument, const py::object& count) {
@@ -131,8 +104,12 @@ Table Read(const py::object& path, const py::object& lobbies, const py::object& 
         table.data = std::move(*data);
         return table;
     }
-    const InputProblem& problem = std::get<InputProblem>(read);
-    if (problem.kind != InputProblemKind::BeyondClassic) RaiseProblem(problem);
+    // A file the negotiation refuses may still be a council: beyond its counts,
+    // or with a weight beyond its 32 bits, which power() and rules() take. When
+    // the council reader refuses it too, the negotiation's reason is said.
+    const InputProblem problem = std::get<InputProblem>(std::move(read));
+    const bool beyond = problem.kind == InputProblemKind::BeyondClassic;
+    if (!beyond && problem.kind != InputProblemKind::BadData) RaiseProblem(problem);
     table.warnings.clear();
     kept.clear();
     kept.seekg(0);
@@ -141,20 +118,10 @@ Table Read(const py::object& path, const py::object& lobbies, const py::object& 
         const py::gil_scoped_release release;
         council = ReadCouncilInput(file, counts, kept, tell);
     }
-    if (const auto* refused = std::get_if<InputProblem>(&council)) RaiseProblem(*refused);
-    table.council = std::get<Council>(std::move(council));
-    return table;
-}
-
-Table FromPython(const py::object& opinions, const py::object& weights,
-                 const py::object& lobbyNames, const py::object& proposalNames) {
-    TableInput input = TableFromPython(opinions, weights, lobbyNames, proposalNames);
-    Table table{std::move(input.classic), std::move(input.council), {}};
-    if (table.data) {
-        for (const NarrowedValue& narrowed : FindNarrowedValues(*table.data)) {
-            table.warnings.emplace_back(narrowed);
-        }
+    if (const auto* refused = std::get_if<InputProblem>(&council)) {
+        RaiseProblem(beyond ? *refused : problem);
     }
+    table.council = std::get<Council>(std::move(council));
     return table;
 }
 
@@ -225,7 +192,8 @@ std::optional<CouncilPower> PowerOf(const Council& council, const PowerRequest& 
     std::variant<CouncilPower, NoPower> power = StartingThreads(
         ThreadCount(request.threads),
         [](int threads, const std::system_error& error) {
-            return "cannot sample power on " + std::to_string(threads) + " threads: " + error.what();
+            return "cannot sample power on " + std::to_string(threads) +
+                   " threads: " + error.what();
         },
         [&] {
             return RunInterruptibly([council, request](std::stop_token stop)
@@ -267,9 +235,10 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
     const int threadCount = ThreadsOf(threads);
     if (table.data) {
         const RulesAnalysis analysis = StartingThreads(threadCount, OrdersThreadsFailure, [&] {
-            return RunInterruptibly([data = *table.data, settings, threadCount](std::stop_token stop) {
-                return AnalyzeRunRules(data, settings, threadCount, std::move(stop));
-            });
+            return RunInterruptibly(
+                [data = *table.data, settings, threadCount](std::stop_token stop) {
+                    return AnalyzeRunRules(data, settings, threadCount, std::move(stop));
+                });
         });
         return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
     }
@@ -290,32 +259,6 @@ py::object Rules(const Table& table, const py::object& decision, const py::objec
         });
     });
     return ParsedJson([&](std::ostream& out) { WriteRulesJson(out, analysis); });
-}
-
-py::list OpinionRows(const Table& table) {
-    py::list rows;
-    for (int i = 1; i <= table.council.memberCount(); ++i) {
-        py::list row;
-        for (int j = 1; j <= table.council.proposalCount(); ++j) {
-            row.append(table.data ? std::int32_t{table.data->opinion[i][j]}
-                                  : std::int32_t{table.council.opinion(i - 1, j - 1)});
-        }
-        rows.append(row);
-    }
-    return rows;
-}
-
-template <typename Item> py::list ListOf(int count, Item item) {
-    py::list list;
-    for (int k = 1; k <= count; ++k) list.append(item(k));
-    return list;
-}
-
-std::string WarningText(const Warning& warning) {
-    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
-        return DescribeNarrowedValue(*narrowed);
-    }
-    return std::get<std::string>(warning);
 }
 
 } // namespace
@@ -339,39 +282,30 @@ PYBIND11_MODULE(concordix, module) {
         .def_property_readonly("lobbies", [](const Table& t) { return t.council.memberCount(); })
         .def_property_readonly("proposals",
                                [](const Table& t) { return t.council.proposalCount(); })
-        .def_property_readonly("lobby_names",
-                               [](const Table& t) {
-                                   return ListOf(t.council.memberCount(), [&](int i) {
-                                       return t.council.memberName(i - 1);
-                                   });
-                               })
-        .def_property_readonly("proposal_names",
-                               [](const Table& t) {
-                                   return ListOf(t.council.proposalCount(), [&](int j) {
-                                       return t.council.proposalName(j - 1);
-                                   });
-                               })
+        .def_property_readonly("lobby_names", &LobbyNames)
+        .def_property_readonly("proposal_names", &ProposalNames)
+        .def_property_readonly("opinions", &OpinionRows, "As given, before the run narrows any.")
+        .def_property_readonly("weights", &GivenWeights, "As given, before the run narrows any.")
         .def_property_readonly(
-            "opinions", [](const Table& t) { return OpinionRows(t); },
-            "As given, before the run narrows any.")
-        .def_property_readonly(
-            "weights",
-            [](const Table& t) {
-                return ListOf(t.council.memberCount(), [&](int i) {
-                    return t.data ? std::int64_t{t.data->weight[i]}
-                                  : t.council.weights[static_cast<std::size_t>(i - 1)];
-                });
-            },
-            "As given, before the run narrows any.")
-        .def_property_readonly(
-            "warnings",
-            [](const Table& t) {
-                return ListOf(static_cast<int>(t.warnings.size()), [&](int k) {
-                    return WarningText(t.warnings[static_cast<std::size_t>(k - 1)]);
-                });
-            },
+            "warnings", &WarningTexts,
             "What the runner warns of: counts cut, what the reader noticed, values that count "
             "as another number.")
+        .def(
+            "__eq__",
+            [](const Table& t, const py::object& other) -> py::object {
+                if (!py::isinstance<Table>(other))
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                return py::bool_(SameTable(t, other.cast<const Table&>()));
+            },
+            py::is_operator(), "Equal when the names, opinions and weights are.")
+        .def(py::pickle(&TableState, &TableFromState))
+        .def(
+            "write",
+            [](const Table& t, const py::object& path) { WriteTable(t, FileSystemName(path)); },
+            py::arg("path"),
+            "Saves the table as the program's Save does, in the format the name says (.csv: "
+            "named); the file is replaced whole or left as it was. ValueError for a value the "
+            "file cannot keep, OSError when it cannot be written.")
         .def("__repr__", [](const Table& t) {
             return "<concordix.Table of " + std::to_string(t.council.memberCount()) +
                    " lobbies and " + std::to_string(t.council.proposalCount()) + " proposals>";
@@ -389,11 +323,12 @@ PYBIND11_MODULE(concordix, module) {
                py::arg("noise") = 1, py::arg("seed") = 1, py::arg("threads") = 0,
                "The \"analysis\" of concordix-run --json --analysis with these --samples, "
                "--noise, --seed and --threads (0: one per core). Ctrl+C stops it.");
-    module.def("power", &Power, py::arg("table"), py::arg("decision") = "majority",
-               py::arg("samples") = py::none(), py::arg("seed") = 1, py::arg("threads") = 0,
-               "The \"power\" of concordix-run --json --power with this --decision: exact (within "
-               "60 seconds and 2 GiB), or from this many samples drawn with seed on threads (0: one "
-               "per core); None while a weight is negative. Ctrl+C stops it.");
+    module.def(
+        "power", &Power, py::arg("table"), py::arg("decision") = "majority",
+        py::arg("samples") = py::none(), py::arg("seed") = 1, py::arg("threads") = 0,
+        "The \"power\" of concordix-run --json --power with this --decision: exact (within "
+        "60 seconds and 2 GiB), or from this many samples drawn with seed on threads (0: one "
+        "per core); None while a weight is negative. Ctrl+C stops it.");
     module.def("rules", &Rules, py::arg("table"), py::arg("decision") = "majority",
                py::arg("orders") = DefaultOrders, py::arg("seed") = 1, py::arg("threads") = 0,
                "The \"rules\" of concordix-run --json --rules with this --decision (such as "
