@@ -55,7 +55,15 @@ def _metadata():
         f"Requires-Python: {project['requires-python']}",
     ]
     lines += [f"Classifier: {classifier}" for classifier in project.get("classifiers", [])]
+    # pip runs the backend in the folder of the pyproject.toml it was given,
+    # whose readme is named from that folder.
     readme = ROOT / project["readme"]
+    given = Path.cwd() / "pyproject.toml"
+    if given.exists():
+        with open(given, "rb") as file:
+            local = tomllib.load(file).get("project", {})
+        if "readme" in local:
+            readme = Path.cwd() / local["readme"]
     lines += ["Description-Content-Type: text/markdown", "", readme.read_text(encoding="utf-8")]
     return "\n".join(lines)
 

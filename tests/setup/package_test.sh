@@ -29,6 +29,9 @@ for path in /usr/bin/concordix /usr/bin/concordix-run \
   /usr/share/man/man1/concordix.1.gz /usr/share/man/man1/concordix-run.1.gz \
   /usr/share/doc/concordix/copyright /usr/share/doc/concordix/LICENSE \
   /usr/share/doc/concordix/THIRD-PARTY.md /usr/share/doc/concordix/guide/user-guide.html \
+  /usr/share/doc/concordix/README.md /usr/share/doc/concordix/runner.md \
+  /usr/share/doc/concordix/json-output.md \
+  /usr/share/doc/concordix/data-files.md /usr/share/doc/concordix/distributed-studies.md \
   /usr/share/concordix/examples/town-council.csv; do
   grep -qxF "$path" <<<"$contents" || fail "holds no $path"
 done

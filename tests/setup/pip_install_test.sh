@@ -18,6 +18,9 @@ for project in "$source" "$source/python"; do
     --no-cache-dir --target "$target" --config-settings "build-dir=$build" "$project" ||
     { echo "pip install $project failed"; exit 1; }
   ls "$target"/concordix.pyi >/dev/null
+  # The description is the module's own README.
+  grep -qx "# The concordix Python module" "$target"/concordix-"$version".dist-info/METADATA ||
+    { echo "pip install $project: the metadata's description is not python/README.md"; exit 1; }
   (cd "$work" && PYTHONPATH="$target" "$python" -c "
 import concordix, sys
 assert concordix.__file__.startswith('$target'), concordix.__file__
