@@ -141,14 +141,8 @@ RobustnessSums ReadSums(const JsonValue& object) {
     return sums;
 }
 
-RobustnessPart ReadPart(const JsonValue& document) {
-    if (document.kind != JsonValue::Kind::Object || document.members.size() != 1 ||
-        document.members.front().key != PartKey) {
-        Refuse(document, "this is not a robustness part, which is an object {" + Quoted(PartKey) +
-                             ": {...}} as --sample-range writes it");
-    }
-    const JsonValue& object = document.members.front().value;
-    // The version first: a part of another format may hold other keys.
+// The version first: a part of another format may hold other keys.
+void CheckPartVersion(const JsonValue& object) {
     const auto version =
         std::find_if(object.members.begin(), object.members.end(),
                      [](const JsonMember& member) { return member.key == "version"; });
@@ -159,6 +153,16 @@ RobustnessPart ReadPart(const JsonValue& document) {
                    ", written by another version of concordix-run; this one reads format " +
                    std::to_string(PartFormatVersion));
     }
+}
+
+RobustnessPart ReadPart(const JsonValue& document) {
+    if (document.kind != JsonValue::Kind::Object || document.members.size() != 1 ||
+        document.members.front().key != PartKey) {
+        Refuse(document, "this is not a robustness part, which is an object {" + Quoted(PartKey) +
+                             ": {...}} as --sample-range writes it");
+    }
+    const JsonValue& object = document.members.front().value;
+    CheckPartVersion(object);
     const auto [versionKept, seed, noise, fingerprint, range, sums] = Members<6>(
         object, PartKey, {"version", "seed", "noise", "data_fingerprint", "range", "sums"});
     RobustnessPart part;
@@ -187,16 +191,7 @@ std::vector<std::int64_t> WholeNumbers(const JsonValue& value, std::string_view 
 
 PowerPart ReadPowerPart(const JsonValue& document) {
     const JsonValue& object = document.members.front().value;
-    const auto version =
-        std::find_if(object.members.begin(), object.members.end(),
-                     [](const JsonMember& member) { return member.key == "version"; });
-    if (version != object.members.end() &&
-        Whole<std::int64_t>(version->value, Quoted("version")) != PartFormatVersion) {
-        Refuse(version->value,
-               "the part is of format " + version->value.text +
-                   ", written by another version of concordix-run; this one reads format " +
-                   std::to_string(PartFormatVersion));
-    }
+    CheckPartVersion(object);
     const auto [versionKept, seed, decision, weights, range, sums] = Members<6>(
         object, PowerPartKey, {"version", "seed", "decision", "weights", "range", "sums"});
     PowerPart part;
