@@ -3,6 +3,7 @@
 #include "analysis_views.h"
 #include "analysis_window.h"
 #include "run_views.h"
+#include "settled_layout.h"
 #include "study_waiting.h"
 
 #include <QAbstractBarSeries>
@@ -368,11 +369,16 @@ TEST_F(AnalysisWindowTest, LiveRunsEveryEditWithoutCommittingIt) {
     // the last run still shown.
     StringGrid& opinions = grid(readEdit(), "SGNeg");
     clickCell(opinions, 1, 3);
+    const qsizetype shownBefore = shown.count();
     type(box(readEdit(), "Fen1"), QStringLiteral("-"));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return find<QLabel>(analysis(), "LSource").text().contains(QStringLiteral("waits"));
+        },
+        Patience));
     EXPECT_FALSE(opinions.isMarked(1, 3));
     EXPECT_TRUE(messages.errors.isEmpty());
-    EXPECT_TRUE(find<QLabel>(analysis(), "LSource").text().contains(QStringLiteral("waits")));
+    EXPECT_EQ(shown.count(), shownBefore);
     EXPECT_EQ(Rows(grid(results(), "SG_Apres")), noExchange);
 
     // Undo, as any edit, runs again: back to -2, with weight 5 still no exchange
@@ -408,8 +414,9 @@ TEST_F(AnalysisWindowTest, ANewerEditSupersedesAnOlderOne) {
         shownWeights << weight;
         if (newerTyped) shownAfterNewer << weight;
     };
-    QObject::connect(windows.analysisWindow(), &TAnalysis::analysisShown, &analysis(),
-                     [&] { record(QString::number(windows.resultsWindow().shownRun().Weight[1])); });
+    QObject::connect(windows.analysisWindow(), &TAnalysis::analysisShown, &analysis(), [&] {
+        record(QString::number(windows.resultsWindow().shownRecord().run.Weight[1]));
+    });
     QObject::connect(&heatMap(), &QAbstractItemModel::modelReset, &analysis(),
                      [&] { record(heatMap().index(0, 10).data().toString()); });
 
@@ -546,8 +553,8 @@ TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) 
         {"Sensitivity in words", "Which inputs change the outcome", "The ten most decisive inputs"},
         {"Samples", "Noise on every opinion", "Robustness in words",
          "Chance that After accepts each proposal", "After total over the samples"},
-        {"Majority", "Random orders", "Rules in words", "Outcomes",
-         "Outcome of each trading rule", "True total under each trading rule"}};
+        {"Majority", "Random orders", "Rules in words", "Outcomes", "Outcome of each trading rule",
+         "True total under each trading rule"}};
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
         const QStringList stops = TabStops(find<QCheckBox>(analysis(), "CBLive"));
@@ -569,7 +576,7 @@ TEST_F(AnalysisWindowTest, TownCouncilTextsShowWhole) {
     auto& body = find<QScrollArea>(analysis(), "AnalysisScroll");
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
-        QTest::qWait(100); // the charts lay out their axes after the window's layout
+        SettleLayouts();
         if (givenSize) {
             EXPECT_EQ(body.verticalScrollBar()->maximum(), 0) << "page " << page;
             EXPECT_EQ(body.horizontalScrollBar()->maximum(), 0) << "page " << page;
