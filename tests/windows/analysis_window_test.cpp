@@ -2,6 +2,7 @@
 
 #include "analysis_views.h"
 #include "analysis_window.h"
+#include "rules_view.h"
 #include "run_views.h"
 #include "settled_layout.h"
 #include "study_waiting.h"
@@ -291,6 +292,23 @@ TEST_F(AnalysisWindowTest, ReopenedItFinishesWhatClosingStopped) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, Patience))
         << done.value() << " of " << done.maximum();
     EXPECT_EQ(done.text(), QStringLiteral("20000 of 20000 samples"));
+}
+
+// The same for the Rules tab's laboratory: the run reopened is the one
+// analysed before, and its laboratory is asked for again all the same.
+TEST_F(AnalysisWindowTest, ReopenedItFinishesTheLaboratoryClosingStopped) {
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    openAnalysis();
+    auto& orders = find<QSpinBox>(analysis(), "NBOrders");
+    orders.setValue(orders.value() + 1); // a laboratory not made before
+    analysis().close();
+    auto* rules = analysis().findChild<RulesView*>();
+    ASSERT_NE(rules, nullptr);
+    QSignalSpy shown(rules, &RulesView::laboratoryShown);
+    click(results(), "BAnalysis");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.count() > 0; }, Patience));
+    auto& done = find<QProgressBar>(analysis(), "PBOrders");
+    EXPECT_EQ(done.value(), done.maximum());
 }
 
 // Even a study of ten million samples moves the bar between the steps whose

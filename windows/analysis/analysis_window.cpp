@@ -190,7 +190,8 @@ void TAnalysis::submit(const RunToAnalyse& run) {
 // A kept run gives both steps at once.
 void TAnalysis::showAnalyses(std::uint64_t generation, const RunAnalyses& analyses) {
     if (generation != m_generation) return;
-    if (m_shownRecord != analyses.record || m_shown != analyses.analyzed) {
+    if (m_shownGeneration != generation) {
+        m_shownGeneration = generation;
         m_shownRecord = analyses.record;
         m_shown = analyses.analyzed;
         m_power->showPower(*m_shown);

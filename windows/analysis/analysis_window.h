@@ -100,6 +100,8 @@ class TAnalysis : public Form {
     // Results of an older generation are not shown.
     std::uint64_t m_generation = 0;
     std::uint64_t m_robustnessGeneration = 0;
+    // The generation whose run is shown: its sensitivity may follow.
+    std::uint64_t m_shownGeneration = 0;
     std::shared_ptr<const RunRecord> m_shownRecord;
     std::shared_ptr<const AnalyzedRun> m_shown;
     // The session's run last analysed (null before the first run); none once
