@@ -28,6 +28,8 @@ struct RulesSettings {
     DecisionRule decision;
     std::int64_t orders = DefaultOrders; // random orders; 0 for none
     std::uint64_t seed = 1;
+
+    friend bool operator==(const RulesSettings&, const RulesSettings&) = default;
 };
 
 // One set of decisions and what the lobbies think of it. Per-lobby lists hold
@@ -86,7 +88,7 @@ struct RulesLaboratory {
     // program's 8 x 10 table, where its trading does not apply.
     std::optional<RuleOutcome> program;
     bool beyondProgram = false; // a council beyond the program's 8 x 10 table
-    TradingOutcome pairwise; // first-order
+    TradingOutcome pairwise;    // first-order
     RuleOutcome efficient;
     std::optional<OrdersSummary> orders; // absent for 0 orders
     TradingParadox paradox;

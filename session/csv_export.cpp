@@ -61,10 +61,15 @@ std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
             FileToWrite{folder / LogCsvName, ExchangeLogCsv(state)}};
 }
 
+SaveResult WriteExport(const std::filesystem::path& folder, std::span<const FileToWrite> files,
+                       const std::function<void(const std::string&)>& waiting) {
+    if (folder.empty()) return FailedSave("No folder given; nothing was exported");
+    return ReplaceFiles(files, {folder, waiting, {}});
+}
+
 SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state,
                           const std::function<void(const std::string&)>& waiting) {
-    if (folder.empty()) return FailedSave("No folder given; nothing was exported");
-    return ReplaceFiles(CsvExportFiles(folder, state), {folder, waiting, {}});
+    return WriteExport(folder, CsvExportFiles(folder, state), waiting);
 }
 
 } // namespace concordix

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,13 @@ inline constexpr const char* LogCsvName = "log.csv";
 std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
                                         const NegotiationState& state);
 
-// Writes the CsvExportFiles, all or none (ReplaceFiles), under the folder's
+// Writes files into folder, all or none (ReplaceFiles), under the folder's
 // export lock; waiting is told when another export holds it for a second.
+// The one way the runner and the windows export.
+SaveResult WriteExport(const std::filesystem::path& folder, std::span<const FileToWrite> files,
+                       const std::function<void(const std::string&)>& waiting = {});
+
+// Writes the CsvExportFiles by WriteExport.
 SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state,
                           const std::function<void(const std::string&)>& waiting = {});
 

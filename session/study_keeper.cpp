@@ -1,37 +1,13 @@
 #include "study_keeper.h"
 
-#include <atomic>
-#include <map>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace concordix {
 
-struct StudyFollower::Study {
-    Study(const DataTable& data, const RobustnessStudy& study) : data(data), study(study) {}
-
-    const DataTable data;
-    const RobustnessStudy study;
-    std::atomic<std::int64_t> samplesDone{0};
-    std::stop_source stop;
-    // Held while the followers' steps are called: a follower that cancels
-    // waits for the call under way, and is called no more.
-    std::mutex stepping;
-    // Guards what follows; changed only with stepping held too.
-    std::mutex mutex;
-    std::optional<RobustnessPart> soFar;
-    bool finished = false;
-    // Every follower, by its number; a follower may have no step.
-    std::map<std::uint64_t, StudyStep> followers;
-    std::uint64_t lastFollower = 0;
-    // Its thread has nothing more to do.
-    std::atomic<bool> ended{false};
-};
-
 namespace {
 
-// What a study's numbers depend on: names do not count.
+// What a study's or a laboratory's numbers depend on: names do not count.
 bool SameData(const DataTable& a, const DataTable& b) {
     if (a.lobbyCount != b.lobbyCount || a.proposalCount != b.proposalCount) return false;
     for (int i = 1; i <= a.lobbyCount; ++i) {
@@ -43,34 +19,61 @@ bool SameData(const DataTable& a, const DataTable& b) {
     return true;
 }
 
-bool SameStudy(const RobustnessStudy& a, const RobustnessStudy& b) {
-    return a.samples == b.samples && a.settings.seed == b.settings.seed &&
-           a.settings.noise == b.settings.noise;
+bool SameStudy(const StudyRequest& a, const StudyRequest& b) {
+    return a.study.samples == b.study.samples && a.study.settings.seed == b.study.settings.seed &&
+           a.study.settings.noise == b.study.settings.noise && SameData(a.data, b.data);
 }
 
-bool SameRules(const RulesSettings& a, const RulesSettings& b) {
-    return a.decision == b.decision && a.orders == b.orders && a.seed == b.seed;
+bool SameLaboratory(const LaboratoryRequest& a, const LaboratoryRequest& b) {
+    return a.settings == b.settings && SameData(a.data, b.data);
+}
+
+// The names of a run are shown with its analyses, so they count here.
+bool SameRun(const RunToAnalyse& a, const RunToAnalyse& b) {
+    if (a.record || b.record) return a.record == b.record;
+    return a.data == b.data && a.source == b.source;
+}
+
+bool MakeLaboratory(SharedJob<LaboratoryRequest, RulesAnalysis>& job) {
+    std::optional<RulesAnalysis> made = AnalyzeRulesUnlessStopped(
+        job.request.data, job.request.settings, EveryCore(), job.stop.get_token(),
+        [&job](std::int64_t orders) { job.done.store(orders); });
+    if (!made) return false;
+    job.done.store(job.total);
+    job.publish(*made, true);
+    return true;
+}
+
+bool AnalyzeRunInSteps(SharedJob<RunToAnalyse, RunAnalyses>& job) {
+    const std::stop_token stop = job.stop.get_token();
+    const RunToAnalyse& run = job.request;
+    RunAnalyses analyses;
+    analyses.record = run.record ? run.record : RecordSilentRun(run.data, run.source);
+    analyses.analyzed = std::make_shared<const AnalyzedRun>(
+        AnalyzeRun(analyses.record->run, analyses.record->data));
+    if (stop.stop_requested()) return false;
+    job.done.store(1);
+    job.publish(analyses, false);
+    analyses.sensitivity =
+        std::make_shared<const SensitivityMap>(AnalyzeSensitivity(analyses.record->data));
+    if (stop.stop_requested()) return false;
+    job.done.store(2);
+    job.publish(analyses, true);
+    return true;
 }
 
 } // namespace
 
+RulesKeeper::RulesKeeper(std::size_t keep) : m_laboratories(SameLaboratory, MakeLaboratory, keep) {}
+
 std::optional<RulesAnalysis> RulesKeeper::finished(const DataTable& data,
                                                    const RulesSettings& settings) {
-    std::lock_guard lock(m_mutex);
-    for (const Kept& kept : m_kept) {
-        if (SameRules(kept.settings, settings) && SameData(kept.data, data)) return kept.analysis;
-    }
-    return std::nullopt;
+    return m_laboratories.finished({data, settings});
 }
 
-void RulesKeeper::keep(const DataTable& data, const RulesSettings& settings,
-                       const RulesAnalysis& analysis) {
-    std::lock_guard lock(m_mutex);
-    for (const Kept& kept : m_kept) {
-        if (SameRules(kept.settings, settings) && SameData(kept.data, data)) return;
-    }
-    m_kept.push_back({data, settings, analysis});
-    if (m_kept.size() > m_keep) m_kept.pop_front();
+LaboratoryFollower RulesKeeper::follow(const DataTable& data, const RulesSettings& settings,
+                                       JobStep<RulesAnalysis> step) {
+    return m_laboratories.follow({data, settings}, settings.orders, std::move(step));
 }
 
 RulesSettings RulesKeeper::reportSettings() {
@@ -83,74 +86,26 @@ void RulesKeeper::setReportSettings(const RulesSettings& settings) {
     m_reportSettings = settings;
 }
 
-StudyFollower::StudyFollower(std::shared_ptr<Study> study, std::uint64_t id)
-    : m_study(std::move(study)), m_id(id) {}
-
-StudyFollower::StudyFollower(StudyFollower&& other) noexcept
-    : m_study(std::move(other.m_study)), m_id(other.m_id) {}
-
-StudyFollower& StudyFollower::operator=(StudyFollower&& other) noexcept {
-    if (this != &other) {
-        cancel();
-        m_study = std::move(other.m_study);
-        m_id = other.m_id;
-    }
-    return *this;
-}
-
-StudyFollower::~StudyFollower() { cancel(); }
-
-std::int64_t StudyFollower::samples() const { return m_study ? m_study->study.samples : 0; }
-
-std::int64_t StudyFollower::samplesDone() const {
-    return m_study ? m_study->samplesDone.load() : 0;
-}
-
-void StudyFollower::cancel() {
-    const std::shared_ptr<Study> study = std::move(m_study);
-    if (!study) return;
-    std::scoped_lock lock(study->stepping, study->mutex);
-    study->followers.erase(m_id);
-    if (study->followers.empty() && !study->finished) study->stop.request_stop();
-}
-
-StudyKeeper::StudyKeeper(int threads, std::size_t keep) : m_threads(threads), m_keep(keep) {}
-
-StudyKeeper::~StudyKeeper() {
-    std::list<Running> running;
-    {
-        std::lock_guard lock(m_mutex);
-        running.swap(m_running);
-    }
-    for (Running& study : running) study.study->stop.request_stop();
-    // The threads are joined as running goes, outside the lock that a
-    // finishing study takes to be kept.
-}
-
-std::vector<std::shared_ptr<StudyKeeper::Study>>
-StudyKeeper::studiesOf(const DataTable& data, const RobustnessStudy& study) const {
-    std::vector<std::shared_ptr<Study>> found;
-    const auto isOf = [&](const Study& other) {
-        return SameStudy(other.study, study) && SameData(other.data, data);
-    };
-    for (const std::shared_ptr<Study>& kept : m_kept) {
-        if (isOf(*kept)) found.push_back(kept);
-    }
-    for (const Running& running : m_running) {
-        if (isOf(*running.study)) found.push_back(running.study);
-    }
-    return found;
-}
+StudyKeeper::StudyKeeper(int threads, std::size_t keep)
+    : m_threads(threads), m_rules(keep),
+      m_studies(
+          SameStudy,
+          [this](SharedJob<StudyRequest, RobustnessPart>& job) {
+              const std::int64_t samples = job.request.study.samples;
+              return ComputeRobustnessInSteps(
+                  job.request.data, job.request.study.settings, samples, m_threads,
+                  job.stop.get_token(),
+                  [&job, samples](const RobustnessPart& part) {
+                      job.publish(part, part.range.count == samples);
+                  },
+                  &job.done);
+          },
+          keep),
+      m_runs(SameRun, AnalyzeRunInSteps, keep) {}
 
 std::optional<RobustnessPart> StudyKeeper::finished(const DataTable& data,
                                                     const RobustnessStudy& study) {
-    std::lock_guard lock(m_mutex);
-    // One whose last step is done may not be among the kept ones yet.
-    for (const std::shared_ptr<Study>& found : studiesOf(data, study)) {
-        std::lock_guard studyLock(found->mutex);
-        if (found->finished) return found->soFar;
-    }
-    return std::nullopt;
+    return m_studies.finished({data, study});
 }
 
 StudyFollower StudyKeeper::follow(const DataTable& data, const RobustnessStudy& study,
@@ -159,63 +114,16 @@ StudyFollower StudyKeeper::follow(const DataTable& data, const RobustnessStudy& 
         !problem.empty()) {
         throw std::invalid_argument(problem);
     }
-    std::shared_ptr<Study> followed;
-    std::uint64_t id = 0;
-    std::optional<RobustnessPart> whole;
-    {
-        std::lock_guard lock(m_mutex);
-        dropEnded();
-        for (const std::shared_ptr<Study>& candidate : studiesOf(data, study)) {
-            std::scoped_lock studyLock(candidate->stepping, candidate->mutex);
-            // One that nobody followed any more is stopping.
-            if (!candidate->finished && candidate->stop.stop_requested()) continue;
-            followed = candidate;
-            id = ++followed->lastFollower;
-            followed->followers.emplace(id, step);
-            if (followed->finished) whole = followed->soFar;
-            break;
-        }
-        if (!followed) {
-            followed = std::make_shared<Study>(data, study);
-            // Followed before its thread starts, so that it does not stop at once.
-            id = ++followed->lastFollower;
-            followed->followers.emplace(id, step);
-            m_running.push_back({followed, std::jthread([this, followed] { run(followed); })});
-        }
-    }
-    // Its last step came before this follower: it gets it now.
-    if (whole && step) step(*whole);
-    return {followed, id};
+    return m_studies.follow({data, study}, study.samples, std::move(step));
 }
 
-void StudyKeeper::run(const std::shared_ptr<Study>& study) {
-    const std::int64_t samples = study->study.samples;
-    const bool finished = ComputeRobustnessInSteps(
-        study->data, study->study.settings, samples, m_threads, study->stop.get_token(),
-        [&study, samples](const RobustnessPart& part) {
-            std::lock_guard calling(study->stepping);
-            {
-                std::lock_guard lock(study->mutex);
-                study->soFar = part;
-                study->finished = part.range.count == samples;
-            }
-            // The followers change only with stepping held.
-            for (const auto& [id, step] : study->followers) {
-                if (step) step(part);
-            }
-        },
-        &study->samplesDone);
-    if (finished) {
-        std::lock_guard lock(m_mutex);
-        m_kept.push_back(study);
-        if (m_kept.size() > m_keep) m_kept.pop_front();
-    }
-    study->ended = true;
+RunAnalysesFollower StudyKeeper::followRun(const RunToAnalyse& run, JobStep<RunAnalyses> step) {
+    return m_runs.follow(run, 2, std::move(step));
 }
 
-void StudyKeeper::dropEnded() {
-    // An ended study no longer takes m_mutex: its thread is joined at once.
-    m_running.remove_if([](const Running& running) { return running.study->ended.load(); });
+RunAnalysis ReportAnalysis(const RunRecord& record, const RobustnessPart& study,
+                           const RulesAnalysis& rules) {
+    return AnalyzeEverything(record.run, record.data, study, rules);
 }
 
 } // namespace concordix

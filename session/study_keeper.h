@@ -2,97 +2,86 @@
 
 #include "rules_laboratory.h"
 #include "run_analysis.h"
+#include "run_record.h"
+#include "shared_jobs.h"
 
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <vector>
+#include <string>
 
 namespace concordix {
 
-// The robustness studies of a session. A finished study is kept with the data
-// (counts, opinions and weights; names change no number) and the settings it
-// was made for, and given again to whoever asks for the same. A study under
-// way is shared by everyone who follows it, and stops as soon as nobody does.
-// Each study runs in steps (StudySteps) on a thread of its own.
+// The work of a session that takes longer than a frame, done off the
+// interface thread and once for everyone who asks for the same (see
+// SharedJobs): the analyses of a run, the robustness studies and the rules
+// laboratories. The windows follow it and show what it gives; none of them
+// does any of it itself. Safe from any thread.
 
-// Called after each step of a study with every sample done so far (samples 0
-// to n - 1); the last call holds every sample. Called on the study's thread,
-// or at once on the caller's when the study is kept; it must not call the
-// keeper nor the follower.
-using StudyStep = std::function<void(const RobustnessPart& doneSoFar)>;
+// A robustness study of data; names change no number.
+struct StudyRequest {
+    DataTable data;
+    RobustnessStudy study;
+};
+using StudyStep = JobStep<RobustnessPart>;
+// Counts samples.
+using StudyFollower = JobFollower<StudyRequest, RobustnessPart>;
 
-class StudyKeeper;
+// The rules laboratory of data under settings; names change no number.
+struct LaboratoryRequest {
+    DataTable data;
+    RulesSettings settings;
+};
+// Counts random orders.
+using LaboratoryFollower = JobFollower<LaboratoryRequest, RulesAnalysis>;
 
-// The rules laboratories of a session: a finished one is kept with the data
-// (counts, opinions and weights) and the settings it was made for, and given
-// again to whoever asks for the same. It also holds the settings a report
-// compares the rules under: the Analysis window's, once it has set them.
-// Safe from any thread.
+// The run to analyse: a record the session made, or, with no record, the run
+// that Compute would make of data (Live), recorded as coming from source.
+struct RunToAnalyse {
+    std::shared_ptr<const RunRecord> record;
+    DataTable data;
+    std::string source;
+};
+// What the Analysis window shows of a run: first the run's record, its power
+// and what trading did to each lobby; then, in a second step, which inputs
+// decide the outcome.
+struct RunAnalyses {
+    std::shared_ptr<const RunRecord> record;
+    std::shared_ptr<const AnalyzedRun> analyzed;
+    // Null until the second step.
+    std::shared_ptr<const SensitivityMap> sensitivity;
+};
+// Counts its two steps.
+using RunAnalysesFollower = JobFollower<RunToAnalyse, RunAnalyses>;
+
+// The rules laboratories of a session, and the settings a report compares the
+// rules under: the Analysis window's, once it has set them.
 class RulesKeeper {
   public:
-    explicit RulesKeeper(std::size_t keep = 8) : m_keep(keep) {}
+    explicit RulesKeeper(std::size_t keep = 8);
 
     std::optional<RulesAnalysis> finished(const DataTable& data, const RulesSettings& settings);
-    void keep(const DataTable& data, const RulesSettings& settings, const RulesAnalysis& analysis);
+    // Follows the laboratory of data under settings (see SharedJobs::follow).
+    LaboratoryFollower follow(const DataTable& data, const RulesSettings& settings,
+                              JobStep<RulesAnalysis> step = {});
 
     RulesSettings reportSettings();
     void setReportSettings(const RulesSettings& settings);
 
   private:
-    struct Kept {
-        DataTable data;
-        RulesSettings settings;
-        RulesAnalysis analysis;
-    };
-
-    std::size_t m_keep;
     std::mutex m_mutex;
-    // The newest last.
-    std::deque<Kept> m_kept;
     // By majority, and the robustness study's seed.
     RulesSettings m_reportSettings{DecisionRule{}, DefaultOrders, RobustnessSettings{}.seed};
-};
-
-// One party that waits for a study. Not shared between threads.
-class StudyFollower {
-  public:
-    StudyFollower() = default;
-    StudyFollower(StudyFollower&& other) noexcept;
-    StudyFollower& operator=(StudyFollower&& other) noexcept;
-    // Cancels.
-    ~StudyFollower();
-
-    // Until cancelled: a follower made by StudyKeeper::follow.
-    bool following() const { return m_study != nullptr; }
-    std::int64_t samples() const;
-    // Rises as samples are done, within a step too; all of them once finished.
-    std::int64_t samplesDone() const;
-    // Stops following: no step is called any more once this returns, and the
-    // study stops when nobody else follows it.
-    void cancel();
-
-  private:
-    friend class StudyKeeper;
-    struct Study;
-    StudyFollower(std::shared_ptr<Study> study, std::uint64_t id);
-
-    std::shared_ptr<Study> m_study;
-    std::uint64_t m_id = 0;
+    // Last: its threads stop before anything else goes.
+    SharedJobs<LaboratoryRequest, RulesAnalysis> m_laboratories;
 };
 
 class StudyKeeper {
   public:
-    // Each study shares its samples among threads; the last keep studies
-    // finished are kept.
+    // Each study shares its samples among threads; of each kind of work the
+    // last keep finished are kept.
     explicit StudyKeeper(int threads = EveryCore(), std::size_t keep = 8);
-    // Stops every study under way and waits for it.
-    ~StudyKeeper();
     StudyKeeper(const StudyKeeper&) = delete;
     StudyKeeper& operator=(const StudyKeeper&) = delete;
 
@@ -103,31 +92,24 @@ class StudyKeeper {
     // on; for a study kept, once before this returns. The study must be sound
     // (RobustnessRequestProblem).
     StudyFollower follow(const DataTable& data, const RobustnessStudy& study, StudyStep step = {});
+    // Follows the analyses of run, in two steps: the record of the same run
+    // (the same record, or the same data and source) is analysed once.
+    RunAnalysesFollower followRun(const RunToAnalyse& run, JobStep<RunAnalyses> step = {});
     // The session's rules laboratories, which the reports and the Analysis
     // window share as they share the studies.
     RulesKeeper& rules() { return m_rules; }
 
   private:
-    using Study = StudyFollower::Study;
-    struct Running {
-        std::shared_ptr<Study> study;
-        std::jthread thread;
-    };
-
-    // The kept studies, then those under way, of data as study asks for it.
-    std::vector<std::shared_ptr<Study>> studiesOf(const DataTable& data,
-                                                  const RobustnessStudy& study) const;
-    void run(const std::shared_ptr<Study>& study);
-    // Joins the threads of studies that ended.
-    void dropEnded();
-
     int m_threads;
-    std::size_t m_keep;
     RulesKeeper m_rules;
-    std::mutex m_mutex;
-    // The newest last.
-    std::deque<std::shared_ptr<Study>> m_kept;
-    std::list<Running> m_running;
+    // Last: their threads stop before anything else goes.
+    SharedJobs<StudyRequest, RobustnessPart> m_studies;
+    SharedJobs<RunToAnalyse, RunAnalyses> m_runs;
 };
+
+// Every analysis of record for a report (Export, Print), with its robustness
+// study and its rules laboratory made.
+RunAnalysis ReportAnalysis(const RunRecord& record, const RobustnessPart& study,
+                           const RulesAnalysis& rules);
 
 } // namespace concordix

@@ -18,7 +18,8 @@ class RunWindowsMade final : public RunWindows {
 
     TResult_2& resultsWindow() override {
         if (!m_results) {
-            m_results = std::make_unique<TResult_2>(m_context.session, m_studies, m_context.messages);
+            m_results =
+                std::make_unique<TResult_2>(m_context.session, m_studies, m_context.messages);
             m_context.madeWindow(*m_results);
             QObject::connect(m_results.get(), &TResult_2::analysisRequested, m_results.get(),
                              [this] { BringToFront(analysisWindow()); });
@@ -37,7 +38,9 @@ class RunWindowsMade final : public RunWindows {
                 QList<LiveSource>{{&readEdit, readEdit.dataGrids()}, {&typed, typed.dataGrids()}});
             m_context.madeWindow(*m_analysis);
             QObject::connect(m_analysis.get(), &TAnalysis::liveRunShown, m_analysis.get(),
-                             [this](const NegotiationState& run) { resultsWindow().showLiveRun(run); });
+                             [this](std::shared_ptr<const RunRecord> run) {
+                                 resultsWindow().showLiveRun(std::move(run));
+                             });
             QObject::connect(m_analysis.get(), &TAnalysis::liveEnded, m_analysis.get(), [this] {
                 if (m_results) m_results->followSession();
             });
@@ -47,8 +50,12 @@ class RunWindowsMade final : public RunWindows {
 
     TResult_2* resultsWindowIfMade() const override { return m_results.get(); }
     TAnalysis* analysisWindowIfMade() const override { return m_analysis.get(); }
-    void exportResults() override { RunGuarded(m_context.messages, [this] { resultsWindow().ExportClick(); }); }
-    void printResults() override { RunGuarded(m_context.messages, [this] { resultsWindow().BPrintClick(); }); }
+    void exportResults() override {
+        RunGuarded(m_context.messages, [this] { resultsWindow().ExportClick(); });
+    }
+    void printResults() override {
+        RunGuarded(m_context.messages, [this] { resultsWindow().BPrintClick(); });
+    }
 
   private:
     RunWindowsContext m_context;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace concordix {
 namespace {
@@ -18,6 +20,19 @@ using testing::ThreeLobbies;
 const RobustnessStudy Small{{.seed = 7, .noise = 3}, 5000};
 // Far more than a test waits for: it is only ever cancelled.
 const RobustnessStudy Huge{{.seed = 7, .noise = 3}, 100'000'000};
+
+// How long a test waits for a thread before it fails: a bound for a hang,
+// not a measure of speed. Every study waited for is small.
+constexpr auto Patience = std::chrono::minutes(2);
+
+// What future holds, once it is ready within Patience.
+template <typename T> std::optional<T> Await(std::future<T> future) {
+    if (future.wait_for(Patience) != std::future_status::ready) return std::nullopt;
+    return future.get();
+}
+bool Arrives(std::future<void> future) {
+    return future.wait_for(Patience) == std::future_status::ready;
+}
 
 // A step that hands over the whole study once it is done.
 StudyStep WholeInto(std::promise<RobustnessPart>& whole, std::int64_t samples) {
@@ -31,9 +46,11 @@ TEST(StudyKeeperTest, AFinishedStudyIsKeptWithItsDataAndSettingsAndGivenAgainAtO
     const DataTable data = ThreeLobbies();
     std::promise<RobustnessPart> whole;
     StudyFollower first = keeper.follow(data, Small, WholeInto(whole, Small.samples));
-    const RobustnessPart part = whole.get_future().get();
+    const std::optional<RobustnessPart> done = Await(whole.get_future());
+    ASSERT_TRUE(done);
+    const RobustnessPart& part = *done;
     EXPECT_EQ(part, ComputeRobustness(data, Small.settings, {0, Small.samples}, 1));
-    EXPECT_EQ(first.samplesDone(), Small.samples);
+    EXPECT_EQ(first.done(), Small.samples);
 
     // Names change no number: the same study, given before follow returns,
     // on this thread, without a step of its own.
@@ -46,7 +63,7 @@ TEST(StudyKeeperTest, AFinishedStudyIsKeptWithItsDataAndSettingsAndGivenAgainAtO
         given = kept;
     });
     EXPECT_EQ(given, part);
-    EXPECT_EQ(second.samplesDone(), Small.samples);
+    EXPECT_EQ(second.done(), Small.samples);
     EXPECT_EQ(keeper.finished(named, Small), part);
 }
 
@@ -67,7 +84,7 @@ TEST(StudyKeeperTest, AStudyIsNotGivenForOtherDataOrOtherSettings) {
     StudyKeeper keeper(2);
     std::promise<RobustnessPart> whole;
     StudyFollower follower = keeper.follow(ThreeLobbies(), Small, WholeInto(whole, Small.samples));
-    whole.get_future().wait();
+    ASSERT_TRUE(Await(whole.get_future()));
     ASSERT_TRUE(keeper.finished(ThreeLobbies(), Small));
     for (const OtherStudyCase& row : cases) {
         DataTable data = ThreeLobbies();
@@ -85,7 +102,7 @@ TEST(StudyKeeperTest, ACancelledStudyStopsTellsNothingMoreAndIsNotKept) {
     StudyFollower follower = keeper.follow(data, Huge, [&](const RobustnessPart&) {
         if (steps++ == 0) firstStep.set_value();
     });
-    firstStep.get_future().wait();
+    ASSERT_TRUE(Arrives(firstStep.get_future()));
     follower.cancel();
     const int told = steps;
     EXPECT_FALSE(follower.following());
@@ -97,7 +114,7 @@ TEST(StudyKeeperTest, ACancelledStudyStopsTellsNothingMoreAndIsNotKept) {
     StudyFollower again = keeper.follow(data, Huge, [&](const RobustnessPart& part) {
         if (std::exchange(first, false)) firstRange.set_value(part.range);
     });
-    EXPECT_EQ(firstRange.get_future().get(), (SampleRange{0, FirstStepSamples}));
+    EXPECT_EQ(Await(firstRange.get_future()), (SampleRange{0, FirstStepSamples}));
     again.cancel();
     EXPECT_EQ(steps, told);
     EXPECT_FALSE(keeper.finished(data, Huge));
@@ -115,9 +132,9 @@ TEST(StudyKeeperTest, AStudyGoesOnWhileSomebodyStillFollowsIt) {
     });
     std::promise<RobustnessPart> whole;
     StudyFollower staying = keeper.follow(data, study, WholeInto(whole, study.samples));
-    firstStep.get_future().wait();
+    ASSERT_TRUE(Arrives(firstStep.get_future()));
     leaving.cancel();
-    EXPECT_EQ(whole.get_future().get(),
+    EXPECT_EQ(Await(whole.get_future()),
               ComputeRobustness(data, study.settings, {0, study.samples}, 2));
     EXPECT_TRUE(keeper.finished(data, study));
 }
@@ -126,6 +143,82 @@ TEST(StudyKeeperTest, RefusesAnUnsoundStudy) {
     StudyKeeper keeper(1);
     EXPECT_THROW(keeper.follow(ThreeLobbies(), {{.seed = 1, .noise = -1}, 10}),
                  std::invalid_argument);
+}
+
+// The analyses of a run come in two steps; the same record is analysed once.
+TEST(StudyKeeperTest, ARunIsAnalysedInTwoStepsAndItsAnalysesAreGivenAgain) {
+    StudyKeeper keeper(2);
+    const std::shared_ptr<const RunRecord> record = RecordSilentRun(ThreeLobbies(), "three.txt");
+    std::promise<RunAnalyses> whole;
+    std::vector<bool> withSensitivity;
+    RunAnalysesFollower first = keeper.followRun({record, {}, {}}, [&](const RunAnalyses& part) {
+        withSensitivity.push_back(part.sensitivity != nullptr);
+        if (part.sensitivity) whole.set_value(part);
+    });
+    const std::optional<RunAnalyses> made = Await(whole.get_future());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(withSensitivity, (std::vector<bool>{false, true}));
+    EXPECT_EQ(made->record, record);
+    EXPECT_EQ(made->analyzed->welfare.totalAfter, record->welfare.totalAfter);
+    EXPECT_EQ(made->sensitivity->mostDecisive, AnalyzeSensitivity(record->data).mostDecisive);
+    EXPECT_EQ(first.done(), 2);
+
+    // Asked again, the kept analyses come at once, both steps in one.
+    std::optional<RunAnalyses> given;
+    RunAnalysesFollower second =
+        keeper.followRun({record, {}, {}}, [&](const RunAnalyses& kept) { given = kept; });
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->analyzed, made->analyzed);
+    EXPECT_EQ(given->sensitivity, made->sensitivity);
+}
+
+// Live: no record yet; the run is the one Compute would make of the data, and
+// other names make another run to show.
+TEST(StudyKeeperTest, DataWithoutARecordAreRunAsComputeWouldAndRecordedWithTheirSource) {
+    StudyKeeper keeper(2);
+    const DataTable data = ThreeLobbies();
+    std::promise<RunAnalyses> whole;
+    RunAnalysesFollower follower =
+        keeper.followRun({nullptr, data, "Typed data"}, [&](const RunAnalyses& part) {
+            if (part.sensitivity) whole.set_value(part);
+        });
+    const std::optional<RunAnalyses> made = Await(whole.get_future());
+    ASSERT_TRUE(made);
+    const std::shared_ptr<const RunRecord> expected = RecordSilentRun(data, "Typed data");
+    EXPECT_EQ(made->record->source, "Typed data");
+    EXPECT_EQ(made->record->afterTable, expected->afterTable);
+    EXPECT_EQ(made->record->run.ExchangeCount, expected->run.ExchangeCount);
+
+    DataTable named = data;
+    named.lobbyName[1] = "Greens";
+    std::optional<RunAnalyses> given;
+    RunAnalysesFollower renamed = keeper.followRun({nullptr, named, "Typed data"},
+                                                   [&](const RunAnalyses& kept) { given = kept; });
+    EXPECT_FALSE(given);
+}
+
+TEST(StudyKeeperTest, ALaboratoryIsMadeOnceAndKeptForItsDataAndSettings) {
+    StudyKeeper keeper(2);
+    const DataTable data = ThreeLobbies();
+    const RulesSettings settings{DecisionRule{}, 200, 5};
+    std::promise<RulesAnalysis> whole;
+    LaboratoryFollower follower = keeper.rules().follow(
+        data, settings, [&](const RulesAnalysis& made) { whole.set_value(made); });
+    const std::optional<RulesAnalysis> made = Await(whole.get_future());
+    ASSERT_TRUE(made && made->laboratory);
+    const RulesAnalysis expected = AnalyzeRules(data, settings, 1);
+    EXPECT_EQ(made->laboratory->pairwise, expected.laboratory->pairwise);
+    EXPECT_EQ(made->laboratory->orders, expected.laboratory->orders);
+    EXPECT_EQ(follower.done(), settings.orders);
+
+    DataTable named = data;
+    named.lobbyName[2] = "Greens";
+    const std::optional<RulesAnalysis> kept = keeper.rules().finished(named, settings);
+    ASSERT_TRUE(kept && kept->laboratory);
+    EXPECT_EQ(kept->laboratory->orders, expected.laboratory->orders);
+    RulesSettings other = settings;
+    other.orders = 201;
+    EXPECT_FALSE(keeper.rules().finished(data, other));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-#include "window_fixture.h"
+#include "analysis_window_fixture.h"
 
 #include "analysis_views.h"
 #include "analysis_window.h"
+#include "rules_view.h"
 #include "run_views.h"
+#include "settled_layout.h"
 #include "study_waiting.h"
 
 #include <QAbstractBarSeries>
@@ -30,84 +32,6 @@
 
 namespace concordix::testing {
 namespace {
-
-// The three-lobby example with names, as a spreadsheet saves it.
-const char* const NamedThreeLobbyFile = "lobby,Tram line,Cycle lanes,weight\r\n"
-                                        "Greens,8,-1,2\r\n"
-                                        "Shops,-1,8,2\r\n"
-                                        "Drivers,-2,-2,3\r\n";
-
-class AnalysisWindowTest : public WindowTest {
-  protected:
-    // Opens the Analysis window from the results window and waits until every
-    // analysis of the run shown there is done.
-    TAnalysis& openAnalysis() {
-        activate(results());
-        click(results(), "BAnalysis");
-        TAnalysis* window = windows.analysisWindow();
-        if (window == nullptr) throw std::runtime_error("no Analysis window");
-        if (!QTest::qWaitForWindowExposed(window))
-            throw std::runtime_error("Analysis window not shown");
-        waitUntilDone();
-        return *window;
-    }
-    // Reads a file in the read-and-edit window and opens the Analysis window
-    // on it, without a run: the results window shows the data read.
-    TAnalysis& openAnalysisOfRead(int lobbies, int proposals, const char* fileName,
-                                  const char* bytes) {
-        activate(mainWindow());
-        openReadEdit(lobbies, proposals);
-        readFile(writeFile(QString::fromLatin1(fileName), bytes));
-        if (!messages.errors.isEmpty())
-            throw std::runtime_error(messages.errors.join('\n').toStdString());
-        click(readEdit(), "Button1");
-        click(readEdit(), "ButtRes");
-        return openAnalysis();
-    }
-    QWidget& analysis() { return *windows.analysisWindow(); }
-
-    // Every analysis shown, robustness included, and nothing under way.
-    void waitUntilDone() {
-        auto& done = find<QProgressBar>(analysis(), "PBSamples");
-        if (!QTest::qWaitFor([&] { return done.value() == done.maximum(); }, Patience))
-            throw std::runtime_error("the analyses did not end");
-    }
-
-    QString cell(const char* tableName, int row, int column) {
-        QTableWidgetItem* item = find<QTableWidget>(analysis(), tableName).item(row, column);
-        return item != nullptr ? item->text() : QStringLiteral("<none>");
-    }
-    QStringList column(const char* tableName, int index) {
-        QStringList texts;
-        for (int row = 0; row < find<QTableWidget>(analysis(), tableName).rowCount(); ++row)
-            texts << cell(tableName, row, index);
-        return texts;
-    }
-    QString findings(const char* labelName) { return find<QLabel>(analysis(), labelName).text(); }
-    // The bars of one set from the top of the chart down: first category first.
-    QList<qreal> bars(const char* chartName, int set) {
-        QChart& chart = *find<QChartView>(analysis(), chartName).chart();
-        for (QAbstractSeries* series : chart.series()) {
-            if (auto* barSeries = qobject_cast<QAbstractBarSeries*>(series)) {
-                QList<qreal> values;
-                const QBarSet& bars = *barSeries->barSets().at(set);
-                for (int k = 0; k < bars.count(); ++k) values.prepend(bars.at(k));
-                return values;
-            }
-        }
-        throw std::runtime_error("no bars");
-    }
-    QAbstractItemModel& heatMap() {
-        return *find<QTableView>(analysis(), "SensitivityMap").model();
-    }
-    QStringList logColumn(int index) {
-        const QAbstractItemModel& log = *find<QTableView>(results(), "ExchangeLog").model();
-        QStringList texts;
-        for (int row = 0; row < log.rowCount(); ++row)
-            texts << log.index(row, index).data().toString();
-        return texts;
-    }
-};
 
 TEST_F(AnalysisWindowTest, IsBuiltWhenTheResultsWindowFirstOpensIt) {
     runAndShowResults(3, 2, ThreeLobbyFile);
@@ -334,100 +258,6 @@ TEST_F(AnalysisWindowTest, RobustnessWithoutNoiseGivesTheAfterDecisions) {
                              "Trading lowered the true total in 0.0 % of the samples."));
 }
 
-// With Live on, the results window shows a run of the grids as they stand,
-// made on a copy: the state, the satisfaction box and the progress bar stay.
-TEST_F(AnalysisWindowTest, LiveRunsEveryEditWithoutCommittingIt) {
-    runAndShowResults(3, 2, ThreeLobbyFile);
-    const NegotiationState committed = state;
-    openAnalysis();
-    find<QCheckBox>(analysis(), "CBLive").click();
-    QSignalSpy shown(windows.analysisWindow(), &TAnalysis::analysisShown);
-    messages.clear();
-    activate(readEdit());
-    // Weights 2, 2, 5: votes +5 and -5, and no exchange (see the read-and-edit window's test).
-    editCell("SGWeights", 1, 3, QStringLiteral("5"));
-    editCell("SGNeg", 1, 3, QStringLiteral("9"));
-    const std::vector<std::string> noExchange{"|Proj 1|Proj 2|Satisfaction", "Lobby 1|8|-1|9",
-                                              "Lobby 2|-1|8|-9", "Lobby 3|9|-2|11",
-                                              "Accepted |YES|NO|Tot = 11"};
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Rows(grid(results(), "SG_Apres")) == noExchange; }, Patience))
-        << Rows(grid(results(), "SG_Apres")).back();
-    EXPECT_GE(shown.count(), 1);
-    EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
-    EXPECT_TRUE(find<QLabel>(results(), "LLive").isVisible());
-    EXPECT_TRUE(SameData(committed, state));
-    EXPECT_EQ(box(readEdit(), "EdSat").text(), QStringLiteral("-10"));
-    EXPECT_EQ(find<QProgressBar>(readEdit(), "ProgBar1").value(), 100);
-    EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('\n').toStdString();
-    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    // The welfare of that run: nothing changed, nobody worse off.
-    EXPECT_EQ(column("WelfareNumbers", 2), (QStringList{"0", "0", "0"}));
-
-    // A cell that holds no integer yet is waited for: not marked, no message,
-    // the last run still shown.
-    StringGrid& opinions = grid(readEdit(), "SGNeg");
-    clickCell(opinions, 1, 3);
-    type(box(readEdit(), "Fen1"), QStringLiteral("-"));
-    QTest::qWait(50);
-    EXPECT_FALSE(opinions.isMarked(1, 3));
-    EXPECT_TRUE(messages.errors.isEmpty());
-    EXPECT_TRUE(find<QLabel>(analysis(), "LSource").text().contains(QStringLiteral("waits")));
-    EXPECT_EQ(Rows(grid(results(), "SG_Apres")), noExchange);
-
-    // Undo, as any edit, runs again: back to -2, with weight 5 still no exchange
-    // (votes +5 - 2 ... as Before), then undo the weight: the example again.
-    QTest::keyClick(readEdit().focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(readEdit().focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(readEdit().focusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(opinions.cell(1, 3), QStringLiteral("-2"));
-    ASSERT_EQ(grid(readEdit(), "SGWeights").cell(1, 3), QStringLiteral("3"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return box(results(), "EdNbNeg").text() == QStringLiteral("10"); }, Patience));
-    EXPECT_TRUE(SameData(committed, state));
-
-    // Live off: the results window shows the state's run again.
-    activate(analysis());
-    find<QCheckBox>(analysis(), "CBLive").click();
-    EXPECT_FALSE(find<QLabel>(results(), "LLive").isVisible());
-    EXPECT_EQ(Rows(grid(results(), "SG_Apres")).back(), "Accepted |YES|YES|Tot = 14");
-}
-
-// Each edit bumps what is wanted at once: the result of an older edit still
-// under way when a newer one comes is never shown.
-TEST_F(AnalysisWindowTest, ANewerEditSupersedesAnOlderOne) {
-    runAndShowResults(8, 10, TownCouncilFile);
-    openAnalysis();
-    find<QCheckBox>(analysis(), "CBLive").click();
-    activate(readEdit());
-    StringGrid& weights = grid(readEdit(), "SGWeights");
-    QStringList shownWeights;
-    bool newerTyped = false;
-    QStringList shownAfterNewer;
-    const auto record = [&](const QString& weight) {
-        shownWeights << weight;
-        if (newerTyped) shownAfterNewer << weight;
-    };
-    QObject::connect(windows.analysisWindow(), &TAnalysis::analysisShown, &analysis(),
-                     [&] { record(QString::number(windows.resultsWindow().shownRun().Weight[1])); });
-    QObject::connect(&heatMap(), &QAbstractItemModel::modelReset, &analysis(),
-                     [&] { record(heatMap().index(0, 10).data().toString()); });
-
-    clickCell(weights, 1, 1);
-    QLineEdit& valueBox = box(readEdit(), "Fen1");
-    valueBox.selectAll();
-    QTest::keyClicks(&valueBox, QStringLiteral("7"));
-    QCoreApplication::processEvents(); // the older edit is read and its work starts
-    QTest::keyClick(&valueBox, Qt::Key_Backspace);
-    QTest::keyClicks(&valueBox, QStringLiteral("9"));
-    newerTyped = true;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return shownAfterNewer.count(QStringLiteral("9")) == 2; }, Patience))
-        << shownWeights.join(' ').toStdString();
-    waitUntilDone();
-    EXPECT_EQ(shownAfterNewer, (QStringList{"9", "9"})) << shownWeights.join(' ').toStdString();
-}
-
 // Reading a file refills the grids: Live runs what they show then.
 // Two lobbies may share a name; every chart keeps a group of bars for each.
 TEST_F(AnalysisWindowTest, ChartsKeepLobbiesThatShareAName) {
@@ -447,25 +277,6 @@ TEST_F(AnalysisWindowTest, ChartsKeepLobbiesThatShareAName) {
     EXPECT_EQ(categories(results(), "SatisfactionChart"), lobbies);
 }
 
-// A name typed into a header is part of the data Live runs, as Compute would commit it.
-TEST_F(AnalysisWindowTest, LiveRunsTheNamesTheHeadersShow) {
-    runAndShowResults(3, 2, ThreeLobbyFile);
-    openAnalysis();
-    find<QCheckBox>(analysis(), "CBLive").click();
-    activate(readEdit());
-    StringGrid& opinions = grid(readEdit(), "SGNeg");
-    opinions.editHeader(0, 1);
-    auto* editor = opinions.findChild<QLineEdit*>("SGNegHeaderEditor");
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("Bakers"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return grid(results(), "SG_Avant").cell(0, 1) == QStringLiteral("Bakers"); },
-        Patience))
-        << grid(results(), "SG_Avant").cell(0, 1).toStdString();
-    EXPECT_EQ(state.LobbyName[1], "");
-}
-
 // Closed while its study runs, the window starts it again when it is opened
 // again. Closing at once, before the event loop turns, stops the study
 // before the window has been told of a single step.
@@ -481,6 +292,23 @@ TEST_F(AnalysisWindowTest, ReopenedItFinishesWhatClosingStopped) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.value() == done.maximum(); }, Patience))
         << done.value() << " of " << done.maximum();
     EXPECT_EQ(done.text(), QStringLiteral("20000 of 20000 samples"));
+}
+
+// The same for the Rules tab's laboratory: the run reopened is the one
+// analysed before, and its laboratory is asked for again all the same.
+TEST_F(AnalysisWindowTest, ReopenedItFinishesTheLaboratoryClosingStopped) {
+    runAndShowResults(3, 2, ThreeLobbyFile);
+    openAnalysis();
+    auto& orders = find<QSpinBox>(analysis(), "NBOrders");
+    orders.setValue(orders.value() + 1); // a laboratory not made before
+    analysis().close();
+    auto* rules = analysis().findChild<RulesView*>();
+    ASSERT_NE(rules, nullptr);
+    QSignalSpy shown(rules, &RulesView::laboratoryShown);
+    click(results(), "BAnalysis");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.count() > 0; }, Patience));
+    auto& done = find<QProgressBar>(analysis(), "PBOrders");
+    EXPECT_EQ(done.value(), done.maximum());
 }
 
 // Even a study of ten million samples moves the bar between the steps whose
@@ -502,39 +330,6 @@ TEST_F(AnalysisWindowTest, TheBarMovesBetweenTheStepsOfAHugeStudy) {
     analysis().close();
 }
 
-TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
-    runAndShowResults(3, 2, ThreeLobbyFile);
-    openAnalysis();
-    find<QCheckBox>(analysis(), "CBLive").click();
-    activate(readEdit());
-    editCell("SGWeights", 1, 3, QStringLiteral("5"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return find<QLabel>(results(), "LLive").isVisible(); }, Patience));
-    // Nobody is opposed in this file (see the results window's test): no exchange.
-    readFile(writeFile(QStringLiteral("none.txt"), "5 -1 1\n-1 5 1\n0 0 0\n"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Rows(grid(results(), "SG_Avant"))[1] == "Lobby 1|5|-1|6"; }, Patience))
-        << Rows(grid(results(), "SG_Avant"))[1];
-    EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
-}
-
-TEST_F(AnalysisWindowTest, ClosingTheWindowEndsLive) {
-    runAndShowResults(3, 2, ThreeLobbyFile);
-    openAnalysis();
-    auto& live = find<QCheckBox>(analysis(), "CBLive");
-    live.click();
-    activate(readEdit());
-    editCell("SGWeights", 1, 3, QStringLiteral("5"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return find<QLabel>(results(), "LLive").isVisible(); }, Patience));
-    activate(analysis());
-    click(analysis(), "BClose");
-    EXPECT_FALSE(analysis().isVisible());
-    EXPECT_FALSE(live.isChecked());
-    EXPECT_FALSE(find<QLabel>(results(), "LLive").isVisible());
-    EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("10"));
-}
-
 TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) {
     runAndShowResults(3, 2, ThreeLobbyFile);
     openAnalysis();
@@ -546,8 +341,8 @@ TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) 
         {"Sensitivity in words", "Which inputs change the outcome", "The ten most decisive inputs"},
         {"Samples", "Noise on every opinion", "Robustness in words",
          "Chance that After accepts each proposal", "After total over the samples"},
-        {"Majority", "Random orders", "Rules in words", "Outcomes",
-         "Outcome of each trading rule", "True total under each trading rule"}};
+        {"Majority", "Random orders", "Rules in words", "Outcomes", "Outcome of each trading rule",
+         "True total under each trading rule"}};
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
         const QStringList stops = TabStops(find<QCheckBox>(analysis(), "CBLive"));
@@ -569,7 +364,7 @@ TEST_F(AnalysisWindowTest, TownCouncilTextsShowWhole) {
     auto& body = find<QScrollArea>(analysis(), "AnalysisScroll");
     for (int page = 0; page < tabs.count(); ++page) {
         tabs.setCurrentIndex(page);
-        QTest::qWait(100); // the charts lay out their axes after the window's layout
+        SettleLayouts();
         if (givenSize) {
             EXPECT_EQ(body.verticalScrollBar()->maximum(), 0) << "page " << page;
             EXPECT_EQ(body.horizontalScrollBar()->maximum(), 0) << "page " << page;

@@ -201,7 +201,8 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     const QStringList written{"after.csv",  "analysis.json",    "before.csv",
                               "log.csv",    "progress.png",     "progress.svg",
                               "report.pdf", "satisfaction.png", "satisfaction.svg"};
-    EXPECT_EQ(folderEntries(), written);
+    // Beside them only the folder's export lock, which every export leaves.
+    EXPECT_EQ(folderEntries(), QStringList{QString::fromLatin1(ExportLockName)} + written);
     ASSERT_EQ(messages.informed.size(), 1);
     for (const QString& name : written)
         EXPECT_TRUE(messages.informed.front().contains(name)) << name.toStdString();

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "settled_layout.h"
 #include "shown_page.h"
 
 #include "csv_export.h"
@@ -25,6 +26,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace concordix::testing {
 namespace {
@@ -117,6 +122,56 @@ TEST_F(ResultsWindowTest, ExportWritesTheThreeFilesAndSaysWhere) {
               ResultTableCsv(state, state.InitialOpinion));
     EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)), ResultTableCsv(state, state.BestOpinion));
     EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(state));
+}
+
+// Another export's hold on a folder's export lock, as another process takes it.
+class HeldExportLock {
+  public:
+    explicit HeldExportLock(const QString& folder)
+        : m_fd(::open(QDir(folder).filePath(QString::fromLatin1(ExportLockName)).toLocal8Bit(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) release();
+    }
+    ~HeldExportLock() { release(); }
+    HeldExportLock(const HeldExportLock&) = delete;
+    HeldExportLock& operator=(const HeldExportLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+    void release() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+  private:
+    int m_fd;
+};
+
+// The windows' Export takes the folder's export lock as the runner does: while
+// another export holds it, this one writes nothing, says that it waits, and
+// writes once the other lets go.
+TEST_F(ResultsWindowTest, ExportWaitsForAnotherExportIntoItsFolder) {
+    HeldExportLock other(folder.path());
+    ASSERT_TRUE(other.held());
+    QStringList waiting;
+    bool wroteWhileWaiting = false;
+    QObject::connect(&windows.resultsWindow(), &TResult_2::exportWaiting, &results(),
+                     [&](const QString& text) {
+                         waiting << text;
+                         wroteWhileWaiting = QFile::exists(folder.filePath(BeforeCsvName));
+                         other.release();
+                     });
+    messages.fileAnswer = folder.path();
+    click(results(), "BExport");
+    ASSERT_TRUE(WaitForReport(results()));
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_TRUE(waiting.front().startsWith(QStringLiteral("waiting for another export into ")))
+        << waiting.front().toStdString();
+    EXPECT_FALSE(wroteWhileWaiting);
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    ASSERT_EQ(messages.informed.size(), 1);
+    EXPECT_TRUE(messages.informed.front().contains(QStringLiteral("waited for another export")))
+        << messages.informed.front().toStdString();
+    EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)),
+              ExchangeLogCsv(windows.resultsWindow().shownRecord().run));
 }
 
 TEST_F(ResultsWindowTest, ExportIntoAMissingFolderSaysWhyAndWritesNothing) {
@@ -253,7 +308,7 @@ TEST_F(ResultsWindowTest, LogKeepsTheRunTheTablesShow) {
 TEST_F(ResultsWindowTest, TablesShowEveryCellWithoutScrolling) {
     for (int run = 0; run < 2; ++run) {
         if (run == 1) runAndShowResults(8, 10, TownCouncilFile);
-        QTest::qWait(50);
+        SettleLayouts();
         for (const char* name : {"SG_Avant", "SG_Apres"}) {
             StringGrid& table = grid(results(), name);
             EXPECT_FALSE(table.horizontalScrollBar()->isVisible()) << name;

@@ -26,8 +26,7 @@ namespace concordix {
 
 TAnalysis::TAnalysis(const DataSession& session, Messages& messages, StudyKeeper& studies,
                      const QList<LiveSource>& liveSources)
-    : Form(messages), m_session(session), m_studies(studies), m_sources(liveSources),
-      m_noRun(RecordFinishedRun(NegotiationState{}, DataTable{}, {})) {
+    : Form(messages), m_session(session), m_studies(studies), m_sources(liveSources) {
     setObjectName(QStringLiteral("Analysis"));
     setWindowTitle(QStringLiteral("Analysis"));
     // Its controls and the Live box are as the user left them in the last run.
@@ -125,7 +124,7 @@ void TAnalysis::closeEvent(QCloseEvent* event) {
     // Nothing under way now is shown; reopened, the window analyses anew.
     ++m_generation;
     m_analyzedRun.reset();
-    m_analysisWorker.cancel();
+    m_analyses.cancel();
     stopRobustness();
     m_rules->stop();
     Form::closeEvent(event);
@@ -150,7 +149,7 @@ void TAnalysis::analyzeLive() {
     if (const QString* problem = std::get_if<QString>(&read)) {
         // What is under way was asked for data the grids no longer hold.
         ++m_generation;
-        m_analysisWorker.cancel();
+        m_analyses.cancel();
         stopRobustness();
         m_rules->stop();
         LSource->setText(
@@ -162,55 +161,47 @@ void TAnalysis::analyzeLive() {
     LSource->setText(QStringLiteral("Live: the grids of %1 as they stand, run without Compute. "
                                     "Nothing is committed.")
                          .arg(source.window->windowTitle()));
-    submit(nullptr, data);
+    submit({nullptr, data, source.window->windowTitle().toStdString()});
 }
 
 void TAnalysis::analyzeSessionRun() {
     if (isLive()) return;
     LSource->setText(QStringLiteral("The latest run, as the results window shows it."));
-    const std::shared_ptr<const RunRecord>& latest =
-        m_session.latestRun() ? m_session.latestRun() : m_noRun;
+    // Before the first run: the run of no data, as the results window shows it.
+    const std::shared_ptr<const RunRecord>& latest = m_session.latestRun();
     if (m_analyzedRun == latest) return;
     m_analyzedRun = latest;
-    submit(std::shared_ptr<const NegotiationState>(latest, &latest->run), latest->data);
+    submit({latest, DataTable{}, {}});
 }
 
-void TAnalysis::submit(std::shared_ptr<const NegotiationState> run, const DataTable& data) {
+void TAnalysis::submit(const RunToAnalyse& run) {
     const std::uint64_t generation = ++m_generation;
     stopRobustness();
     m_rules->stop();
     m_sensitivity->showPending();
     m_robustness->showPending();
-    m_analysisWorker.submit([this, generation, run, data](std::stop_token stop) {
-        auto analysis =
-            std::make_shared<const AnalyzedRun>(AnalyzeRun(run ? *run : RunOnCopy(data), data));
-        if (stop.stop_requested()) return;
+    m_analyses = m_studies.followRun(run, [this, generation](const RunAnalyses& analyses) {
         QMetaObject::invokeMethod(
-            this, [this, generation, analysis] { showRunAnalysis(generation, analysis); },
-            Qt::QueuedConnection);
-        auto map = std::make_shared<const SensitivityMap>(AnalyzeSensitivity(data));
-        if (stop.stop_requested()) return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, map] { showSensitivity(generation, map); },
+            this, [this, generation, analyses] { showAnalyses(generation, analyses); },
             Qt::QueuedConnection);
     });
 }
 
-void TAnalysis::showRunAnalysis(std::uint64_t generation,
-                                std::shared_ptr<const AnalyzedRun> analysis) {
+// A kept run gives both steps at once.
+void TAnalysis::showAnalyses(std::uint64_t generation, const RunAnalyses& analyses) {
     if (generation != m_generation) return;
-    m_shown = std::move(analysis);
-    m_power->showPower(*m_shown);
-    m_welfare->showWelfare(*m_shown);
-    m_rules->analyze(m_shown);
-    if (isLive()) emit liveRunShown(m_shown->run);
-    emit analysisShown();
-}
-
-void TAnalysis::showSensitivity(std::uint64_t generation,
-                                std::shared_ptr<const SensitivityMap> map) {
-    if (generation != m_generation) return;
-    m_sensitivity->showMap(*map, RunNames::Of(m_shown->run));
+    if (m_shownGeneration != generation) {
+        m_shownGeneration = generation;
+        m_shownRecord = analyses.record;
+        m_shown = analyses.analyzed;
+        m_power->showPower(*m_shown);
+        m_welfare->showWelfare(*m_shown);
+        m_rules->analyze(m_shown);
+        if (isLive()) emit liveRunShown(m_shownRecord);
+        emit analysisShown();
+    }
+    if (!analyses.sensitivity) return;
+    m_sensitivity->showMap(*analyses.sensitivity, RunNames::Of(m_shown->run));
     startRobustness();
 }
 
@@ -244,9 +235,9 @@ void TAnalysis::showRobustness(std::uint64_t generation,
                                std::shared_ptr<const RobustnessPart> part) {
     if (generation != m_robustnessGeneration) return;
     m_robustness->showPart(*part);
-    if (part->range.count == m_study.samples()) m_studyPoll.stop();
+    if (part->range.count == m_study.total()) m_studyPoll.stop();
 }
 
-void TAnalysis::showSamplesDone() { m_robustness->showSamplesDone(m_study.samplesDone()); }
+void TAnalysis::showSamplesDone() { m_robustness->showSamplesDone(m_study.done()); }
 
 } // namespace concordix

@@ -2,7 +2,6 @@
 
 #include "form.h"
 #include "grid_input.h"
-#include "latest_worker.h"
 #include "run_analysis.h"
 #include "run_record.h"
 #include "sensitivity.h"
@@ -13,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -39,11 +39,13 @@ struct LiveSource {
 // how sure the outcome is under noise, and what other rules would have done.
 // It analyses the session's latest run, anew whenever there is a newer one.
 //
-// With Live on, every change of the grids of a data window runs that data on
-// a copy, as Compute would but committing nothing and showing no message, and
-// shows every analysis of the run here and the run itself through liveRunShown. The work runs
-// off the interface thread; a newer change supersedes it, and only the newest
-// result is shown. Until every cell in use holds an integer, Live waits.
+// With Live on, every change of the grids of a data window asks for the run
+// that Compute would make of that data, committing nothing and showing no
+// message, and shows every analysis of the run here and the run itself
+// through liveRunShown. The session's keeper makes the runs and the analyses
+// off the interface thread; a newer change supersedes what this window
+// followed, and only the newest result is shown. Until every cell in use
+// holds an integer, Live waits.
 class TAnalysis : public Form {
     Q_OBJECT
 
@@ -64,7 +66,7 @@ class TAnalysis : public Form {
     // robustness follow.
     void analysisShown();
     // Live ran the grids of a data window: the results window shows that run.
-    void liveRunShown(const NegotiationState& run);
+    void liveRunShown(std::shared_ptr<const RunRecord> run);
     // Live is off again: the results window shows the session's latest run.
     void liveEnded();
 
@@ -77,9 +79,8 @@ class TAnalysis : public Form {
     void gridsChanged(int source);
     void analyzeLive();
     void analyzeSessionRun();
-    void submit(std::shared_ptr<const NegotiationState> run, const DataTable& data);
-    void showRunAnalysis(std::uint64_t generation, std::shared_ptr<const AnalyzedRun> analysis);
-    void showSensitivity(std::uint64_t generation, std::shared_ptr<const SensitivityMap> map);
+    void submit(const RunToAnalyse& run);
+    void showAnalyses(std::uint64_t generation, const RunAnalyses& analyses);
     void startRobustness();
     void stopRobustness();
     void showRobustness(std::uint64_t generation, std::shared_ptr<const RobustnessPart> part);
@@ -99,12 +100,13 @@ class TAnalysis : public Form {
     // Results of an older generation are not shown.
     std::uint64_t m_generation = 0;
     std::uint64_t m_robustnessGeneration = 0;
+    // The generation whose run is shown: its sensitivity may follow.
+    std::uint64_t m_shownGeneration = 0;
+    std::shared_ptr<const RunRecord> m_shownRecord;
     std::shared_ptr<const AnalyzedRun> m_shown;
-    // The session's run last analysed; null once Live showed another.
-    std::shared_ptr<const RunRecord> m_analyzedRun;
-    // What is analysed before the first run: the run of no data, as the
-    // results window shows it.
-    const std::shared_ptr<const RunRecord> m_noRun;
+    // The session's run last analysed (null before the first run); none once
+    // Live showed another.
+    std::optional<std::shared_ptr<const RunRecord>> m_analyzedRun;
 
     QCheckBox* CBLive;
     QLabel* LSource;
@@ -116,8 +118,8 @@ class TAnalysis : public Form {
     RulesView* m_rules;
     QPushButton* BClose;
 
-    // Last: destroyed first, so that no job outlives what it reports to.
-    LatestWorker m_analysisWorker;
+    // Last: nothing arrives once the window starts going.
+    RunAnalysesFollower m_analyses;
     StudyFollower m_study;
 };
 

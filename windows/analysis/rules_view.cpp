@@ -7,17 +7,16 @@
 #include "rules_findings.h"
 #include "run_views.h"
 #include "study_bar.h"
-#include "study_keeper.h"
 #include "window_parts.h"
 
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QLegend>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabBar>
@@ -39,10 +38,6 @@ inline constexpr int MaxWindowOrders = 1'000'000;
 // A cell of words (the lobbies worse off) wraps within this width.
 inline constexpr int WidestColumn = 120;
 inline const QColor ProblemColour(165, 0, 0);
-
-bool SameSettings(const RulesSettings& a, const RulesSettings& b) {
-    return a.decision == b.decision && a.orders == b.orders && a.seed == b.seed;
-}
 
 // rows as the session writes them: the first row heads the columns, the
 // first cell of every other row heads its row.
@@ -140,8 +135,8 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
       m_orders(new KeepTypedSpinBox(this, 0, MaxWindowOrders)), m_done(new QProgressBar(this)),
       m_problem(FindingsLabel(this, QStringLiteral("RulesProblem"),
                               QStringLiteral("Problem with the rule"))),
-      m_findings(FindingsLabel(this, QStringLiteral("RulesFindings"),
-                               QStringLiteral("Rules in words"))),
+      m_findings(
+          FindingsLabel(this, QStringLiteral("RulesFindings"), QStringLiteral("Rules in words"))),
       m_pages(new QTabWidget(this)) {
     m_decision->setObjectName(QStringLiteral("CBDecision"));
     m_decision->addItems({QStringLiteral("Majority"), QStringLiteral("Qualified majority"),
@@ -149,7 +144,8 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
     m_decision->setCurrentIndex(static_cast<int>(m_settings.decision.kind));
     m_orders->setObjectName(QStringLiteral("NBOrders"));
     m_orders->setSingleStep(1000);
-    m_orders->setValue(static_cast<int>(std::min<std::int64_t>(m_settings.orders, MaxWindowOrders)));
+    m_orders->setValue(
+        static_cast<int>(std::min<std::int64_t>(m_settings.orders, MaxWindowOrders)));
     m_done->setObjectName(QStringLiteral("PBOrders"));
     m_done->setAccessibleName(QStringLiteral("Random orders done"));
     m_done->setFormat(QStringLiteral("%v of %m random orders"));
@@ -162,9 +158,9 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
     m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
 
     // The trading rules side by side, each a column; the chart of their totals beside them.
-    QBoxLayout* outcomes = Page(*m_pages, QStringLiteral("Outcomes"), m_outcomes,
-                                QStringLiteral("RulesOutcomes"),
-                                QStringLiteral("Outcome of each trading rule"));
+    QBoxLayout* outcomes =
+        Page(*m_pages, QStringLiteral("Outcomes"), m_outcomes, QStringLiteral("RulesOutcomes"),
+             QStringLiteral("Outcome of each trading rule"));
     m_totals = MakeChartView(m_outcomes->parentWidget(), QStringLiteral("RulesTotals"),
                              QStringLiteral("True total under each trading rule"));
     outcomes->addWidget(m_totals, 1);
@@ -181,8 +177,8 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
             .arg(m_settings.seed));
     WrapLabel(*about);
     auto* controls = new QHBoxLayout;
-    controls->addWidget(
-        ControlLabel(this, QStringLiteral("LDecision"), QStringLiteral("Decision rule"), m_decision));
+    controls->addWidget(ControlLabel(this, QStringLiteral("LDecision"),
+                                     QStringLiteral("Decision rule"), m_decision));
     controls->addWidget(m_decision);
     controls->addSpacing(16);
     controls->addWidget(ControlLabel(this, QStringLiteral("LLobbyShare"),
@@ -207,7 +203,7 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
 
     m_poll.setInterval(StudyPollMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, [this] {
-        if (m_ordersDone) ShowSamplesDone(*m_done, m_ordersDone->load());
+        if (m_following.following()) ShowSamplesDone(*m_done, m_following.done());
     });
     connect(m_decision, &QComboBox::currentIndexChanged, this, [this] { readControls(); });
     for (QLineEdit* box : {m_lobbyShare, m_weightShare})
@@ -223,7 +219,8 @@ void RulesView::readControls() {
     m_lobbyShare->setEnabled(kind == DecisionKind::Double);
     m_weightShare->setEnabled(kind != DecisionKind::Majority);
     RulesSettings wanted = m_settings;
-    // Shares a rule does not use stay as DecisionRule{} has them, so that equal rules compare equal.
+    // Shares a rule does not use stay as DecisionRule{} has them, so that equal rules compare
+    // equal.
     wanted.decision = DecisionRule{kind, Share{}, Share{}};
     wanted.orders = m_orders->value();
     QStringList problems;
@@ -244,7 +241,7 @@ void RulesView::readControls() {
         ShowFindings(*m_problem, problems);
         return;
     }
-    if (SameSettings(wanted, m_settings)) return;
+    if (wanted == m_settings) return;
     m_settings = wanted;
     m_keeper.setReportSettings(m_settings);
     start();
@@ -258,38 +255,28 @@ void RulesView::analyze(std::shared_ptr<const AnalyzedRun> run) {
 void RulesView::stop() {
     ++m_generation;
     m_poll.stop();
-    m_worker.cancel();
+    m_following.cancel();
 }
 
 void RulesView::start() {
     if (!m_run) return;
     stop();
     const std::uint64_t generation = m_generation;
-    const DataTable& data = m_run->data;
     const RulesSettings settings = m_settings;
     m_done->setVisible(settings.orders > 0);
     m_done->setRange(0, static_cast<int>(settings.orders));
     m_done->setValue(0);
-    if (const std::optional<RulesAnalysis> kept = m_keeper.finished(data, settings)) {
+    if (const std::optional<RulesAnalysis> kept = m_keeper.finished(m_run->data, settings)) {
         show(generation, *kept);
         return;
     }
-    auto done = std::make_shared<std::atomic<std::int64_t>>(0);
-    m_ordersDone = done;
-    m_worker.submit([this, generation, data, settings, done](std::stop_token stop) {
-        std::optional<RulesAnalysis> made = AnalyzeRulesUnlessStopped(
-            data, settings, EveryCore(), stop, [done](std::int64_t orders) { done->store(orders); });
-        if (!made) return;
-        auto whole = std::make_shared<const RulesAnalysis>(std::move(*made));
-        // Kept on the interface thread, while the window that owns the keeper is there.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, data, settings, whole] {
-                m_keeper.keep(data, settings, *whole);
-                show(generation, *whole);
-            },
-            Qt::QueuedConnection);
-    });
+    m_following =
+        m_keeper.follow(m_run->data, settings, [this, generation](const RulesAnalysis& analysis) {
+            auto whole = std::make_shared<const RulesAnalysis>(analysis);
+            QMetaObject::invokeMethod(
+                this, [this, generation, whole] { show(generation, *whole); },
+                Qt::QueuedConnection);
+        });
     m_poll.start();
 }
 
@@ -298,8 +285,8 @@ void RulesView::show(std::uint64_t generation, const RulesAnalysis& analysis) {
     m_poll.stop();
     m_done->setValue(m_done->maximum());
     const NegotiationState& names = m_run->run;
-    QStringList findings{QStringLiteral("Deciding %1.")
-                             .arg(FromUtf8(DecisionRuleInWords(analysis.decision)))};
+    QStringList findings{
+        QStringLiteral("Deciding %1.").arg(FromUtf8(DecisionRuleInWords(analysis.decision)))};
     if (analysis.laboratory) {
         const RulesLaboratory& lab = *analysis.laboratory;
         findings << FromUtf8(ParadoxSentence(names, lab));
@@ -324,8 +311,9 @@ void RulesView::showLaboratory(const RulesLaboratory& lab) {
     const int tradesRow = m_outcomes->rowCount() - 1;
     for (int c = 0; c < m_outcomes->columnCount(); ++c) {
         if (m_outcomes->horizontalHeaderItem(c)->toolTip() == QStringLiteral("Pairwise")) {
-            m_outcomes->item(tradesRow, c)->setToolTip(
-                PlainToolTip(FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n')));
+            m_outcomes->item(tradesRow, c)
+                ->setToolTip(
+                    PlainToolTip(FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n')));
         }
     }
     m_pages->setTabEnabled(m_pages->indexOf(m_ends->parentWidget()), lab.orders.has_value());

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "latest_worker.h"
 #include "rules_laboratory.h"
 #include "run_analysis.h"
+#include "study_keeper.h"
 
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -22,16 +21,14 @@ class QTableWidget;
 
 namespace concordix {
 
-class RulesKeeper;
-
 // The same council under other trading and decision rules, side by side: the
 // decision rule and the number of random orders as controls; the outcome of
 // each trading rule, the paradox and the path dependence in words; where the
 // random orders end; each lobby's power under the rule beside its power by
-// majority; and a chart of the true totals. The laboratory runs off the
-// interface thread, the newest request superseding any under way; one that
-// keeper keeps is shown at once, and each one made is kept for the reports,
-// which compare the rules under the settings shown here.
+// majority; and a chart of the true totals. The laboratory is the session's:
+// keeper makes it, the newest request superseding any this view followed; one
+// kept is shown at once, and the reports compare the rules under the settings
+// shown here.
 class RulesView : public QWidget {
     Q_OBJECT
 
@@ -63,7 +60,6 @@ class RulesView : public QWidget {
     std::shared_ptr<const AnalyzedRun> m_run;
     // Results of an older request are not shown.
     std::uint64_t m_generation = 0;
-    std::shared_ptr<std::atomic<std::int64_t>> m_ordersDone;
     // While random orders are traded, the orders done move the bar.
     QTimer m_poll;
 
@@ -81,8 +77,8 @@ class RulesView : public QWidget {
     QTableWidget* m_ends;
     QTableWidget* m_lobbies;
 
-    // Last: destroyed first, so that no job outlives what it reports to.
-    LatestWorker m_worker;
+    // Last: nothing arrives once the view starts going.
+    LaboratoryFollower m_following;
 };
 
 } // namespace concordix

@@ -119,17 +119,11 @@ void StudyDialog::followStudy(StudyKeeper& keeper, const DataTable& data,
 
 void StudyDialog::makeLaboratory(RulesKeeper& keeper, const DataTable& data,
                                  const RulesSettings& settings) {
-    m_laboratory.submit([this, &keeper, data, settings](std::stop_token stop) {
-        std::optional<RulesAnalysis> made = AnalyzeRulesUnlessStopped(
-            data, settings, EveryCore(), stop,
-            [this](std::int64_t done) { m_ordersDone.store(done); });
-        if (!made) return;
-        auto whole = std::make_shared<const RulesAnalysis>(std::move(*made));
-        // Kept on the interface thread, while the window that owns keeper is there.
+    m_laboratory = keeper.follow(data, settings, [this](const RulesAnalysis& analysis) {
+        auto whole = std::make_shared<const RulesAnalysis>(analysis);
         QMetaObject::invokeMethod(
             this,
-            [this, &keeper, data, settings, whole] {
-                keeper.keep(data, settings, *whole);
+            [this, whole] {
                 m_orders->setValue(m_orders->maximum());
                 m_rules = *whole;
                 finishIfDone();
@@ -139,8 +133,8 @@ void StudyDialog::makeLaboratory(RulesKeeper& keeper, const DataTable& data,
 }
 
 void StudyDialog::showProgress() {
-    if (!m_study) ShowSamplesDone(*m_samples, m_following.samplesDone());
-    if (!m_rules) ShowSamplesDone(*m_orders, m_ordersDone.load());
+    if (!m_study) ShowSamplesDone(*m_samples, m_following.done());
+    if (!m_rules) ShowSamplesDone(*m_orders, m_laboratory.done());
 }
 
 void StudyDialog::done(int result) {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "latest_worker.h"
 #include "study_keeper.h"
 
 #include <QDialog>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,9 +20,9 @@ using StudyDone = std::function<void(const RobustnessPart& study, const RulesAna
 
 // Gives next what a report of parent needs of data: the robustness study, and
 // the rules laboratory under the settings keeper.rules() holds for reports.
-// At once when keeper keeps both finished; otherwise once they are, made off
-// the interface thread while a StudyDialog over parent shows how far they
-// are, and kept. A cancelled report never reaches next.
+// At once when keeper keeps both finished; otherwise once keeper has made
+// them, while a StudyDialog over parent shows how far they are. A cancelled
+// report never reaches next.
 void WithStudy(QWidget& parent, const QString& title, StudyKeeper& keeper, const DataTable& data,
                const RobustnessStudy& study, Messages& messages, StudyDone next);
 
@@ -55,12 +53,11 @@ class StudyDialog : public QDialog {
     QProgressBar* m_orders;
     std::optional<RobustnessPart> m_study;
     std::optional<RulesAnalysis> m_rules;
-    std::atomic<std::int64_t> m_ordersDone{0};
     // Moves the bars between the steps of the work.
     QTimer m_poll;
     // Last: nothing arrives once the dialog starts going.
     StudyFollower m_following;
-    LatestWorker m_laboratory;
+    LaboratoryFollower m_laboratory;
 };
 
 } // namespace concordix

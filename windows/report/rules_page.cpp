@@ -8,8 +8,9 @@
 
 namespace concordix {
 
-void DrawRulesPage(QPainter& painter, const QRectF& area, const NegotiationState& run,
+void DrawRulesPage(QPainter& painter, const QRectF& area, const RunRecord& record,
                    const RulesAnalysis& rules, const std::optional<PowerIndices>& majority) {
+    const NegotiationState& run = record.run;
     PageFlow page(painter, area);
     const QFont words = FontOf(8);
     const auto heading = [&](const QString& text) {
@@ -51,9 +52,9 @@ void DrawRulesPage(QPainter& painter, const QRectF& area, const NegotiationState
     }
 
     heading(QStringLiteral("True satisfaction and power of each lobby"));
-    page.table(GridOfRows(majority ? LobbyRowsBesideMajority(run, lab, *majority)
-                                   : LobbyRows(run, lab)),
-               plain);
+    page.table(
+        GridOfRows(majority ? LobbyRowsBesideMajority(run, lab, *majority) : LobbyRows(run, lab)),
+        plain);
 }
 
 } // namespace concordix

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "negotiation_state.h"
 #include "power.h"
 #include "rules_laboratory.h"
+#include "run_record.h"
 
 #include <optional>
 
@@ -14,8 +14,9 @@ namespace concordix {
 // The report's comparison of rules: the outcome of each trading rule side by
 // side, the paradox and the path dependence in words, where the random
 // orders end, and each lobby's power under the decision rule beside its
-// power by majority (majority, absent when a weight is negative).
-void DrawRulesPage(QPainter& painter, const QRectF& area, const NegotiationState& run,
+// power by majority (majority, absent when a weight is negative); lobbies
+// and proposals by the names of record's run.
+void DrawRulesPage(QPainter& painter, const QRectF& area, const RunRecord& record,
                    const RulesAnalysis& rules, const std::optional<PowerIndices>& majority);
 
 } // namespace concordix

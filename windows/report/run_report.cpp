@@ -6,7 +6,6 @@
 #include "fixed_width.h"
 #include "page_flow.h"
 #include "print_module.h"
-#include "result_table.h"
 #include "rules_page.h"
 #include "run_views.h"
 #include "text_grid.h"
@@ -43,15 +42,15 @@ const QColor RejectedPaper(245, 205, 205);
 
 // A chart of the run in a scene of its own, laid out at size, so that it can
 // be drawn on any painter without a window.
-std::unique_ptr<QGraphicsScene> ChartScene(bool satisfaction, const NegotiationState& run,
+std::unique_ptr<QGraphicsScene> ChartScene(bool satisfaction, const RunRecord& record,
                                            const QSizeF& size) {
+    const NegotiationState& run = record.run;
     auto scene = std::make_unique<QGraphicsScene>();
     QChart* chart = MakeRunChart(satisfaction ? SatisfactionChartTitle : ProgressChartTitle);
     scene->addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), size));
     if (satisfaction) {
-        ShowSatisfaction(*chart, run, SummarizeResult(run, run.InitialOpinion),
-                         SummarizeResult(run, run.BestOpinion));
+        ShowSatisfaction(*chart, record);
     } else {
         ShowProgress(*chart, run.Log);
         if (run.Log.count() == 0) {
@@ -80,7 +79,8 @@ QString ExchangeSentence(const NegotiationState& run, int index) {
         .arg(kept ? QStringLiteral(" (kept as After)") : QString());
 }
 
-void DrawResultsPage(QPainter& painter, const QRectF& area, const NegotiationState& run) {
+void DrawResultsPage(QPainter& painter, const QRectF& area, const RunRecord& record) {
+    const NegotiationState& run = record.run;
     PageFlow page(painter, area);
     page.paragraph(ReportTitle, FontOf(16, true), Colour::Navy);
     page.skip(4);
@@ -93,23 +93,17 @@ void DrawResultsPage(QPainter& painter, const QRectF& area, const NegotiationSta
         page.paragraph(before ? QStringLiteral("Before") : QStringLiteral("After"),
                        FontOf(11, true), before ? Colour::Navy : Colour::Purple);
         page.skip(2);
-        // The table is built on a copy: building one leaves its vote in the state.
-        NegotiationState scratch = run;
-        TextGrid grid;
-        const ResultSummary summary =
-            before ? BuildResultTable(scratch, grid, run.InitialOpinion, BeforeLastColumnWidth,
-                                      BeforeAcceptedLabel)
-                   : BuildResultTable(scratch, grid, run.BestOpinion, AfterLastColumnWidth,
-                                      AfterAcceptedLabel);
-        const int acceptedRow = run.LobbyCount + 1;
+        const TextGrid& grid = before ? record.beforeTable : record.afterTable;
+        const ResultSummary& summary = before ? record.before : record.after;
+        const int acceptedRow = record.data.lobbyCount + 1;
         page.table(grid, [&](int column, int row) {
-            if (row != acceptedRow || column > run.ProposalCount) return QColor(Qt::white);
+            if (row != acceptedRow || column > record.data.proposalCount) return QColor(Qt::white);
             return summary.accepted(column) ? AcceptedPaper : RejectedPaper;
         });
     }
     page.skip(10);
-    const std::unique_ptr<QGraphicsScene> satisfaction = ChartScene(true, run, PageChartSize);
-    const std::unique_ptr<QGraphicsScene> progress = ChartScene(false, run, PageChartSize);
+    const std::unique_ptr<QGraphicsScene> satisfaction = ChartScene(true, record, PageChartSize);
+    const std::unique_ptr<QGraphicsScene> progress = ChartScene(false, record, PageChartSize);
     page.scenes({satisfaction.get(), progress.get()}, page.points(10));
 
     page.skip(8);
@@ -152,8 +146,9 @@ TextGrid TitledTable(const QStringList& columnTitles, const QList<QStringList>& 
     return grid;
 }
 
-void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationState& run,
+void DrawAnalysisPage(QPainter& painter, const QRectF& area, const RunRecord& record,
                       const RunAnalysis& analysis) {
+    const NegotiationState& run = record.run;
     PageFlow page(painter, area);
     const RunNames names = RunNames::Of(run);
     const QFont words = FontOf(8);
@@ -220,7 +215,7 @@ void DrawAnalysisPage(QPainter& painter, const QRectF& area, const NegotiationSt
                 .arg(robustness.noise)
                 .arg(robustness.samples));
     // The run's own decisions beside how often the samples' After took them.
-    const ResultSummary after = SummarizeResult(run, run.BestOpinion);
+    const ResultSummary& after = record.after;
     QList<QStringList> proposals;
     for (int proposal = 1; proposal <= run.ProposalCount; ++proposal) {
         proposals << QStringList{
@@ -275,25 +270,25 @@ std::string Bytes(const QByteArray& bytes) { return bytes.toStdString(); }
 
 } // namespace
 
-ReportPage ResultsPage(const NegotiationState& run) {
-    auto shown = std::make_shared<const NegotiationState>(run);
+ReportPage ResultsPage(const RunRecord& record) {
+    auto shown = std::make_shared<const RunRecord>(record);
     return
         [shown](QPainter& painter, const QRectF& area) { DrawResultsPage(painter, area, *shown); };
 }
 
-ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis) {
-    auto shown = std::make_shared<const std::pair<NegotiationState, RunAnalysis>>(run, analysis);
+ReportPage AnalysisPage(const RunRecord& record, const RunAnalysis& analysis) {
+    auto shown = std::make_shared<const std::pair<RunRecord, RunAnalysis>>(record, analysis);
     return [shown](QPainter& painter, const QRectF& area) {
         DrawAnalysisPage(painter, area, shown->first, shown->second);
     };
 }
 
-QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis) {
-    QList<ReportPage> pages{ResultsPage(run), AnalysisPage(run, analysis)};
+QList<ReportPage> ReportPages(const RunRecord& record, const RunAnalysis& analysis) {
+    QList<ReportPage> pages{ResultsPage(record), AnalysisPage(record, analysis)};
     if (analysis.rules) {
-        auto shown = std::make_shared<const NegotiationState>(run);
-        pages << [shown, rules = *analysis.rules, majority = analysis.power.indices](
-                     QPainter& painter, const QRectF& area) {
+        auto shown = std::make_shared<const RunRecord>(record);
+        pages << [shown, rules = *analysis.rules,
+                  majority = analysis.power.indices](QPainter& painter, const QRectF& area) {
             DrawRulesPage(painter, area, *shown, rules, majority);
         };
     }
@@ -337,11 +332,11 @@ Printed PrintReport(const std::function<bool(QPrinter&)>& choose,
         [&pages](QPagedPaintDevice& printer) { return PaintPages(printer, pages()); });
 }
 
-QList<ChartPicture> ChartPictures(const NegotiationState& run) {
+QList<ChartPicture> ChartPictures(const RunRecord& record) {
     QList<ChartPicture> pictures;
     for (const bool satisfaction : {true, false}) {
         const std::unique_ptr<QGraphicsScene> scene =
-            ChartScene(satisfaction, run, PictureChartSize);
+            ChartScene(satisfaction, record, PictureChartSize);
         const QString title = satisfaction ? SatisfactionChartTitle : ProgressChartTitle;
         pictures << ChartPicture{satisfaction ? QStringLiteral("satisfaction")
                                               : QStringLiteral("progress"),
@@ -351,17 +346,17 @@ QList<ChartPicture> ChartPictures(const NegotiationState& run) {
 }
 
 std::variant<std::vector<FileToWrite>, QString> ExportFiles(const std::filesystem::path& folder,
-                                                            const NegotiationState& run,
+                                                            const RunRecord& record,
                                                             const RunAnalysis& analysis) {
-    const std::optional<QByteArray> report = ReportPdf(ReportPages(run, analysis));
+    const std::optional<QByteArray> report = ReportPdf(ReportPages(record, analysis));
     if (!report) return QStringLiteral("Nothing was exported: the report could not be drawn.");
-    std::vector<FileToWrite> files = CsvExportFiles(folder, run);
+    std::vector<FileToWrite> files = CsvExportFiles(folder, record.run);
     std::ostringstream json;
     WriteAnalysisJson(json, analysis);
     json << '\n';
     files.push_back({folder / AnalysisJsonName, json.str()});
     files.push_back({folder / ReportPdfName, Bytes(*report)});
-    for (const ChartPicture& picture : ChartPictures(run)) {
+    for (const ChartPicture& picture : ChartPictures(record)) {
         const std::string name = picture.name.toStdString();
         files.push_back({folder / (name + ".png"), Bytes(picture.png)});
         files.push_back({folder / (name + ".svg"), Bytes(picture.svg)});

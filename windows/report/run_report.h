@@ -1,9 +1,9 @@
 #pragma once
 
 #include "file_replacing.h"
-#include "negotiation_state.h"
 #include "print_module.h"
 #include "run_analysis.h"
+#include "run_record.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,15 +34,15 @@ using ReportPage = std::function<void(QPainter& painter, const QRectF& area)>;
 // The page of a run's results: the title, the counts of exchanges and
 // failures, the Before and After tables, both charts, and the exchanges in
 // words, as many as fit, then how many more log.csv holds; lobbies and
-// proposals by name. Keeps its own copy of run.
-ReportPage ResultsPage(const NegotiationState& run);
+// proposals by name. The tables are the record's own. Keeps its own copy.
+ReportPage ResultsPage(const RunRecord& record);
 // The page of its analysis: each lobby's voting power and true satisfaction,
 // the inputs that decide the outcome, and how sure the outcome is under
 // noise, with the findings in words. Keeps its own copies.
-ReportPage AnalysisPage(const NegotiationState& run, const RunAnalysis& analysis);
+ReportPage AnalysisPage(const RunRecord& record, const RunAnalysis& analysis);
 // The report: the results page, then the analysis page, then the comparison
 // of rules when the analysis holds it.
-QList<ReportPage> ReportPages(const NegotiationState& run, const RunAnalysis& analysis);
+QList<ReportPage> ReportPages(const RunRecord& record, const RunAnalysis& analysis);
 
 // The paper size of the system's locale (LC_PAPER); A4 where it gives none.
 QPageSize LocalePageSize();
@@ -58,7 +58,7 @@ std::optional<QByteArray> ReportPdf(const QList<ReportPage>& pages);
 // dialog) has set it up and agreed; false when it did not. The pages are made
 // only then: a cancelled dialog costs nothing.
 Printed PrintReport(const std::function<bool(QPrinter&)>& choose,
-                 const std::function<QList<ReportPage>()>& pages);
+                    const std::function<QList<ReportPage>()>& pages);
 
 // A chart of the run as an export writes it.
 struct ChartPicture {
@@ -67,13 +67,13 @@ struct ChartPicture {
     QByteArray svg;
 };
 // The satisfaction chart and the progress chart, as the results window shows them.
-QList<ChartPicture> ChartPictures(const NegotiationState& run);
+QList<ChartPicture> ChartPictures(const RunRecord& record);
 
 // Every file an export writes into folder: the CSV files, analysis.json,
-// report.pdf, and each chart as .png and .svg, for ReplaceFiles; or why
+// report.pdf, and each chart as .png and .svg, for WriteExport; or why
 // there are none.
 std::variant<std::vector<FileToWrite>, QString> ExportFiles(const std::filesystem::path& folder,
-                                                            const NegotiationState& run,
+                                                            const RunRecord& record,
                                                             const RunAnalysis& analysis);
 
 } // namespace concordix

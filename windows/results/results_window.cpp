@@ -1,10 +1,10 @@
 #include "results_window.h"
 
+#include "csv_export.h"
 #include "data_session.h"
 #include "fitting.h"
 #include "handler_guard.h"
 #include "report_study.h"
-#include "result_table.h"
 #include "run_views.h"
 #include "string_grid.h"
 #include "window_parts.h"
@@ -221,13 +221,13 @@ void TResult_2::FormActivate() {
 void TResult_2::showSessionRun() {
     const auto& latest = m_session.latestRun();
     // Before the first run: the tables of no data.
-    showRecord(latest ? latest : RecordFinishedRun(NegotiationState{}, DataTable{}, {}));
+    showRecord(latest ? latest : RecordSilentRun(DataTable{}, {}));
 }
 
-void TResult_2::showLiveRun(const NegotiationState& run) {
+void TResult_2::showLiveRun(std::shared_ptr<const RunRecord> run) {
     m_showsLiveRun = true;
     LLive->show();
-    showRecord(RecordFinishedRun(run, RunData(run), {}));
+    showRecord(std::move(run));
 }
 
 void TResult_2::followSession() {
@@ -239,14 +239,15 @@ void TResult_2::followSession() {
 void TResult_2::showRecord(std::shared_ptr<const RunRecord> record) {
     m_shown = std::move(record);
     const RunRecord& shown = *m_shown;
-    const NegotiationState& run = shown.run;
-    ShowResultTable(*SG_Avant, shown.beforeTable, shown.before, run.LobbyCount, run.ProposalCount);
-    ShowResultTable(*SG_Apres, shown.afterTable, shown.after, run.LobbyCount, run.ProposalCount);
-    EdNbNeg->setText(QString::number(run.ExchangeCount));
-    EdEchecs->setText(QString::number(run.FailureCount));
+    const int lobbies = shown.data.lobbyCount;
+    const int proposals = shown.data.proposalCount;
+    ShowResultTable(*SG_Avant, shown.beforeTable, shown.before, lobbies, proposals);
+    ShowResultTable(*SG_Apres, shown.afterTable, shown.after, lobbies, proposals);
+    EdNbNeg->setText(QString::number(shown.run.ExchangeCount));
+    EdEchecs->setText(QString::number(shown.run.FailureCount));
     if (m_charts == nullptr) buildRunViews();
-    m_charts->showRun(run, shown.before, shown.after);
-    m_log->showLog(run, shown.welfare);
+    m_charts->showRun(shown);
+    m_log->showLog(shown);
     arrangeViews();
 }
 
@@ -258,15 +259,21 @@ void TResult_2::ExportClick() {
     const QString folder = m_messages.chooseFile(
         FileChoice::Folder, QStringLiteral("Export the results to"), QString());
     if (folder.isEmpty()) return;
-    analyzeShownRun(QStringLiteral("Export"), [this, folder](const NegotiationState& run,
+    analyzeShownRun(QStringLiteral("Export"), [this, folder](const RunRecord& record,
                                                              const RunAnalysis& analysis) {
-        auto made = ExportFiles(LocalPath(folder), run, analysis);
+        const std::filesystem::path place = LocalPath(folder);
+        auto made = ExportFiles(place, record, analysis);
         if (const QString* problem = std::get_if<QString>(&made)) {
             m_messages.error(*problem);
             return;
         }
         const auto& files = std::get<std::vector<FileToWrite>>(made);
-        const SaveResult exported = ReplaceFiles(files);
+        bool waited = false;
+        const SaveResult exported =
+            WriteExport(place, files, [this, &waited](const std::string& text) {
+                waited = true;
+                emit exportWaiting(FromUtf8(text));
+            });
         if (!exported.ok) {
             m_messages.error(FromUtf8(exported.error));
             return;
@@ -274,17 +281,21 @@ void TResult_2::ExportClick() {
         QStringList names;
         for (const FileToWrite& file : files) names << FromUtf8(file.name.filename().string());
         const QString last = names.takeLast();
-        m_messages.inform(QStringLiteral("The results were exported to %1:\n%2 and %3.")
-                              .arg(folder, names.join(QStringLiteral(", ")), last));
+        QString text = QStringLiteral("The results were exported to %1:\n%2 and %3.")
+                           .arg(folder, names.join(QStringLiteral(", ")), last);
+        if (waited)
+            text += QStringLiteral("\nThe export first waited for another export into "
+                                   "that folder to finish.");
+        m_messages.inform(text);
     });
 }
 
 void TResult_2::BPrintClick() {
     analyzeShownRun(
-        QStringLiteral("Print"), [this](const NegotiationState& run, const RunAnalysis& analysis) {
-            const Printed printed = PrintReport(
-                [this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
-                [&] { return ReportPages(run, analysis); });
+        QStringLiteral("Print"), [this](const RunRecord& record, const RunAnalysis& analysis) {
+            const Printed printed =
+                PrintReport([this](QPrinter& printer) { return m_messages.choosePrinter(printer); },
+                            [&] { return ReportPages(record, analysis); });
             // A printer that took nothing says so, instead of reporting nothing at all.
             if (printed == Printed::DidNotStart) {
                 m_messages.error(
@@ -297,8 +308,8 @@ void TResult_2::setRobustnessStudy(std::function<RobustnessStudy()> study) {
     m_robustnessStudy = std::move(study);
 }
 
-void TResult_2::analyzeShownRun(
-    const QString& title, std::function<void(const NegotiationState&, const RunAnalysis&)> next) {
+void TResult_2::analyzeShownRun(const QString& title,
+                                std::function<void(const RunRecord&, const RunAnalysis&)> next) {
     // One report at a time: the one under way is shown again.
     if (auto* waiting = findChild<StudyDialog*>()) {
         BringToFront(*waiting);
@@ -308,7 +319,7 @@ void TResult_2::analyzeShownRun(
     std::shared_ptr<const RunRecord> shown = m_shown;
     WithStudy(*this, title, m_studies, shown->data, m_robustnessStudy(), m_messages,
               [shown, next](const RobustnessPart& study, const RulesAnalysis& rules) {
-                  next(shown->run, AnalyzeEverything(shown->run, shown->data, study, rules));
+                  next(*shown, ReportAnalysis(*shown, study, rules));
               });
 }
 

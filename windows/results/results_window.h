@@ -1,7 +1,6 @@
 #pragma once
 
 #include "form.h"
-#include "negotiation_state.h"
 #include "run_analysis.h"
 #include "run_record.h"
 #include "run_report.h"
@@ -32,8 +31,8 @@ inline const QColor AcceptedFill(0, 110, 0);
 inline const QColor RejectedFill(165, 0, 0);
 
 // The results window: Before and After tables of the latest run, one above
-// the other, with charts and the log of its exchanges, all rebuilt from the
-// state every time the window becomes active. The tables, the counters and
+// the other, with charts and the log of its exchanges, all shown from the
+// run's record every time the window becomes active. The tables, the counters and
 // the buttons show whole on a screen of 1280 x 800; the charts go beside the
 // tables where the window has room for them, on a page of their own
 // otherwise, and the log has a page of its own. The charts and the log are
@@ -57,12 +56,11 @@ class TResult_2 : public Form {
     void BAnalysisClick();
 
     // The run the tables, the charts and the log show, and Export writes.
-    const NegotiationState& shownRun() const { return m_shown->run; }
     const RunRecord& shownRecord() const { return *m_shown; }
-    // Shows a run made on a copy of the data windows' grids in place of the
-    // session's latest run, and keeps showing such runs, not the session's,
-    // until followSession().
-    void showLiveRun(const NegotiationState& run);
+    // Shows a run made of the data windows' grids in place of the session's
+    // latest run, and keeps showing such runs, not the session's, until
+    // followSession().
+    void showLiveRun(std::shared_ptr<const RunRecord> run);
     // Shows the session's latest run again, now and at every activation.
     void followSession();
     // The robustness study that Export and Print analyse, asked for each time
@@ -71,6 +69,9 @@ class TResult_2 : public Form {
 
   signals:
     void analysisRequested();
+    // An export found another export into its folder under way, and waits
+    // for it to end (text says so), on the interface thread.
+    void exportWaiting(const QString& text);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,17 +82,17 @@ class TResult_2 : public Form {
     void showSessionRun();
     void showRecord(std::shared_ptr<const RunRecord> record);
     void buildRunViews();
-    // Every analysis of the run shown now, given to next: at once when its
-    // robustness study is kept, otherwise once the study is made (see WithStudy).
+    // Every analysis of the run shown now, given to next with its record: at
+    // once when its robustness study is kept, otherwise once the study is
+    // made (see WithStudy).
     void analyzeShownRun(const QString& title,
-                         std::function<void(const NegotiationState&, const RunAnalysis&)> next);
+                         std::function<void(const RunRecord&, const RunAnalysis&)> next);
 
     const DataSession& m_session;
     // The run the tables, the charts and the log show, and Export writes: a
     // run made while the window is open waits for the next activation.
     // Before the first run: a run of no data.
-    std::shared_ptr<const RunRecord> m_shown =
-        RecordFinishedRun(NegotiationState{}, DataTable{}, {});
+    std::shared_ptr<const RunRecord> m_shown = RecordSilentRun(DataTable{}, {});
     bool m_showsLiveRun = false;
     std::function<RobustnessStudy()> m_robustnessStudy = [] { return RobustnessStudy{}; };
 

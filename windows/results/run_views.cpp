@@ -171,16 +171,18 @@ void RunCharts::resizeEvent(QResizeEvent* event) {
     m_layout->setDirection(width() >= height() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
-void RunCharts::showRun(const NegotiationState& run, const ResultSummary& before,
-                        const ResultSummary& after) {
-    ShowSatisfaction(*m_satisfaction->chart(), run, before, after);
+void RunCharts::showRun(const RunRecord& record) {
+    const NegotiationState& run = record.run;
+    ShowSatisfaction(*m_satisfaction->chart(), record);
     ShowProgress(*m_progress->chart(), run.Log);
     m_progressPlace->setCurrentWidget(run.Log.count() == 0 ? static_cast<QWidget*>(m_noExchange)
                                                            : m_progress);
 }
 
-void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSummary& before,
-                      const ResultSummary& after) {
+void ShowSatisfaction(QChart& chart, const RunRecord& record) {
+    const NegotiationState& run = record.run;
+    const ResultSummary& before = record.before;
+    const ResultSummary& after = record.after;
     ClearChart(&chart);
     auto* beforeSet = new QBarSet(QStringLiteral("Before"));
     auto* afterSet = new QBarSet(QStringLiteral("After"));
@@ -231,7 +233,9 @@ void ShowProgress(QChart& chart, const ExchangeLog& log) {
     }
 }
 
-void ExchangeLogModel::showLog(const NegotiationState& run, const WelfareAnalysis& welfare) {
+void ExchangeLogModel::showLog(const RunRecord& record) {
+    const NegotiationState& run = record.run;
+    const WelfareAnalysis& welfare = record.welfare;
     beginResetModel();
     m_log = run.Log;
     m_lobbyNames = run.LobbyName;
@@ -333,8 +337,8 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
 // Every column as wide as its widest text, header included, and the table as
 // wide as its columns: where room runs short the window scrolls, not the log.
 // A sentence with long names wraps onto more lines instead of widening the log.
-void ExchangeLogTable::showLog(const NegotiationState& run, const WelfareAnalysis& welfare) {
-    m_model->showLog(run, welfare);
+void ExchangeLogTable::showLog(const RunRecord& record) {
+    m_model->showLog(record);
     m_view->resizeColumnsToContents();
     const int widest = 36 * m_view->fontMetrics().averageCharWidth();
     for (const int sentences : {1, 2}) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "negotiation_state.h"
 #include "result_table.h"
+#include "run_record.h"
 #include "welfare.h"
 
 #include <QAbstractTableModel>
@@ -60,9 +60,8 @@ inline const QString ProposalWord = QStringLiteral("proposal");
 QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories, const QString& kind,
                            const QList<QBarSet*>& sets, int low, int high);
 // Replaces what chart shows by a bar chart of each lobby's satisfaction
-// Before and After, the lobbies by name, the first on top.
-void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSummary& before,
-                      const ResultSummary& after);
+// Before and After in record, the lobbies by name, the first on top.
+void ShowSatisfaction(QChart& chart, const RunRecord& record);
 // Replaces what chart shows by a line of the total satisfaction after each
 // exchange of log, the kept state marked; an empty chart without exchanges.
 void ShowProgress(QChart& chart, const ExchangeLog& log);
@@ -81,8 +80,7 @@ class RunCharts : public QWidget {
 
   public:
     explicit RunCharts(QWidget* parent = nullptr);
-    void showRun(const NegotiationState& run, const ResultSummary& before,
-                 const ResultSummary& after);
+    void showRun(const RunRecord& record);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,8 +103,7 @@ class ExchangeLogModel : public QAbstractTableModel {
 
   public:
     explicit ExchangeLogModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    // welfare: of the run whose log this is.
-    void showLog(const NegotiationState& run, const WelfareAnalysis& welfare);
+    void showLog(const RunRecord& record);
     // Every row under a row of the column titles, each led by its exchange's number.
     QList<QStringList> wholeTable() const;
 
@@ -130,8 +127,7 @@ class ExchangeLogTable : public QWidget {
 
   public:
     explicit ExchangeLogTable(QWidget* parent = nullptr);
-    // welfare: of the run whose log this is.
-    void showLog(const NegotiationState& run, const WelfareAnalysis& welfare);
+    void showLog(const RunRecord& record);
 
   private:
     ExchangeLogModel* m_model;
