@@ -214,6 +214,8 @@ void TAnalysis::showSensitivity(std::uint64_t generation,
     startRobustness();
 }
 
+void TAnalysis::showWelfare() { m_tabs->setCurrentWidget(m_welfare); }
+
 RobustnessStudy TAnalysis::robustnessStudy() const {
     return {m_robustness->settings(), m_robustness->samples()};
 }

@@ -23,6 +23,7 @@ namespace concordix {
 
 class DataSession;
 class ExchangeLogTable;
+class FirstOpinionsBar;
 class Messages;
 class RunCharts;
 class StringGrid;
@@ -71,6 +72,8 @@ class TResult_2 : public Form {
 
   signals:
     void analysisRequested();
+    // The line by first opinions asks for the welfare analysis that explains it.
+    void welfareRequested();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -104,6 +107,7 @@ class TResult_2 : public Form {
     QPushButton* BPrint;
     QPushButton* BAnalysis;
     QLabel* LLive;
+    FirstOpinionsBar* m_firstOpinions;
     QTabWidget* m_views;
     QWidget* m_tablesPage;
     QVBoxLayout* m_tableColumn;

@@ -60,11 +60,16 @@ inline const QString ProposalWord = QStringLiteral("proposal");
 QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories, const QString& kind,
                            const QList<QBarSet*>& sets, int low, int high);
 // Replaces what chart shows by a bar chart of each lobby's satisfaction
-// Before and After, the lobbies by name, the first on top.
+// Before and After, the lobbies by name, the first on top; with trueAfter
+// (lobby k + 1 at [k]), a third bar of each lobby's satisfaction After judged
+// by its first opinions.
 void ShowSatisfaction(QChart& chart, const NegotiationState& run, const ResultSummary& before,
-                      const ResultSummary& after);
+                      const ResultSummary& after, const std::vector<std::int64_t>& trueAfter = {});
+inline const QString TrueAfterSeriesName = QStringLiteral("After, by first opinions");
 // Replaces what chart shows by a line of the total satisfaction after each
-// exchange of log, the kept state marked; an empty chart without exchanges.
+// exchange of log, the kept state marked, and each exchange that undoes the
+// one before it; an empty chart without exchanges.
+inline const QString UndoingSeriesName = QStringLiteral("Undoes the exchange before");
 void ShowProgress(QChart& chart, const ExchangeLog& log);
 
 // "Shopkeepers' union gives way on Underground car park": the lobby and the
@@ -82,7 +87,7 @@ class RunCharts : public QWidget {
   public:
     explicit RunCharts(QWidget* parent = nullptr);
     void showRun(const NegotiationState& run, const ResultSummary& before,
-                 const ResultSummary& after);
+                 const ResultSummary& after, const WelfareAnalysis& welfare);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -136,6 +141,8 @@ class ExchangeLogTable : public QWidget {
   private:
     ExchangeLogModel* m_model;
     QTableView* m_view;
+    // The stretches of exchanges made and undone, told above the log.
+    QLabel* m_madeAndUndone;
 };
 
 } // namespace concordix
