@@ -23,15 +23,17 @@ class QTableWidget;
 namespace concordix {
 
 class RulesKeeper;
+class TradesView;
 
 // The same council under other trading and decision rules, side by side: the
 // decision rule and the number of random orders as controls; the outcome of
-// each trading rule, the paradox and the path dependence in words; where the
-// random orders end; each lobby's power under the rule beside its power by
-// majority; and a chart of the true totals. The laboratory runs off the
-// interface thread, the newest request superseding any under way; one that
-// keeper keeps is shown at once, and each one made is kept for the reports,
-// which compare the rules under the settings shown here.
+// each trading rule, what trading did and the path dependence in words; each
+// pairwise trade in words; where the random orders end; each lobby's power
+// under the rule beside its power by majority; and a chart of the true
+// totals. The laboratory runs off the interface thread, the newest request
+// superseding any under way; one that keeper keeps is shown at once, and each
+// one made is kept for the reports, which compare the rules under the
+// settings shown here.
 class RulesView : public QWidget {
     Q_OBJECT
 
@@ -76,6 +78,7 @@ class RulesView : public QWidget {
     QLabel* m_problem;
     QLabel* m_findings;
     QTabWidget* m_pages;
+    TradesView* m_trades;
     QTableWidget* m_outcomes;
     QChartView* m_totals;
     QTableWidget* m_ends;
