@@ -1,8 +1,13 @@
 #include "trade_story.h"
 
+#include "robustness_rows.h"
+#include "run_record.h"
+#include "run_story.h"
+
 #include "data_file.h"
 #include "rules_findings.h"
 #include "rules_laboratory.h"
+#include "share_text.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,68 @@ TEST(ParadoxSentenceTest, WithoutTradesSaysTheVotesStay) {
     council.opinions = {2, 1, 1, 2, -10, -10};
     EXPECT_EQ(ParadoxSentence(LaboratoryNames(council), Laboratory(council)),
               "Pairwise trading finds no trade that helps both traders: the votes stay as cast.");
+}
+
+// The program's own runs of the examples, told beside their numbers.
+TEST(RunStoryTest, SaysWhatTheRunDidByFirstOpinions) {
+    const auto paradox =
+        RecordSilentRun(ClassicTableOf(ExampleCouncil("vote-trading-paradox.csv")), "");
+    EXPECT_EQ(FirstOpinionsLine(RunNames::Of(paradox->run), paradox->welfare),
+              "By first opinions: 43 before, 19 after; worse off: Farmers' league");
+    const auto town = RecordSilentRun(ClassicTableOf(ExampleCouncil("town-council.csv")), "");
+    EXPECT_EQ(FirstOpinionsLine(RunNames::Of(town->run), town->welfare),
+              "By first opinions: 146 before, 158 after; worse off: Cyclists' club, Parents' "
+              "association and Property developers");
+}
+
+TEST(RunStoryTest, GroupsAnExchangeMadeAndUndoneOverAndOver) {
+    const auto town = RecordSilentRun(ClassicTableOf(ExampleCouncil("town-council.csv")), "");
+    const ExchangeLog& log = town->run.Log;
+    ASSERT_EQ(log.count(), 10);
+    EXPECT_EQ(MadeAndUndoneStretches(log), (std::vector<MadeAndUndone>{{1, 10}}));
+    EXPECT_FALSE(UndoesTheOneBefore(log, 1));
+    EXPECT_TRUE(UndoesTheOneBefore(log, 2));
+    // The program's exchange is the laboratory's one trade, made and undone
+    // twice a round.
+    EXPECT_EQ(MadeAndUndoneSentence(RunNames::Of(town->run), log, {1, 10}),
+              "Exchanges 1 to 10: made and undone 5 times: the same two lobbies (Shopkeepers' "
+              "union and Residents' association) give way on the same two proposals (Housing "
+              "estate on the old fairground and Underground car park) each time.");
+}
+
+TEST(RunStoryTest, TellsAStretchThatEndsOnTheExchangeMadeAgain) {
+    NegotiationState state;
+    // a 1, p 1, b 2, q 2 turns lobby 2's opinion on 1 and lobby 1's on 2; the
+    // second turns them back, as does the fourth; the third turns others.
+    state.Log.add({1, 1, 1, 2, 2, 5});
+    state.Log.add({2, 2, 2, 1, 1, 3});
+    state.Log.add({3, 1, 1, 2, 2, 5});
+    state.Log.add({4, 3, 1, 2, 2, 6});
+    EXPECT_EQ(MadeAndUndoneStretches(state.Log), (std::vector<MadeAndUndone>{{1, 3}}));
+    EXPECT_EQ(MadeAndUndoneSentence(RunNames::Of(state), state.Log, {1, 3}),
+              "Exchanges 1 to 3: made and undone 1 time, then made again: the same two lobbies "
+              "(Lobby 1 and Lobby 2) give way on the same two proposals (Proj 2 and Proj 1) each "
+              "round.");
+}
+
+// A proposal passing in 500 of 1000 samples: 50.0 %, and by Wilson's
+// formula 0.5 +- 1.96 x sqrt(0.25 / 1000 + 3.84 / 4e6) / 1.00384 = 0.5 +- 0.0309.
+TEST(PassRowsTest, GiveEachProposalsShareAndItsInterval) {
+    RobustnessPart part;
+    part.sums.samples = 1000;
+    part.sums.acceptCounts = {500, 1000};
+    NegotiationState state;
+    state.ProposalName[1] = "Tram";
+    EXPECT_EQ(
+        PassRows(RunNames::Of(state), part),
+        (TextRows{{"", "Passes in", "95 % interval"},
+                  {"Tram", "50.0%", "46.9% to 53.1%"},
+                  {"Proj 2", PercentText(1.0),
+                   PercentText(WilsonInterval(1000, 1000).low) + " to " + PercentText(1.0)}}));
+    part.sums = {};
+    part.sums.acceptCounts = {0};
+    EXPECT_EQ(PassRows(RunNames::Of(state), part),
+              (TextRows{{"", "Passes in", "95 % interval"}, {"Tram", "-", "-"}}));
 }
 
 } // namespace
