@@ -163,7 +163,7 @@ void RobustnessView::showPart(const RobustnessPart& part) {
         *passes << 100.0 * summary->acceptedShare[k];
     }
     ShowBarsAcross(m_passChart->chart(), proposals, ProposalWord, {passes}, 0, 100);
-    ShowRows(*m_passTable, PassRows(m_names, part), TableFit::UpToWhole);
+    ShowRows(*m_passTable, PassRows(m_names, part), TableFit::Whole);
     ShowHistogram(*m_histogram->chart(), part.sums.totalCounts);
     ShowFindings(*m_findings,
                  FromUtf8(RobustnessFindings(*summary, part.range.end() == samples())));
