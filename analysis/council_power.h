@@ -40,6 +40,9 @@ struct Interval {
     friend bool operator==(const Interval&, const Interval&) = default;
 };
 
+// The Wilson 95 % interval of a chance seen in hits of samples (at least one).
+Interval WilsonInterval(std::int64_t hits, std::int64_t samples);
+
 struct CouncilPower {
     PowerMethod method = PowerMethod::Exact;
     // Each weight over the sum of the weights; absent when that sum is 0.

@@ -186,8 +186,9 @@ class PowerSampler {
     std::vector<std::size_t> m_found;         // members that swing the coalition
 };
 
-// The Wilson interval of a chance seen in hits of samples.
-Interval Wilson(std::int64_t hits, std::int64_t samples) {
+} // namespace
+
+Interval WilsonInterval(std::int64_t hits, std::int64_t samples) {
     const double n = static_cast<double>(samples);
     const double p = static_cast<double>(hits) / n;
     const double z2 = Normal95 * Normal95;
@@ -196,7 +197,6 @@ Interval Wilson(std::int64_t hits, std::int64_t samples) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-} // namespace
 
 std::string PowerSamplingProblem(SampleRange range) {
     return RobustnessRequestProblem({}, range);
@@ -344,7 +344,8 @@ CouncilPower SummarizeSampledPower(const PowerPart& part) {
             power.banzhafInterval.push_back({std::max(0.0, ratio - half), std::min(1.0, ratio + half)});
         }
         power.shapleyShubik.push_back(static_cast<double>(sums.shapleyShubikSwings[k]) / n);
-        power.shapleyShubikInterval.push_back(Wilson(sums.shapleyShubikSwings[k], sums.samples));
+        power.shapleyShubikInterval.push_back(
+            WilsonInterval(sums.shapleyShubikSwings[k], sums.samples));
     }
     return power;
 }

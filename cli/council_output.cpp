@@ -85,7 +85,7 @@ void WriteCouncilText(std::ostream& out, const CouncilResult& result) {
         out << "The laboratory is not defined while a weight is negative.\n";
         return;
     }
-    WriteLaboratoryText(out, LaboratoryNames(result.council), *result.rules);
+    WriteLaboratoryText(out, LaboratoryNames(result.council), result.council, *result.rules);
 }
 
 } // namespace concordix

@@ -4,6 +4,7 @@
 #include "names.h"
 #include "rules_findings.h"
 #include "share_text.h"
+#include "trade_story.h"
 
 #include <algorithm>
 #include <array>
@@ -85,12 +86,13 @@ void WriteRulesText(std::ostream& out, const NegotiationState& state, const Rule
             << '\n';
         return;
     }
-    WriteLaboratoryText(out, state, rules);
+    WriteLaboratoryText(out, state, CouncilOf(RunData(state)), rules);
 }
 
 } // namespace
 
-void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const RulesAnalysis& rules) {
+void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const Council& council,
+                         const RulesAnalysis& rules) {
     out << "\nRules laboratory, deciding " << DecisionRuleInWords(rules.decision) << '\n';
     const RulesLaboratory& lab = *rules.laboratory;
     WriteAligned(out, OutcomeRows(names, lab));
@@ -101,6 +103,10 @@ void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const 
     int number = 0;
     for (const std::string& trade : TradesInWords(names, lab.pairwise.trades)) {
         out << "  " << ++number << ". " << trade << '\n';
+    }
+    if (!lab.pairwise.trades.empty()) out << "Who gained and who paid, by first opinions:\n";
+    for (const std::string& paid : WhoPaidForEachTrade(names, council, lab.pairwise.trades)) {
+        out << "  " << paid << '\n';
     }
     out << ParadoxSentence(names, lab) << '\n';
     if (lab.orders) {

@@ -13,9 +13,11 @@ namespace concordix {
 void WriteText(std::ostream& out, const RunResult& result);
 
 // The laboratory in words, which must be defined: the outcomes side by side,
-// each lobby's true satisfaction and power, the trades in order, the paradox,
-// and the most frequent ends of the random orders.
-void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const RulesAnalysis& rules);
+// each lobby's true satisfaction and power, the trades in order and who
+// gained and who paid by each (from council's first opinions), what trading
+// did in all, and the most frequent ends of the random orders.
+void WriteLaboratoryText(std::ostream& out, const LaboratoryNames& names, const Council& council,
+                         const RulesAnalysis& rules);
 
 // Rows of cells aligned in columns, two blanks apart: the first column (the
 // labels) to the left, the others (the values) to the right, a character a

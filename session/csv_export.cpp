@@ -3,6 +3,7 @@
 #include "names.h"
 #include "result_table.h"
 #include "text_rules.h"
+#include "welfare.h"
 
 #include <array>
 
@@ -37,17 +38,26 @@ std::string ResultTableCsv(const NegotiationState& state, const OpinionMatrix& o
 
 std::string ExchangeLogCsv(const NegotiationState& state) {
     std::string csv = "exchange,round,first_lobby,first_gives_way_on,second_lobby,"
-                      "second_gives_way_on,total_after,kept_as_after\r\n";
+                      "second_gives_way_on,total_after,kept_as_after,true_total_after,"
+                      "true_total_lowered\r\n";
+    const WelfareAnalysis welfare = AnalyzeWelfare(state, state.Log);
+    std::vector<bool> lowered(welfare.perExchange.size(), false);
+    for (const int exchange : welfare.loweringExchanges) {
+        lowered[static_cast<std::size_t>(exchange - 1)] = true;
+    }
     for (int k = 0; k < state.Log.count(); ++k) {
         const ExchangeRecord& exchange = state.Log[k];
-        const std::array<std::string, 8> cells = {std::to_string(k + 1),
-                                                  std::to_string(exchange.round),
-                                                  NameCell(LobbyName(state, exchange.a)),
-                                                  NameCell(ProposalName(state, exchange.q)),
-                                                  NameCell(LobbyName(state, exchange.b)),
-                                                  NameCell(ProposalName(state, exchange.p)),
-                                                  std::to_string(exchange.score),
-                                                  k + 1 == state.Log.bestExchange ? "yes" : "no"};
+        const auto row = static_cast<std::size_t>(k);
+        const std::array<std::string, 10> cells = {std::to_string(k + 1),
+                                                   std::to_string(exchange.round),
+                                                   NameCell(LobbyName(state, exchange.a)),
+                                                   NameCell(ProposalName(state, exchange.q)),
+                                                   NameCell(LobbyName(state, exchange.b)),
+                                                   NameCell(ProposalName(state, exchange.p)),
+                                                   std::to_string(exchange.score),
+                                                   k + 1 == state.Log.bestExchange ? "yes" : "no",
+                                                   std::to_string(welfare.perExchange[row]),
+                                                   lowered[row] ? "yes" : "no"};
         for (std::size_t c = 0; c < cells.size(); ++c) csv += (c > 0 ? "," : "") + cells[c];
         csv += "\r\n";
     }

@@ -26,7 +26,10 @@ std::string ResultTableCsv(const NegotiationState& state, const OpinionMatrix& o
 // The run's exchanges, one row each after a header row, lobbies and
 // proposals by name: the first lobby (the log's a) gives way on its proposal
 // (q), the second (b) on p; total_after is the total satisfaction just after
-// the exchange, and kept_as_after says whether its state is the After table.
+// the exchange, and kept_as_after says whether its state is the After table;
+// true_total_after is the total judged by the first opinions just after it,
+// as the log window shows it, and true_total_lowered whether the exchange
+// made that total lower than it was just before.
 std::string ExchangeLogCsv(const NegotiationState& state);
 
 inline constexpr const char* BeforeCsvName = "before.csv";

@@ -167,17 +167,49 @@ std::string ParadoxSentence(const LaboratoryNames& names, const RulesLaboratory&
     if (lab.pairwise.trades.empty()) {
         return "Pairwise trading finds no trade that helps both traders: the votes stay as cast.";
     }
-    if (worseOff.empty()) {
-        return "Pairwise trading leaves no lobby worse off than sincere voting.";
-    }
+    const std::int64_t before = lab.sincere.total;
+    const std::int64_t after = lab.pairwise.total;
+    const std::string totals = std::to_string(before) + " to " + std::to_string(after);
     const std::string paradox = "The paradox of vote trading: every trade helped both its "
                                 "traders, yet ";
     if (lab.paradox.everyLobby) {
         return paradox + "every lobby ends worse off than under sincere voting.";
     }
-    return paradox +
-           Plural(static_cast<std::int64_t>(worseOff.size()), "lobby ends", "lobbies end") +
-           " worse off than under sincere voting: " + LobbiesInWords(names, worseOff) + ".";
+    if (after < before) {
+        return paradox + "the true total fell from " + totals + ", and " +
+               Plural(static_cast<std::int64_t>(worseOff.size()), "lobby ends", "lobbies end") +
+               " worse off than under sincere voting: " + LobbiesInWords(names, worseOff) + ".";
+    }
+    const std::string total = after == before
+                                  ? "the true total stays at " + std::to_string(after) + "."
+                                  : "the true total rose from " + totals + ".";
+    if (worseOff.empty()) {
+        return "Pairwise trading leaves no lobby worse off than sincere voting; " + total;
+    }
+    // Lobbies that traded can still end worse off, when later trades cost them
+    // more than their own gained them.
+    std::vector<bool> traded(static_cast<std::size_t>(names.lobbyCount()), false);
+    for (const VoteTrade& trade : lab.pairwise.trades) {
+        traded[static_cast<std::size_t>(trade.a - 1)] = true;
+        traded[static_cast<std::size_t>(trade.b - 1)] = true;
+    }
+    std::vector<int> others;
+    std::vector<int> tradersWorseOff;
+    for (const int lobby : worseOff) {
+        (traded[static_cast<std::size_t>(lobby - 1)] ? tradersWorseOff : others).push_back(lobby);
+    }
+    std::string sentence = "Trading helped the lobbies that traded";
+    if (!others.empty()) {
+        sentence += " and cost " +
+                    Plural(static_cast<std::int64_t>(others.size()), "other", "others") + " (" +
+                    LobbiesInWords(names, others) + ")";
+    }
+    if (!tradersWorseOff.empty()) {
+        sentence += ", though " + LobbiesInWords(names, tradersWorseOff) +
+                    (tradersWorseOff.size() == 1 ? " ends" : " end") +
+                    " worse off after the trades of others";
+    }
+    return sentence + "; " + total;
 }
 
 std::string PathDependenceSentence(const OrdersSummary& orders) {

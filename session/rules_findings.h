@@ -64,8 +64,10 @@ TextRows LobbyRowsBesideMajority(const LaboratoryNames& names, const RulesLabora
 std::vector<std::string> TradesInWords(const LaboratoryNames& names,
                                        const std::vector<VoteTrade>& trades);
 
-// What first-order pairwise trading did against sincere voting; the paradox
-// when it left anybody worse off.
+// What first-order pairwise trading did against sincere voting: the paradox
+// of vote trading only when it is one (every lobby ends worse off, or the
+// true total falls below sincere voting's); otherwise who it helped, whom it
+// cost and how the true total moved.
 std::string ParadoxSentence(const LaboratoryNames& names, const RulesLaboratory& lab);
 
 // Whether the order of the trades decides the outcome: "3 of 1000 orders end

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -26,13 +27,22 @@ class Screenshots : public WindowTest {
         ASSERT_TRUE(window.grab().save(path)) << path.toStdString();
     }
 
+    // Reads data written under its plain name into the test's folder, made
+    // the current one, so that the file box shows "town-council.csv" and no
+    // temporary folder's path.
+    void readNeutrally(const QString& name, const QByteArray& data) {
+        writeFile(name, data);
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        readFile(name);
+    }
+
     QString m_folder = qEnvironmentVariable("CONCORDIX_SCREENSHOTS_DIR");
 };
 
 // Every window as it opens, over the town council read from its named file.
 TEST_F(Screenshots, OfEveryWindow) {
     openReadEdit(8, 10);
-    readFile(writeFile(QStringLiteral("town-council.csv"), NamedTownCouncilFile));
+    readNeutrally(QStringLiteral("town-council.csv"), NamedTownCouncilFile);
     editCell("SGNeg", 10, 3, QStringLiteral("9"));
     click(readEdit(), "Button1");
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
@@ -57,7 +67,7 @@ TEST_F(Screenshots, OfEveryWindow) {
 // map showing, after an edit in the read-and-edit window's grid.
 TEST_F(Screenshots, OfTheAnalysisWindowLive) {
     openReadEdit(8, 10);
-    readFile(writeFile(QStringLiteral("town-council.csv"), NamedTownCouncilFile));
+    readNeutrally(QStringLiteral("town-council.csv"), NamedTownCouncilFile);
     click(readEdit(), "ButtRes");
     activate(results());
     click(results(), "BAnalysis");
@@ -74,15 +84,16 @@ TEST_F(Screenshots, OfTheAnalysisWindowLive) {
 }
 
 // The Rules tab of the Analysis window, Alt+U, over a named file of examples/.
-class RulesScreenshots : public Screenshots,
-                         public ::testing::WithParamInterface<const char*> {};
+class RulesScreenshots : public Screenshots, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RulesScreenshots, OfTheRulesTab) {
     const QString name = QString::fromLatin1(GetParam());
     const QString file = QStringLiteral(CONCORDIX_EXAMPLES_DIR "/%1.csv").arg(name);
     const bool town = name.startsWith(QStringLiteral("town"));
     openReadEdit(town ? 8 : 3, town ? 10 : 6);
-    readFile(file);
+    QFile example(file);
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly)) << file.toStdString();
+    readNeutrally(name + QStringLiteral(".csv"), example.readAll());
     click(readEdit(), "Button1");
     ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     click(readEdit(), "ButtRes");

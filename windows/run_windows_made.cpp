@@ -23,6 +23,11 @@ class RunWindowsMade final : public RunWindows {
             m_context.madeWindow(*m_results);
             QObject::connect(m_results.get(), &TResult_2::analysisRequested, m_results.get(),
                              [this] { BringToFront(analysisWindow()); });
+            QObject::connect(m_results.get(), &TResult_2::welfareRequested, m_results.get(),
+                             [this] {
+                                 analysisWindow().showWelfare();
+                                 BringToFront(analysisWindow());
+                             });
             m_results->setRobustnessStudy(
                 [this] { return m_analysis ? m_analysis->robustnessStudy() : RobustnessStudy{}; });
         }

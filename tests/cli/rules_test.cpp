@@ -104,8 +104,31 @@ TEST(RulesRunner, ComesLastAndChangesNothingElse) {
               "Residents' association with Farmers' league on Wind farm\n"
               "  3. Farmers' league votes with Shopkeepers' union on Wind farm, and Shopkeepers' "
               "union with Farmers' league on Swimming pool\n"
+              "Who gained and who paid, by first opinions:\n"
+              "  Trade 1: Shopkeepers' union +2 and Residents' association +6; Farmers' league "
+              "-32.\n"
+              "  Trade 2: Residents' association +2 and Farmers' league +10; Shopkeepers' union "
+              "-20; Farmers' league votes against its own Market hall.\n"
+              "  Trade 3: Shopkeepers' union +2 and Farmers' league +4; Residents' association "
+              "-16; Farmers' league votes against its own Wind farm.\n"
               "The paradox of vote trading: every trade helped both its traders, yet every lobby "
               "ends worse off than under sincere voting.\n");
+}
+
+// Trading that raises the true total is told plainly, not as the paradox,
+// with who gained and who paid by its one trade.
+TEST(RulesRunner, TellsTheTownCouncilsTradingPlainly) {
+    const Outcome text =
+        RunCli({"--rules", "--orders", "0", CONCORDIX_EXAMPLES_DIR "/town-council.csv"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\nTrading helped the lobbies that traded and cost 3 others (Cyclists' "
+                            "club, Parents' association and Property developers); the true total "
+                            "rose from 146 to 158.\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("paradox"), std::string::npos);
+    EXPECT_NE(text.out.find("  Trade 1: Shopkeepers' union +8 and Residents' association +6; "),
+              std::string::npos);
 }
 
 // Each decision rule as the JSON names it, its shares as written.
@@ -216,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
         RulesUsageCase{"OrdersWithoutRules",
                        {"--analysis", "--orders", "10"},
                        "--orders works only with --rules"},
-        RulesUsageCase{
-            "SeedWithNeither", {"--seed", "3"}, "--seed works only with --analysis, --rules or --power"},
+        RulesUsageCase{"SeedWithNeither",
+                       {"--seed", "3"},
+                       "--seed works only with --analysis, --rules or --power"},
         RulesUsageCase{"ThreadsWithNeither",
                        {"--json", "--threads", "2"},
                        "--threads works only with --analysis, --rules or --power"},

@@ -145,13 +145,15 @@ TEST_F(CliTest, CsvFilesHoldTheTablesAndTheLog) {
                                  "Accepted,YES,YES,14\r\n");
     // Two exchanges a round, the first of the run kept as After: (a 1, p 1,
     // b 2, q 2) is lobby 1 giving way on proposal 2 and lobby 2 on proposal 1.
+    // By the first opinions both YES give 7 + 7 - 4 = 10, both NO -10 again.
     std::string log = "exchange,round,first_lobby,first_gives_way_on,second_lobby,"
-                      "second_gives_way_on,total_after,kept_as_after\r\n";
+                      "second_gives_way_on,total_after,kept_as_after,true_total_after,"
+                      "true_total_lowered\r\n";
     for (int k = 1; k <= 10; ++k) {
         log += std::to_string(k) + "," + std::to_string((k + 1) / 2) +
                (k % 2 == 1 ? ",Lobby 1,Proj 2,Lobby 2,Proj 1,14,"
                            : ",Lobby 2,Proj 1,Lobby 1,Proj 2,-10,") +
-               (k == 1 ? "yes" : "no") + "\r\n";
+               (k == 1 ? "yes" : "no") + (k % 2 == 1 ? ",10,no" : ",-10,yes") + "\r\n";
     }
     EXPECT_EQ(read("log.csv"), log);
 }

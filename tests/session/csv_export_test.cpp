@@ -6,7 +6,8 @@ namespace concordix {
 namespace {
 
 // Weights 2, 2, 3; lobby 1 = (+8, -1), lobby 2 = (-1, +8), lobby 3 = (-2, -2)
-// as Before; After as the run leaves it: (+8, +1), (+1, +8), (-2, -2).
+// as Before; After as the run leaves it: (+8, +1), (+1, +8), (-2, -2). The
+// run made the exchange and undid it, so it ends on its first opinions.
 NegotiationState ThreeLobbiesRun() {
     NegotiationState state;
     state.LobbyCount = 3;
@@ -16,6 +17,7 @@ NegotiationState ThreeLobbiesRun() {
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 2; ++j) {
             state.InitialOpinion[i][j] = before[i - 1][j - 1];
+            state.Opinion[i][j] = before[i - 1][j - 1];
             state.BestOpinion[i][j] = after[i - 1][j - 1];
         }
     }
@@ -67,15 +69,18 @@ TEST(ExchangeLogCsvTest, SaysWhoGaveWayOnWhatByName) {
     NegotiationState state = ThreeLobbiesRun();
     state.LobbyName[1] = "Shops";
     state.ProposalName[2] = "Tram";
-    // Lobby a gives way on q, lobby b on p.
+    // Lobby a gives way on q, lobby b on p. Judged by the first opinions: both
+    // proposals accepted after the first, 8 - 1 = 7 for lobbies 1 and 2 and
+    // -2 - 2 = -4 for lobby 3, 10 in all; rejected again after the second,
+    // -10 as Before, lower than the 10 before it.
     state.Log.add({1, 1, 1, 2, 2, 14});
     state.Log.add({1, 2, 2, 1, 1, -10});
     state.Log.bestExchange = 1;
     EXPECT_EQ(ExchangeLogCsv(state),
               "exchange,round,first_lobby,first_gives_way_on,second_lobby,second_gives_way_on,"
-              "total_after,kept_as_after\r\n"
-              "1,1,Shops,Tram,Lobby 2,Proj 1,14,yes\r\n"
-              "2,1,Lobby 2,Proj 1,Shops,Tram,-10,no\r\n");
+              "total_after,kept_as_after,true_total_after,true_total_lowered\r\n"
+              "1,1,Shops,Tram,Lobby 2,Proj 1,14,yes,10,no\r\n"
+              "2,1,Lobby 2,Proj 1,Shops,Tram,-10,no,-10,yes\r\n");
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "analysis_views.h"
 #include "analysis_window.h"
+#include "council_power.h"
 #include "rules_view.h"
 #include "run_views.h"
 #include "settled_layout.h"
+#include "share_text.h"
 #include "study_waiting.h"
+#include "window_parts.h"
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
@@ -245,6 +248,17 @@ TEST_F(AnalysisWindowTest, RobustnessWithoutNoiseGivesTheAfterDecisions) {
     EXPECT_EQ(done.maximum(), 2500);
     EXPECT_EQ(done.text(), QStringLiteral("2500 of 2500 samples"));
     EXPECT_EQ(bars("PassChart", 0), (QList<qreal>{100, 100}));
+    // The same numbers in a table, each with its interval.
+    auto& passes = find<QTableWidget>(analysis(), "PassTable");
+    ASSERT_EQ(passes.rowCount(), 2);
+    ASSERT_EQ(passes.columnCount(), 2);
+    const Interval sure = WilsonInterval(2500, 2500);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(passes.verticalHeaderItem(r)->text(), QStringLiteral("Proj %1").arg(r + 1));
+        EXPECT_EQ(passes.item(r, 0)->text(), FromUtf8(PercentText(1.0)));
+        EXPECT_EQ(passes.item(r, 1)->text(),
+                  FromUtf8(PercentText(sure.low) + " to " + PercentText(sure.high)));
+    }
     // One bar, from 14 to 15, of every sample.
     QChart& histogram = *find<QChartView>(analysis(), "TotalHistogram").chart();
     ASSERT_EQ(histogram.series().size(), 1);
@@ -340,7 +354,8 @@ TEST_F(AnalysisWindowTest, TabReachesEveryControlOfEachAnalysisAndEachHasAName) 
          "True satisfaction of each lobby, in numbers"},
         {"Sensitivity in words", "Which inputs change the outcome", "The ten most decisive inputs"},
         {"Samples", "Noise on every opinion", "Robustness in words",
-         "Chance that After accepts each proposal", "After total over the samples"},
+         "Chance that After accepts each proposal",
+         "Share of the samples in which each proposal passes", "After total over the samples"},
         {"Majority", "Random orders", "Rules in words", "Outcomes", "Outcome of each trading rule",
          "True total under each trading rule"}};
     for (int page = 0; page < tabs.count(); ++page) {

@@ -5,6 +5,8 @@
 #include "analysis_window.h"
 #include "data_file.h"
 #include "read_edit_window.h"
+#include "rules_page.h"
+#include "run_record.h"
 #include "run_report.h"
 #include "study_waiting.h"
 #include "window_parts.h"
@@ -189,6 +191,41 @@ TEST_F(NamesTest, ChartsGoOnAPageOfTheirOwnWhereTablesLeaveThemNoRoomBeside) {
     EXPECT_GE(chart.mapTo(&results(), QPoint(0, 0)).x(),
               table.mapTo(&results(), QPoint(table.width(), 0)).x());
     EXPECT_TRUE(inWindow(chart));
+}
+
+// The rules page of the town council under a double majority: ten long
+// proposal names and a long "Worse off" do not go across the page, so the
+// proposals are numbered and named in a legend; no word is split inside itself.
+TEST(ReportRulesPageTest, KeepsEveryProposalNameOfTheTownCouncilWhole) {
+    const ReadOutcome read = ReadDataFile(TownCouncilCsv().toStdString(), 0, 0);
+    ASSERT_TRUE(std::holds_alternative<FileTable>(read));
+    const DataTable& table = std::get<FileTable>(read).table;
+    const std::shared_ptr<const RunRecord> record = RecordSilentRun(table, "");
+    const DecisionRule doubleMajority{
+        .kind = DecisionKind::Double, .lobbies = {2, 3}, .weight = {1, 2}};
+    const RulesAnalysis rules =
+        AnalyzeRules(table, RulesSettings{.decision = doubleMajority, .orders = 100}, 1);
+    const std::optional<QByteArray> pdf = ReportPdf({[&](QPainter& painter, const QRectF& area) {
+        DrawRulesPage(painter, area, *record, rules, std::nullopt);
+    }});
+    ASSERT_TRUE(pdf.has_value());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rules.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*pdf);
+    file.close();
+    const QString text = PdfText(path);
+    if (text.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    const QString words = Flattened(text);
+    for (const QString& name : TownProposals)
+        EXPECT_TRUE(words.contains(name)) << name.toStdString() << "\n" << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Proposals: 1 Pedestrian street in the town centre; "
+                                              "2 New sport centre;")))
+        << words.toStdString();
+    for (const QString& lobby : TownLobbies)
+        EXPECT_TRUE(words.contains(lobby)) << lobby.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("YE S")));
 }
 
 TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {

@@ -55,6 +55,14 @@ class ResultsWindowTest : public WindowTest {
         throw std::runtime_error("no such series");
     }
 
+    template <typename Series> Series& seriesNamed(QChart& chart, const QString& name) {
+        for (QAbstractSeries* series : chart.series()) {
+            auto* wanted = qobject_cast<Series*>(series);
+            if (wanted != nullptr && wanted->name() == name) return *wanted;
+        }
+        throw std::runtime_error("no such series");
+    }
+
     static QList<qreal> values(const QBarSet& set) {
         QList<qreal> all;
         for (int k = 0; k < set.count(); ++k) all << set.at(k);
@@ -76,7 +84,7 @@ TEST_F(ResultsWindowTest, DecisionsAreFilledGreenOrRed) {
 
 TEST_F(ResultsWindowTest, ChartsShowSatisfactionsAndTheRunsTotals) {
     QAbstractBarSeries& bars = onlySeries<QAbstractBarSeries>(chart("SatisfactionChart"));
-    ASSERT_EQ(bars.count(), 2);
+    ASSERT_EQ(bars.count(), 3);
     // The chart draws its first category at the bottom, so lobbies go in last
     // first, for lobby 1 to be on top as in the tables.
     auto* lobbies =
@@ -85,6 +93,10 @@ TEST_F(ResultsWindowTest, ChartsShowSatisfactionsAndTheRunsTotals) {
     EXPECT_EQ(lobbies->categories(), (QStringList{"Lobby 3", "Lobby 2", "Lobby 1"}));
     EXPECT_EQ(values(*bars.barSets()[0]), (QList<qreal>{4, -7, -7}));
     EXPECT_EQ(values(*bars.barSets()[1]), (QList<qreal>{-4, 9, 9}));
+    // The After decisions (both YES) by the first opinions: 8 - 1 = 7 for
+    // lobbies 1 and 2, -2 - 2 = -4 for lobby 3.
+    EXPECT_EQ(bars.barSets()[2]->label(), TrueAfterSeriesName);
+    EXPECT_EQ(values(*bars.barSets()[2]), (QList<qreal>{-4, 7, 7}));
 
     // Ten exchanges alternating between totals 14 and -10; the first is kept.
     QChart& progress = chart("ProgressChart");
@@ -92,7 +104,44 @@ TEST_F(ResultsWindowTest, ChartsShowSatisfactionsAndTheRunsTotals) {
     ASSERT_EQ(totals.size(), 10);
     EXPECT_EQ(totals.front(), QPointF(1, 14));
     EXPECT_EQ(totals.back(), QPointF(10, -10));
-    EXPECT_EQ(onlySeries<QScatterSeries>(progress).points(), (QList<QPointF>{QPointF(1, 14)}));
+    EXPECT_EQ(seriesNamed<QScatterSeries>(progress, QStringLiteral("Kept as After")).points(),
+              (QList<QPointF>{QPointF(1, 14)}));
+    // Each exchange after the first turns the same two opinions back.
+    QList<QPointF> undoing;
+    for (int k = 2; k <= 10; ++k) undoing << QPointF(k, k % 2 == 1 ? 14 : -10);
+    EXPECT_EQ(seriesNamed<QScatterSeries>(progress, UndoingSeriesName).points(), undoing);
+}
+
+// Beside the After table, what the run did judged by the first opinions, and
+// the way to the welfare analysis that explains it.
+TEST_F(ResultsWindowTest, SaysWhatTheRunDidByFirstOpinionsAndLeadsToWelfare) {
+    // Before: -7, -7, 4 (-10); After's decisions by first opinions: 7, 7, -4 (10).
+    EXPECT_EQ(find<QLabel>(results(), "LFirstOpinions").text(),
+              QStringLiteral("By first opinions: -10 before, 10 after; worse off: Lobby 3"));
+    EXPECT_EQ(find<QLabel>(results(), "LFirstOpinions").textFormat(), Qt::PlainText);
+    click(results(), "BWelfare");
+    QWidget* analysis = windows.analysisWindow();
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(analysis));
+    auto* tabs = analysis->findChild<QTabWidget*>(QStringLiteral("AnalysisTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("&Welfare"));
+}
+
+// The log keeps its rows, and says above them that one exchange was made and
+// undone over and over.
+TEST_F(ResultsWindowTest, LogGroupsAnExchangeMadeAndUndone) {
+    auto& told = find<QLabel>(results(), "LogMadeAndUndone");
+    EXPECT_EQ(told.text(),
+              QStringLiteral("Exchanges 1 to 10: made and undone 5 times: the same two "
+                             "lobbies (Lobby 1 and Lobby 2) give way on the same two "
+                             "proposals (Proj 2 and Proj 1) each time."));
+    EXPECT_FALSE(told.isHidden());
+    const QAbstractItemModel& log = *find<QTableView>(results(), "ExchangeLog").model();
+    EXPECT_EQ(log.rowCount(), 10);
+    EXPECT_EQ(log.headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
+              QStringLiteral("Undoes exchange 1: the same two opinions turned back"));
+    EXPECT_FALSE(log.headerData(0, Qt::Vertical, Qt::ToolTipRole).isValid());
 }
 
 TEST_F(ResultsWindowTest, LogSaysWhoGaveWayOnWhat) {

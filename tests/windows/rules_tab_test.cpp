@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -26,9 +27,7 @@
 namespace concordix::testing {
 namespace {
 
-QString ParadoxCsv() {
-    return QStringLiteral(CONCORDIX_EXAMPLES_DIR "/vote-trading-paradox.csv");
-}
+QString ParadoxCsv() { return QStringLiteral(CONCORDIX_EXAMPLES_DIR "/vote-trading-paradox.csv"); }
 
 // The Rules tab of the Analysis window on the worked case of the vote-trading
 // paradox: three lobbies of weight 1, six proposals. By hand: sincere voting
@@ -123,11 +122,13 @@ class RulesTabTest : public WindowTest {
         const std::size_t rules = json.find(key);
         const std::size_t end = json.rfind('}');
         if (rules == std::string::npos || rules < json.find("\"robustness\": ") ||
-            !QJsonDocument::fromJson(
-                 QByteArray::fromStdString(json.substr(rules + key.size(), end - rules - key.size())))
+            !QJsonDocument::fromJson(QByteArray::fromStdString(
+                                         json.substr(rules + key.size(), end - rules - key.size())))
                  .isObject())
             throw std::runtime_error("\"rules\" is not the last field: " + json);
-        return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object()["rules"].toObject();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(json))
+            .object()["rules"]
+            .toObject();
     }
 };
 
@@ -150,7 +151,7 @@ TEST_F(RulesTabTest, AltUOpensTheComparisonOfTheParadoxByName) {
     EXPECT_EQ(tabs.currentWidget(), &view());
     EXPECT_EQ(tabs.tabText(tabs.currentIndex()), QStringLiteral("R&ules"));
 
-    const QStringList proposals{"Ring road", "Night bus", "Swimming pool",
+    const QStringList proposals{"Ring road",   "Night bus", "Swimming pool",
                                 "Market hall", "Wind farm", "Library"};
     // The trading rules side by side, a column each.
     const QList<QStringList> outcomes = table("RulesOutcomes");
@@ -234,7 +235,8 @@ TEST_F(RulesTabTest, TheControlsSetTheRuleAndTheOrders) {
         "Deciding by a double majority of 1/2 of the lobbies and 3/4 of the weight.")));
 
     auto& pages = find<QTabWidget>(analysis(), "RulesPages");
-    const int ordersPage = pages.indexOf(find<QTableWidget>(analysis(), "RulesOrders").parentWidget());
+    const int ordersPage =
+        pages.indexOf(find<QTableWidget>(analysis(), "RulesOrders").parentWidget());
     EXPECT_TRUE(pages.isTabEnabled(ordersPage));
     requestAndWait([&] { find<QSpinBox>(analysis(), "NBOrders").setValue(0); });
     EXPECT_FALSE(pages.isTabEnabled(ordersPage));
@@ -285,14 +287,26 @@ TEST_P(BadShareTest, SaysWhichBoxAndKeepsWhatWasTyped) {
 INSTANTIATE_TEST_SUITE_P(
     Shares, BadShareTest,
     ::testing::Values(
-        BadShareCase{{"NotDigits"}, 1, "EdWeightShare", "2/x",
+        BadShareCase{{"NotDigits"},
+                     1,
+                     "EdWeightShare",
+                     "2/x",
                      "Share of the weight: a share is written N/D in digits, D above 0 (such as "
                      "2/3), not \"2/x\"."},
-        BadShareCase{{"BelowHalf"}, 1, "EdWeightShare", "1/3",
+        BadShareCase{{"BelowHalf"},
+                     1,
+                     "EdWeightShare",
+                     "1/3",
                      "Share of the weight: the share 1/3 is not from 1/2 to 1."},
-        BadShareCase{{"AboveOne"}, 2, "EdLobbyShare", "3/2",
+        BadShareCase{{"AboveOne"},
+                     2,
+                     "EdLobbyShare",
+                     "3/2",
                      "Share of the lobbies: the share 3/2 is not from 1/2 to 1."},
-        BadShareCase{{"ZeroDenominator"}, 2, "EdLobbyShare", "1/0",
+        BadShareCase{{"ZeroDenominator"},
+                     2,
+                     "EdLobbyShare",
+                     "1/0",
                      "Share of the lobbies: a share is written N/D in digits, D above 0"}),
     CaseName<BadShareCase>);
 
@@ -335,6 +349,57 @@ TEST_F(RulesTabTest, ANewerRequestSupersedesLongRandomOrders) {
                 shown.front().startsWith(QStringLiteral("All 10 random orders")))
         << shown.front().toStdString();
     EXPECT_EQ(find<QProgressBar>(analysis(), "PBOrders").maximum(), 10);
+}
+
+// Trading that raises the true total is not called the paradox; the Trades
+// page tells each trade in words, and Tab reaches it by name.
+TEST_F(RulesTabTest, TellsTheTownCouncilsTradingPlainlyAndEachTradeInWords) {
+    openRules(QStringLiteral(CONCORDIX_EXAMPLES_DIR "/town-council.csv"), 8, 10);
+    EXPECT_TRUE(findings().contains(QStringLiteral(
+        "Trading helped the lobbies that traded and cost 3 others (Cyclists' club, Parents' "
+        "association and Property developers); the true total rose from 146 to 158.")))
+        << findings().toStdString();
+    EXPECT_FALSE(findings().contains(QStringLiteral("paradox"))) << findings().toStdString();
+
+    auto& pages = find<QTabWidget>(analysis(), "RulesPages");
+    auto& trades = find<QPlainTextEdit>(analysis(), "RulesTrades");
+    pages.setCurrentWidget(&trades);
+    EXPECT_EQ(trades.toPlainText(),
+              QStringLiteral("Trade 1: Shopkeepers' union gives way on Housing estate on the old "
+                             "fairground, in exchange for the vote of Residents' association on "
+                             "Underground car park. True satisfactions: Shopkeepers' union +8 and "
+                             "Residents' association +6; Cyclists' club -16, Motorists' league "
+                             "+16, Sports clubs +10, Environmental group +2, Parents' association "
+                             "-6 and Property developers -8; Shopkeepers' union votes against its "
+                             "own Housing estate on the old fairground."));
+    EXPECT_TRUE(TabStops(find<QCheckBox>(analysis(), "CBLive"))
+                    .contains(QStringLiteral("Pairwise trades in words")));
+}
+
+// On a screen of 1280 x 800 the bar of the random orders shows its words whole.
+TEST_F(RulesTabTest, TheOrdersBarShowsItsWordsWholeAt1280By800) {
+    openRules(ParadoxCsv(), 3, 6);
+    analysis().resize(1280, 800);
+    auto& bar = find<QProgressBar>(analysis(), "PBOrders");
+    bar.setRange(0, 100000);
+    bar.setValue(100000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar.text(), QStringLiteral("100000 of 100000 random orders"));
+    EXPECT_GT(bar.width(), bar.fontMetrics().horizontalAdvance(bar.text()) + 40) << bar.width();
+}
+
+TEST_F(RulesTabTest, TheTradesPageTellsEveryTradeOfTheParadox) {
+    openRules(ParadoxCsv(), 3, 6);
+    const QStringList told =
+        find<QPlainTextEdit>(analysis(), "RulesTrades").toPlainText().split(QStringLiteral("\n\n"));
+    ASSERT_EQ(told.size(), 3) << told.join('|').toStdString();
+    EXPECT_TRUE(told[2].startsWith(QStringLiteral(
+        "Trade 3: Shopkeepers' union gives way on Swimming pool, in exchange for the vote of "
+        "Farmers' league on Wind farm. True satisfactions: Shopkeepers' union +2 and Farmers' "
+        "league +4; Residents' association -16")))
+        << told[2].toStdString();
+    EXPECT_TRUE(
+        told[2].endsWith(QStringLiteral("Farmers' league votes against its own Wind farm.")));
 }
 
 // Every control has a name and Tab reaches it, the share boxes once their

@@ -345,4 +345,35 @@ void SensitivityView::showMap(const SensitivityMap& map, const RunNames& names) 
     ShowFindings(*m_status, {FromUtf8(SensitivityFinding(map))});
 }
 
+// A cell of words (the lobbies worse off) wraps within this width.
+inline constexpr int WidestColumn = 120;
+
+void ShowRows(QTableWidget& table, const TextRows& rows, TableFit fit) {
+    const std::vector<std::string>& header = rows.front();
+    table.setColumnCount(static_cast<int>(header.size()) - 1);
+    table.setRowCount(static_cast<int>(rows.size()) - 1);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const QString name = FromUtf8(header[static_cast<std::size_t>(c) + 1]);
+        auto* item = new QTableWidgetItem(OnShortLines(name));
+        item->setToolTip(PlainToolTip(name));
+        table.setHorizontalHeaderItem(c, item);
+    }
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const std::vector<std::string>& cells = rows[static_cast<std::size_t>(r) + 1];
+        table.setVerticalHeaderItem(r, new QTableWidgetItem(FromUtf8(cells.front())));
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QString text = FromUtf8(cells[static_cast<std::size_t>(c) + 1]);
+            auto* item = new QTableWidgetItem(text);
+            const bool words = text.contains(QLatin1Char(' '));
+            item->setTextAlignment((words ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            table.setItem(r, c, item);
+        }
+    }
+    table.resizeColumnsToContents();
+    for (int c = 0; c < table.columnCount(); ++c)
+        table.setColumnWidth(c, std::min(table.columnWidth(c), WidestColumn));
+    table.resizeRowsToContents();
+    FitTable(table, fit);
+}
+
 } // namespace concordix

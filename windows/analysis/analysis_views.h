@@ -1,6 +1,8 @@
 #pragma once
 
 #include "findings.h"
+#include "fitting.h"
+#include "rules_findings.h"
 #include "run_analysis.h"
 #include "sensitivity.h"
 
@@ -28,6 +30,12 @@ void FitToContents(QTableView& view);
 // A table of numbers to read, not to edit: Tab leaves it, the arrows move inside it.
 QTableWidget* NumbersTable(QWidget* parent, const QString& objectName,
                            const QString& accessibleName, const QStringList& headers);
+
+// Shows rows as the session writes them (the first row heads the columns,
+// the first cell of every other row heads its row), fitted as fit says. Long
+// names in the column headers go on short lines, and a cell of words wraps
+// within a narrow column, so that the table stays narrow.
+void ShowRows(QTableWidget& table, const TextRows& rows, TableFit fit);
 
 // A share as a percentage with one decimal: "28.6 %" (see PercentText).
 QString Percent(double share);

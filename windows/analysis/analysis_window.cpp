@@ -205,6 +205,8 @@ void TAnalysis::showAnalyses(std::uint64_t generation, const RunAnalyses& analys
     startRobustness();
 }
 
+void TAnalysis::showWelfare() { m_tabs->setCurrentWidget(m_welfare); }
+
 RobustnessStudy TAnalysis::robustnessStudy() const {
     return {m_robustness->settings(), m_robustness->samples()};
 }

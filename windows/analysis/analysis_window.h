@@ -59,6 +59,8 @@ class TAnalysis : public Form {
     void CBLiveClick();
     // The robustness study as the window's controls set it.
     RobustnessStudy robustnessStudy() const;
+    // Turns to the Welfare tab.
+    void showWelfare();
     void BCloseClick();
 
   signals:

@@ -1,5 +1,7 @@
 #include "robustness_view.h"
 
+#include "robustness_rows.h"
+
 #include "analysis_views.h"
 #include "fitting.h"
 #include "keep_typed_spin_box.h"
@@ -79,6 +81,9 @@ RobustnessView::RobustnessView(QWidget* parent)
                                QStringLiteral("Robustness in words"))),
       m_passChart(MakeChartView(this, QStringLiteral("PassChart"),
                                 QStringLiteral("Chance that After accepts each proposal"))),
+      m_passTable(NumbersTable(this, QStringLiteral("PassTable"),
+                               QStringLiteral("Share of the samples in which each proposal passes"),
+                               {})),
       m_histogram(MakeChartView(this, QStringLiteral("TotalHistogram"),
                                 QStringLiteral("After total over the samples"))) {
     m_samples->setObjectName(QStringLiteral("NBSamples"));
@@ -118,6 +123,8 @@ RobustnessView::RobustnessView(QWidget* parent)
     auto* charts = new QHBoxLayout;
     // The proposals' names need the room more than the histogram's numbers.
     charts->addWidget(m_passChart, 3);
+    // The chart's numbers, with how sure each is.
+    charts->addLayout(TopOfColumn(*m_passTable));
     charts->addWidget(m_histogram, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
@@ -156,6 +163,7 @@ void RobustnessView::showPart(const RobustnessPart& part) {
         *passes << 100.0 * summary->acceptedShare[k];
     }
     ShowBarsAcross(m_passChart->chart(), proposals, ProposalWord, {passes}, 0, 100);
+    ShowRows(*m_passTable, PassRows(m_names, part), TableFit::Whole);
     ShowHistogram(*m_histogram->chart(), part.sums.totalCounts);
     ShowFindings(*m_findings,
                  FromUtf8(RobustnessFindings(*summary, part.range.end() == samples())));

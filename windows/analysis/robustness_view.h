@@ -11,11 +11,13 @@ class QChartView;
 class QLabel;
 class QProgressBar;
 class QSpinBox;
+class QTableWidget;
 
 namespace concordix {
 
 // How sure the outcome is under noise on the opinions: the noise and the
-// number of samples as controls, the chance of each proposal passing as bars,
+// number of samples as controls, the chance of each proposal passing as bars
+// and as a table with its interval,
 // the distribution of the After total as a histogram, filling in as samples
 // are done.
 class RobustnessView : public QWidget {
@@ -46,6 +48,7 @@ class RobustnessView : public QWidget {
     QProgressBar* m_done;
     QLabel* m_findings;
     QChartView* m_passChart;
+    QTableWidget* m_passTable;
     QChartView* m_histogram;
     RunNames m_names;
 };

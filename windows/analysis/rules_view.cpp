@@ -7,6 +7,8 @@
 #include "rules_findings.h"
 #include "run_views.h"
 #include "study_bar.h"
+#include "trade_story.h"
+#include "trades_view.h"
 #include "window_parts.h"
 
 #include <QBarSet>
@@ -35,8 +37,6 @@ namespace {
 
 // The most random orders the window trades take some seconds at 8 x 10.
 inline constexpr int MaxWindowOrders = 1'000'000;
-// A cell of words (the lobbies worse off) wraps within this width.
-inline constexpr int WidestColumn = 120;
 inline const QColor ProblemColour(165, 0, 0);
 
 // rows as the session writes them: the first row heads the columns, the
@@ -47,37 +47,6 @@ TextRows Transposed(const TextRows& rows) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) columns[c][r] = rows[r][c];
     }
     return columns;
-}
-
-// Shows rows as the session writes them (see Transposed), fitted as fit
-// says. Long names in the column headers go on short lines, and a cell of
-// words wraps, so that the table stays narrow.
-void ShowRows(QTableWidget& table, const TextRows& rows, TableFit fit) {
-    const std::vector<std::string>& header = rows.front();
-    table.setColumnCount(static_cast<int>(header.size()) - 1);
-    table.setRowCount(static_cast<int>(rows.size()) - 1);
-    for (int c = 0; c < table.columnCount(); ++c) {
-        const QString name = FromUtf8(header[static_cast<std::size_t>(c) + 1]);
-        auto* item = new QTableWidgetItem(OnShortLines(name));
-        item->setToolTip(PlainToolTip(name));
-        table.setHorizontalHeaderItem(c, item);
-    }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const std::vector<std::string>& cells = rows[static_cast<std::size_t>(r) + 1];
-        table.setVerticalHeaderItem(r, new QTableWidgetItem(FromUtf8(cells.front())));
-        for (int c = 0; c < table.columnCount(); ++c) {
-            const QString text = FromUtf8(cells[static_cast<std::size_t>(c) + 1]);
-            auto* item = new QTableWidgetItem(text);
-            const bool words = text.contains(QLatin1Char(' '));
-            item->setTextAlignment((words ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-            table.setItem(r, c, item);
-        }
-    }
-    table.resizeColumnsToContents();
-    for (int c = 0; c < table.columnCount(); ++c)
-        table.setColumnWidth(c, std::min(table.columnWidth(c), WidestColumn));
-    table.resizeRowsToContents();
-    FitTable(table, fit);
 }
 
 QLabel* ControlLabel(QWidget* parent, const QString& objectName, const QString& text,
@@ -135,9 +104,9 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
       m_orders(new KeepTypedSpinBox(this, 0, MaxWindowOrders)), m_done(new QProgressBar(this)),
       m_problem(FindingsLabel(this, QStringLiteral("RulesProblem"),
                               QStringLiteral("Problem with the rule"))),
-      m_findings(
-          FindingsLabel(this, QStringLiteral("RulesFindings"), QStringLiteral("Rules in words"))),
-      m_pages(new QTabWidget(this)) {
+      m_findings(FindingsLabel(this, QStringLiteral("RulesFindings"),
+                               QStringLiteral("Rules in words"))),
+      m_pages(new QTabWidget(this)), m_trades(new TradesView(m_pages)) {
     m_decision->setObjectName(QStringLiteral("CBDecision"));
     m_decision->addItems({QStringLiteral("Majority"), QStringLiteral("Qualified majority"),
                           QStringLiteral("Double majority")});
@@ -168,6 +137,7 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
          QStringLiteral("Where the random orders end"));
     Page(*m_pages, QStringLiteral("Lobbies"), m_lobbies, QStringLiteral("RulesLobbies"),
          QStringLiteral("True satisfaction and power of each lobby"));
+    m_pages->addTab(m_trades, QStringLiteral("Trades"));
 
     QLabel* about = MakeLabel(
         this, QStringLiteral("RulesAbout"),
@@ -192,11 +162,12 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
     controls->addWidget(
         ControlLabel(this, QStringLiteral("LOrders"), QStringLiteral("Random orders"), m_orders));
     controls->addWidget(m_orders);
-    controls->addSpacing(16);
-    controls->addWidget(m_done, 1);
+    controls->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addLayout(controls);
+    // A line of its own, so that "1000000 of 1000000 random orders" shows whole.
+    layout->addWidget(m_done);
     layout->addWidget(m_problem);
     layout->addWidget(m_findings);
     layout->addWidget(m_pages, 1);
@@ -316,6 +287,7 @@ void RulesView::showLaboratory(const RulesLaboratory& lab) {
                     PlainToolTip(FromUtf8(TradesInWords(names, lab.pairwise.trades)).join('\n')));
         }
     }
+    m_trades->showTrades(FromUtf8(TradesTold(names, CouncilOf(m_run->data), lab.pairwise.trades)));
     m_pages->setTabEnabled(m_pages->indexOf(m_ends->parentWidget()), lab.orders.has_value());
     if (lab.orders) ShowRows(*m_ends, OrdersRows(names, *lab.orders), TableFit::UpToWhole);
     const std::optional<PowerIndices>& majority = m_run->power.indices;

@@ -21,14 +21,16 @@ class QTableWidget;
 
 namespace concordix {
 
+class TradesView;
+
 // The same council under other trading and decision rules, side by side: the
 // decision rule and the number of random orders as controls; the outcome of
-// each trading rule, the paradox and the path dependence in words; where the
-// random orders end; each lobby's power under the rule beside its power by
-// majority; and a chart of the true totals. The laboratory is the session's:
-// keeper makes it, the newest request superseding any this view followed; one
-// kept is shown at once, and the reports compare the rules under the settings
-// shown here.
+// each trading rule, what trading did and the path dependence in words; each
+// pairwise trade in words; where the random orders end; each lobby's power
+// under the rule beside its power by majority; and a chart of the true
+// totals. The laboratory is the session's: keeper makes it, the newest
+// request superseding any this view followed; one kept is shown at once, and
+// the reports compare the rules under the settings shown here.
 class RulesView : public QWidget {
     Q_OBJECT
 
@@ -72,6 +74,7 @@ class RulesView : public QWidget {
     QLabel* m_problem;
     QLabel* m_findings;
     QTabWidget* m_pages;
+    TradesView* m_trades;
     QTableWidget* m_outcomes;
     QChartView* m_totals;
     QTableWidget* m_ends;

@@ -18,6 +18,8 @@ const QColor CellLine(150, 150, 150);
 struct TableLayout {
     QList<double> widths;
     QList<double> heights;
+    // Whether every word fits whole in its column.
+    bool wordsWhole = true;
     double width() const { return std::accumulate(widths.begin(), widths.end(), 0.0); }
     double height() const { return std::accumulate(heights.begin(), heights.end(), 0.0); }
 };
@@ -30,12 +32,12 @@ int WrapFlag(const QFontMetricsF& metrics, const QString& text, double room) {
 }
 
 // Each column as wide as its longest text where the page has room. Otherwise
-// each is at least as wide as its values, which never wrap, and as its
-// longest word of a name, up to longestUnbroken (a longer word breaks
-// anywhere); the room left is shared out in proportion to what each column
-// lacks, as browsers lay out tables.
+// each is at least as wide as its widest word (texts wrap at blanks only, a
+// number never); the room left is shared out in proportion to what each
+// column lacks, as browsers lay out tables. Only where even the widest words
+// do not fit across are the columns narrowed below them, and words broken.
 TableLayout LayOutTable(const TextGrid& grid, const QFontMetricsF& plain, const QFontMetricsF& bold,
-                        double maxWidth, double padding, double longestUnbroken) {
+                        double maxWidth, double padding) {
     const auto metricsOf = [&](int column, int row) -> const QFontMetricsF& {
         return IsHeaderCell(column, row) ? bold : plain;
     };
@@ -49,10 +51,7 @@ TableLayout LayOutTable(const TextGrid& grid, const QFontMetricsF& plain, const 
             const QFontMetricsF& metrics = metricsOf(column, row);
             const double whole = metrics.horizontalAdvance(text(column, row));
             most = std::max(most, whole);
-            least = std::max(least,
-                             IsHeaderCell(column, row)
-                                 ? std::min(WidestWord(metrics, text(column, row)), longestUnbroken)
-                                 : whole);
+            least = std::max(least, WidestWord(metrics, text(column, row)));
         }
         // A hair of room beyond the text, so that rounding never breaks a word that fits.
         const double room = 2 * padding + 0.01 * plain.height();
@@ -62,6 +61,7 @@ TableLayout LayOutTable(const TextGrid& grid, const QFontMetricsF& plain, const 
     const double least = std::accumulate(shortest.begin(), shortest.end(), 0.0);
     const double most = std::accumulate(longest.begin(), longest.end(), 0.0);
     TableLayout layout;
+    layout.wordsWhole = least <= maxWidth;
     for (int column = 0; column < grid.columnCount(); ++column) {
         if (most <= maxWidth) {
             layout.widths << longest[column];
@@ -119,14 +119,25 @@ void DrawScene(QPainter& painter, QGraphicsScene& scene, const QRectF& target) {
     scene.render(&painter, placed, scene.sceneRect());
 }
 
-void PageFlow::table(const TextGrid& grid, const std::function<QColor(int column, int row)>& fill) {
+void PageFlow::table(const TextGrid& given, const std::function<QColor(int column, int row)>& fill,
+                     const NumberedColumns& numbered) {
     const double padding = points(2);
     const QFont plain = FontOf(7);
     const QFont bold = FontOf(7, true);
     const QFontMetricsF plainMetrics(plain, m_painter.device());
     const QFontMetricsF boldMetrics(bold, m_painter.device());
-    const TableLayout layout =
-        LayOutTable(grid, plainMetrics, boldMetrics, m_area.width(), padding, points(60));
+    TextGrid grid = given;
+    TableLayout layout = LayOutTable(grid, plainMetrics, boldMetrics, m_area.width(), padding);
+    // Headers too long to go across whole: numbers in their place, the names in a legend below.
+    QStringList legend;
+    if (!layout.wordsWhole && numbered.count > 0) {
+        for (int k = 0; k < numbered.count; ++k) {
+            const int column = numbered.first + k;
+            legend << QStringLiteral("%1 %2").arg(k + 1).arg(FromUtf8(grid.cell(column, 0)));
+            grid.setCell(column, 0, std::to_string(k + 1));
+        }
+        layout = LayOutTable(grid, plainMetrics, boldMetrics, m_area.width(), padding);
+    }
     m_painter.save();
     m_painter.setPen(QPen(CellLine, points(0.5)));
     double y = m_top;
@@ -151,6 +162,12 @@ void PageFlow::table(const TextGrid& grid, const std::function<QColor(int column
     }
     m_painter.restore();
     m_top += layout.height();
+    if (!legend.isEmpty()) {
+        skip(2);
+        paragraph(numbered.what + QStringLiteral(": ") + legend.join(QStringLiteral("; ")) +
+                      QStringLiteral("."),
+                  plain);
+    }
 }
 
 void PageFlow::scenes(const QList<QGraphicsScene*>& scenes, double gap) {

@@ -28,6 +28,13 @@ QFont FontOf(double points, bool bold = false);
 // Draws the scene into target, keeping its proportions, centred.
 void DrawScene(QPainter& painter, QGraphicsScene& scene, const QRectF& target);
 
+// Header columns first..first + count - 1 of a table whose names may go into a legend.
+struct NumberedColumns {
+    int first = 0;
+    int count = 0;
+    QString what; // what the legend names: "Proposals"
+};
+
 // Lays blocks down a page from its top, in device units.
 class PageFlow {
   public:
@@ -56,8 +63,12 @@ class PageFlow {
         m_top += height;
     }
 
-    // grid as a table of cells with lines around them; fill gives a cell's background.
-    void table(const TextGrid& grid, const std::function<QColor(int column, int row)>& fill);
+    // grid as a table of cells with lines around them; fill gives a cell's
+    // background. Texts wrap at blanks; where the words do not fit across
+    // whole, the numbered columns' headers become 1, 2, ... and a legend
+    // below the table names them.
+    void table(const TextGrid& grid, const std::function<QColor(int column, int row)>& fill,
+               const NumberedColumns& numbered = {});
     // The scenes side by side across the page, each as tall as its width allows.
     void scenes(const QList<QGraphicsScene*>& scenes, double gap);
 

@@ -2,6 +2,7 @@
 
 #include "page_flow.h"
 #include "rules_findings.h"
+#include "trade_story.h"
 #include "window_parts.h"
 
 #include <QPainter>
@@ -19,6 +20,9 @@ void DrawRulesPage(QPainter& painter, const QRectF& area, const RunRecord& recor
         page.skip(2);
     };
     const auto plain = [](int, int) { return QColor(Qt::white); };
+    // The proposals' columns follow the label column.
+    const NumberedColumns proposals{1, static_cast<int>(run.ProposalCount),
+                                    QStringLiteral("Proposals")};
 
     page.paragraph(QStringLiteral("Other rules"), FontOf(16, true), Colour::Navy);
     page.skip(4);
@@ -38,17 +42,24 @@ void DrawRulesPage(QPainter& painter, const QRectF& area, const RunRecord& recor
     const RulesLaboratory& lab = *rules.laboratory;
 
     heading(QStringLiteral("The outcome of each trading rule"));
-    page.table(GridOfRows(OutcomeRows(run, lab)), plain);
+    page.table(GridOfRows(OutcomeRows(run, lab)), plain, proposals);
     page.skip(3);
     page.paragraph(FromUtf8(ParadoxSentence(run, lab)), words);
     for (const std::string& trade : TradesInWords(run, lab.pairwise.trades))
         page.paragraph(QStringLiteral("- ") + FromUtf8(trade), words);
+    if (!lab.pairwise.trades.empty()) {
+        page.skip(3);
+        page.paragraph(QStringLiteral("Who gained and who paid, by first opinions:"), words);
+    }
+    for (const std::string& paid :
+         WhoPaidForEachTrade(run, CouncilOf(RunData(run)), lab.pairwise.trades))
+        page.paragraph(FromUtf8(paid), words);
 
     if (lab.orders) {
         heading(QStringLiteral("Where %1 random orders of the trades end").arg(lab.orders->orders));
         page.paragraph(FromUtf8(PathDependenceSentence(*lab.orders)), words);
         page.skip(3);
-        page.table(GridOfRows(OrdersRows(run, *lab.orders)), plain);
+        page.table(GridOfRows(OrdersRows(run, *lab.orders)), plain, proposals);
     }
 
     heading(QStringLiteral("True satisfaction and power of each lobby"));

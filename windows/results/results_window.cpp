@@ -2,9 +2,11 @@
 
 #include "csv_export.h"
 #include "data_session.h"
+#include "first_opinions_bar.h"
 #include "fitting.h"
 #include "handler_guard.h"
 #include "report_study.h"
+#include "run_story.h"
 #include "run_views.h"
 #include "string_grid.h"
 #include "window_parts.h"
@@ -115,6 +117,7 @@ TResult_2::TResult_2(const DataSession& session, StudyKeeper& studies, Messages&
                           {Colour::Teal, Colour::Navy, Colour::Yellow, Colour::Yellow}, *Label2);
     SG_Apres = ResultGrid(m_tablesPage, QStringLiteral("SG_Apres"),
                           {Colour::Olive, Colour::Purple, Colour::Yellow, Colour::Yellow}, *Label3);
+    m_firstOpinions = new FirstOpinionsBar(m_tablesPage);
     m_views->addTab(m_tablesPage, QStringLiteral("Before and After"));
 
     // Tab follows the order in which the controls are made, as they are placed.
@@ -143,6 +146,7 @@ TResult_2::TResult_2(const DataSession& session, StudyKeeper& studies, Messages&
     m_tableColumn->addWidget(SG_Avant);
     m_tableColumn->addWidget(Label3);
     m_tableColumn->addWidget(SG_Apres);
+    m_tableColumn->addWidget(m_firstOpinions);
     m_tableColumn->addStretch();
     m_tablesRow = new QHBoxLayout(m_tablesPage);
     m_tablesRow->setContentsMargins(6, 6, 6, 6);
@@ -169,6 +173,8 @@ TResult_2::TResult_2(const DataSession& session, StudyKeeper& studies, Messages&
     ConnectGuarded(BPrint, &QPushButton::clicked, this, m_messages, [this] { BPrintClick(); });
     ConnectGuarded(BAnalysis, &QPushButton::clicked, this, m_messages,
                    [this] { BAnalysisClick(); });
+    connect(m_firstOpinions, &FirstOpinionsBar::welfareRequested, this,
+            &TResult_2::welfareRequested);
     resize(1245, 881);
 }
 
@@ -181,7 +187,8 @@ void TResult_2::buildRunViews() {
     m_log = new ExchangeLogTable(m_views);
     m_views->addTab(m_log, QStringLiteral("Exchanges"));
     // Made last, reached after the tables and before the buttons.
-    SetTabOrder({SG_Apres, findChild<QWidget*>(QStringLiteral("SatisfactionChart")),
+    SetTabOrder({SG_Apres, m_firstOpinions->welfareButton(),
+                 findChild<QWidget*>(QStringLiteral("SatisfactionChart")),
                  findChild<QWidget*>(QStringLiteral("ProgressChart")),
                  findChild<QWidget*>(QStringLiteral("ExchangeLog")), BAnalysis});
     arrangeViews();
@@ -245,6 +252,7 @@ void TResult_2::showRecord(std::shared_ptr<const RunRecord> record) {
     ShowResultTable(*SG_Apres, shown.afterTable, shown.after, lobbies, proposals);
     EdNbNeg->setText(QString::number(shown.run.ExchangeCount));
     EdEchecs->setText(QString::number(shown.run.FailureCount));
+    m_firstOpinions->showLine(FromUtf8(FirstOpinionsLine(RunNames::Of(shown.run), shown.welfare)));
     if (m_charts == nullptr) buildRunViews();
     m_charts->showRun(shown);
     m_log->showLog(shown);

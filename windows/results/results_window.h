@@ -22,6 +22,7 @@ namespace concordix {
 
 class DataSession;
 class ExchangeLogTable;
+class FirstOpinionsBar;
 class Messages;
 class RunCharts;
 class StringGrid;
@@ -72,6 +73,8 @@ class TResult_2 : public Form {
     // An export found another export into its folder under way, and waits
     // for it to end (text says so), on the interface thread.
     void exportWaiting(const QString& text);
+    // The line by first opinions asks for the welfare analysis that explains it.
+    void welfareRequested();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,6 +108,7 @@ class TResult_2 : public Form {
     QPushButton* BPrint;
     QPushButton* BAnalysis;
     QLabel* LLive;
+    FirstOpinionsBar* m_firstOpinions;
     QTabWidget* m_views;
     QWidget* m_tablesPage;
     QVBoxLayout* m_tableColumn;

@@ -3,6 +3,7 @@
 #include "fitting.h"
 #include "grid_editing.h"
 #include "names.h"
+#include "run_story.h"
 #include "window_parts.h"
 
 #include <QBarCategoryAxis>
@@ -173,13 +174,14 @@ void RunCharts::resizeEvent(QResizeEvent* event) {
 
 void RunCharts::showRun(const RunRecord& record) {
     const NegotiationState& run = record.run;
-    ShowSatisfaction(*m_satisfaction->chart(), record);
+    ShowSatisfaction(*m_satisfaction->chart(), record, record.welfare.after);
     ShowProgress(*m_progress->chart(), run.Log);
     m_progressPlace->setCurrentWidget(run.Log.count() == 0 ? static_cast<QWidget*>(m_noExchange)
                                                            : m_progress);
 }
 
-void ShowSatisfaction(QChart& chart, const RunRecord& record) {
+void ShowSatisfaction(QChart& chart, const RunRecord& record,
+                      const std::vector<std::int64_t>& trueAfter) {
     const NegotiationState& run = record.run;
     const ResultSummary& before = record.before;
     const ResultSummary& after = record.after;
@@ -188,17 +190,31 @@ void ShowSatisfaction(QChart& chart, const RunRecord& record) {
     auto* afterSet = new QBarSet(QStringLiteral("After"));
     beforeSet->setColor(Colour::Teal);
     afterSet->setColor(Colour::Olive);
-    int low = 0;
-    int high = 1;
+    QList<QBarSet*> sets{beforeSet, afterSet};
+    // The After decisions judged as the Before table judges: by the first opinions.
+    QBarSet* trueSet = nullptr;
+    if (!trueAfter.empty()) {
+        trueSet = new QBarSet(TrueAfterSeriesName);
+        trueSet->setColor(Colour::Purple);
+        sets << trueSet;
+    }
+    qreal low = 0;
+    qreal high = 1;
     QStringList lobbies;
     for (int i = 1; i <= run.LobbyCount; ++i) {
         lobbies << FromUtf8(LobbyName(run, i));
         *beforeSet << before.satisfaction[i];
         *afterSet << after.satisfaction[i];
-        low = std::min({low, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
-        high = std::max({high, int{before.satisfaction[i]}, int{after.satisfaction[i]}});
+        if (trueSet != nullptr)
+            *trueSet << static_cast<qreal>(trueAfter[static_cast<std::size_t>(i - 1)]);
     }
-    ShowBarsAcross(&chart, lobbies, LobbyWord, {beforeSet, afterSet}, low, high);
+    for (const QBarSet* set : sets) {
+        for (int k = 0; k < set->count(); ++k) {
+            low = std::min(low, set->at(k));
+            high = std::max(high, set->at(k));
+        }
+    }
+    ShowBarsAcross(&chart, lobbies, LobbyWord, sets, static_cast<int>(low), static_cast<int>(high));
 }
 
 void ShowProgress(QChart& chart, const ExchangeLog& log) {
@@ -210,16 +226,23 @@ void ShowProgress(QChart& chart, const ExchangeLog& log) {
     kept->setName(QStringLiteral("Kept as After"));
     kept->setMarkerSize(12);
     kept->setColor(Colour::Purple);
+    auto* undoing = new QScatterSeries;
+    undoing->setName(UndoingSeriesName);
+    undoing->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    undoing->setMarkerSize(8);
+    undoing->setColor(Colour::Blue);
     int low = 0;
     int high = 1;
     for (int k = 1; k <= log.count(); ++k) {
         const int score = log[k - 1].score;
         totals->append(k, score);
         if (k == log.bestExchange) kept->append(k, score);
+        if (UndoesTheOneBefore(log, k)) undoing->append(k, score);
         low = std::min(low, score);
         high = std::max(high, score);
     }
     chart.addSeries(totals);
+    chart.addSeries(undoing);
     chart.addSeries(kept);
     QValueAxis* exchangeAxis = IntegerAxis(1, log.count());
     exchangeAxis->setTitleText(QStringLiteral("Exchange"));
@@ -227,7 +250,8 @@ void ShowProgress(QChart& chart, const ExchangeLog& log) {
     chart.addAxis(exchangeAxis, Qt::AlignBottom);
     chart.addAxis(scoreAxis, Qt::AlignLeft);
     for (QAbstractSeries* series :
-         {static_cast<QAbstractSeries*>(totals), static_cast<QAbstractSeries*>(kept)}) {
+         {static_cast<QAbstractSeries*>(totals), static_cast<QAbstractSeries*>(undoing),
+          static_cast<QAbstractSeries*>(kept)}) {
         series->attachAxis(exchangeAxis);
         series->attachAxis(scoreAxis);
     }
@@ -300,6 +324,10 @@ QVariant ExchangeLogModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ExchangeLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::ToolTipRole &&
+        UndoesTheOneBefore(m_log, section + 1)) {
+        return QStringLiteral("Undoes exchange %1: the same two opinions turned back").arg(section);
+    }
     if (orientation == Qt::Horizontal && section == 4 && role == Qt::ToolTipRole) {
         return QStringLiteral("The total satisfaction judged by what each lobby first wanted. "
                               "\"(lowered)\" marks an exchange that made it lower than it was "
@@ -314,7 +342,8 @@ QVariant ExchangeLogModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 ExchangeLogTable::ExchangeLogTable(QWidget* parent)
-    : QWidget(parent), m_model(new ExchangeLogModel(this)), m_view(new QTableView(this)) {
+    : QWidget(parent), m_model(new ExchangeLogModel(this)), m_view(new QTableView(this)),
+      m_madeAndUndone(MakeLabel(this, QStringLiteral("LogMadeAndUndone"), QString())) {
     const QString title = QStringLiteral("Exchanges of the run");
     m_view->setObjectName(QStringLiteral("ExchangeLog"));
     m_view->setAccessibleName(title);
@@ -327,6 +356,10 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MakeLabel(this, QStringLiteral("LogTitle"), title, Colour::Navy, true));
+    m_madeAndUndone->setAccessibleName(QStringLiteral("Exchanges made and undone"));
+    WrapLabel(*m_madeAndUndone);
+    m_madeAndUndone->hide();
+    layout->addWidget(m_madeAndUndone);
     layout->addWidget(m_view, 1, Qt::AlignLeft);
     AddCopyAction(*m_view, [this] {
         const QList<QStringList> selected = SelectedCells(*m_view);
@@ -338,7 +371,13 @@ ExchangeLogTable::ExchangeLogTable(QWidget* parent)
 // wide as its columns: where room runs short the window scrolls, not the log.
 // A sentence with long names wraps onto more lines instead of widening the log.
 void ExchangeLogTable::showLog(const RunRecord& record) {
+    const NegotiationState& run = record.run;
     m_model->showLog(record);
+    QStringList told;
+    for (const MadeAndUndone& stretch : MadeAndUndoneStretches(run.Log))
+        told << FromUtf8(MadeAndUndoneSentence(RunNames::Of(run), run.Log, stretch));
+    m_madeAndUndone->setText(told.join('\n'));
+    m_madeAndUndone->setVisible(!told.isEmpty());
     m_view->resizeColumnsToContents();
     const int widest = 36 * m_view->fontMetrics().averageCharWidth();
     for (const int sentences : {1, 2}) {

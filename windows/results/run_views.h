@@ -60,10 +60,16 @@ inline const QString ProposalWord = QStringLiteral("proposal");
 QValueAxis* ShowBarsAcross(QChart* chart, const QStringList& categories, const QString& kind,
                            const QList<QBarSet*>& sets, int low, int high);
 // Replaces what chart shows by a bar chart of each lobby's satisfaction
-// Before and After in record, the lobbies by name, the first on top.
-void ShowSatisfaction(QChart& chart, const RunRecord& record);
+// Before and After in record, the lobbies by name, the first on top; with
+// trueAfter (lobby k + 1 at [k]), a third bar of each lobby's satisfaction
+// After judged by its first opinions.
+void ShowSatisfaction(QChart& chart, const RunRecord& record,
+                      const std::vector<std::int64_t>& trueAfter = {});
+inline const QString TrueAfterSeriesName = QStringLiteral("After, by first opinions");
 // Replaces what chart shows by a line of the total satisfaction after each
-// exchange of log, the kept state marked; an empty chart without exchanges.
+// exchange of log, the kept state marked, and each exchange that undoes the
+// one before it; an empty chart without exchanges.
+inline const QString UndoingSeriesName = QStringLiteral("Undoes the exchange before");
 void ShowProgress(QChart& chart, const ExchangeLog& log);
 
 // "Shopkeepers' union gives way on Underground car park": the lobby and the
@@ -132,6 +138,8 @@ class ExchangeLogTable : public QWidget {
   private:
     ExchangeLogModel* m_model;
     QTableView* m_view;
+    // The stretches of exchanges made and undone, told above the log.
+    QLabel* m_madeAndUndone;
 };
 
 } // namespace concordix
