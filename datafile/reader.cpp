@@ -254,8 +254,9 @@ std::string FailureText(const std::string& quotedName, const BadCell& bad) {
            bad.problem;
 }
 std::string FailureText(const std::string& quotedName, const BeyondClassic& beyond) {
-    return quotedName + " " + beyond.what + ". Its power and the rules laboratory take any size: " +
-           std::string(CouncilToolsHint) + ".";
+    return quotedName + " " + beyond.what +
+           ". Its power and the rules laboratory take any size: " + std::string(CouncilToolsHint) +
+           ".";
 }
 std::string FailureText(const std::string& quotedName, const NotDataFile& notData) {
     return quotedName + " is not a data file: it holds no integer at all (line " +

@@ -127,8 +127,8 @@ ReadReport DataSession::readAt(const std::filesystem::path& path, std::int32_t l
         // Refused whatever the counts: not one value of it could be read.
         outcome = *notData;
     } else {
-        outcome = ParseData(std::get<std::string>(bytes), FormatOfName(path), lobbyCount,
-                            proposalCount);
+        outcome =
+            ParseData(std::get<std::string>(bytes), FormatOfName(path), lobbyCount, proposalCount);
     }
     ReadReport report;
     if (classic && std::holds_alternative<FileTable>(outcome) &&
@@ -215,9 +215,7 @@ void DataSession::redo() {
     m_redo.pop_back();
 }
 
-bool DataSession::hasUnsavedData() const {
-    return (m_holdsData && !m_saved) || hasUnusedEdits();
-}
+bool DataSession::hasUnsavedData() const { return (m_holdsData && !m_saved) || hasUnusedEdits(); }
 
 void DataSession::setUnusedEdits(int editor, bool unused) {
     auto& editors = m_editorsWithUnusedEdits;

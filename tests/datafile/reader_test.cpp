@@ -228,10 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NotDataFileTest,
     ::testing::Values(
         // The start of a program: its first token runs to the first blank or line end.
-        NotDataCase{"Program", "\x7f" "ELF\x02\x01\x01\0\0\x1a\n\x03\0>"sv, 1, 1,
-                    "\\x7FELF\\x02\\x01\\x01\\x00\\x00"},
-        NotDataCase{"Letter", "\r\n\r\n   Dear council,\r\nplease read this.\r\n"sv, 3, 4,
-                    "Dear"},
+        NotDataCase{"Program",
+                    "\x7f"
+                    "ELF\x02\x01\x01\0\0\x1a\n\x03\0>"sv,
+                    1, 1, "\\x7FELF\\x02\\x01\\x01\\x00\\x00"},
+        NotDataCase{"Letter", "\r\n\r\n   Dear council,\r\nplease read this.\r\n"sv, 3, 4, "Dear"},
         NotDataCase{"WordsOnly", "yes no\n"sv, 1, 1, "yes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -265,10 +266,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShapeCase{"Written", "  5  -3  0  2\r\n  -10  4  1  3\r\n"sv, 2, 3},
                       // Blank lines count no lobby; the first line with values sets the proposals.
                       ShapeCase{"BlankLines", "\r\n  1  2\r\n\r\n  3  4\r\n  5  6\n\n"sv, 3, 1},
-                      ShapeCase{"Empty", ""sv, 0, 0},
-                      ShapeCase{"WeightsOnly", "4\n5\n"sv, 2, 0},
+                      ShapeCase{"Empty", ""sv, 0, 0}, ShapeCase{"WeightsOnly", "4\n5\n"sv, 2, 0},
                       // Nothing after a Ctrl-Z is data.
-                      ShapeCase{"CtrlZ", "1 2 3\n\x1a" "4 5 6\n"sv, 1, 2}),
+                      ShapeCase{"CtrlZ",
+                                "1 2 3\n\x1a"
+                                "4 5 6\n"sv,
+                                1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The committed state for data read from a file.

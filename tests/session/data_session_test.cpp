@@ -143,7 +143,8 @@ TEST(DataSessionTest, UndoGoesBackThroughCommitsAndSaves) {
     DataTable changed = ThreeLobbies();
     changed.weight[3] = 9;
     ASSERT_TRUE(
-        session.save(folder.path() / "x.txt", changed, NeverAsked, DataSession::EngineStore::AsWritten)
+        session
+            .save(folder.path() / "x.txt", changed, NeverAsked, DataSession::EngineStore::AsWritten)
             .ok);
     EXPECT_TRUE(session.isSaved());
     EXPECT_EQ(session.state().Weight[3], 9);
@@ -224,7 +225,9 @@ TEST(DataSessionTest, AClassicFileReadWithoutCountsAsksForThemAndChangesNothing)
 TEST(DataSessionTest, AFileWithoutOneValueIsNotDataAndOpensNothing) {
     TempFolder folder;
     const auto path = folder.path() / "ls";
-    WriteBytes(path, std::string("\x7f" "ELF\x02\x01\x01\0\0\x1a\x03\0>\0", 14));
+    WriteBytes(path, std::string("\x7f"
+                                 "ELF\x02\x01\x01\0\0\x1a\x03\0>\0",
+                                 14));
     DataSession session;
     for (const auto& [lobbies, proposals] : {std::pair{0, 0}, std::pair{2, 3}}) {
         session.setCounts(lobbies, proposals);

@@ -9,10 +9,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QUrl>
 
 namespace concordix::testing {
@@ -108,9 +108,8 @@ TEST_F(ProgramMenusTest, OpenRecentListsTheLastEightNewestFirstAndDropsAMissingO
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), ProgramSettings::RecentFileCount);
     menu->actions().first()->trigger();
-    EXPECT_EQ(messages.errors,
-              QStringList{folder.filePath(QStringLiteral("5")) +
-                          " is no longer there; it was taken off Open Recent."});
+    EXPECT_EQ(messages.errors, QStringList{folder.filePath(QStringLiteral("5")) +
+                                           " is no longer there; it was taken off Open Recent."});
     EXPECT_FALSE(remembered.recentFiles().contains(folder.filePath(QStringLiteral("5"))));
 }
 
@@ -155,13 +154,13 @@ TEST_F(ProgramMenusTest, QuitAsksFirstAboutUnusedEdits) {
     openReadEdit(3, 2);
     readFile(writeFile(QStringLiteral("run.txt"), ThreeLobbyFile));
     editCell("SGNeg", 1, 1, QStringLiteral("5"));
-    messages.answer = false;
+    messages.saveAnswer = SaveAnswer::Cancel;
     QTest::keyClick(&readEdit(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(messages.asked.size(), 1);
+    EXPECT_EQ(messages.askedToSave, QStringList{"run.txt"});
     EXPECT_TRUE(mainWindow().isVisible());
-    messages.answer = true;
+    messages.saveAnswer = SaveAnswer::Discard;
     action("Quit").trigger();
-    EXPECT_EQ(messages.asked.size(), 2);
+    EXPECT_EQ(messages.askedToSave.size(), 2);
     EXPECT_FALSE(mainWindow().isVisible());
 }
 
@@ -194,8 +193,7 @@ TEST_F(ProgramMenusTest, AboutGivesTheVersionAndTheLicence) {
     const QString& about = messages.informed.first();
     EXPECT_TRUE(about.contains("Released under the MIT licence"));
     EXPECT_FALSE(about.contains("All rights reserved"));
-    for (const char* library : {"Qt ", "GMP"})
-        EXPECT_TRUE(about.contains(library)) << library;
+    for (const char* library : {"Qt ", "GMP"}) EXPECT_TRUE(about.contains(library)) << library;
     EXPECT_TRUE(about.contains("GNU Lesser General Public License version 3"));
     EXPECT_TRUE(about.contains("Qt Charts")); // under the GPL, not the LGPL
 }
