@@ -101,8 +101,6 @@ void DataSession::setCounts(std::int32_t lobbyCount, std::int32_t proposalCount)
     m_data = InUse(m_data);
     m_data.lobbyCount = lobbyCount;
     m_data.proposalCount = proposalCount;
-    // The file no longer holds the data as they stand.
-    if (m_holdsData) m_saved = false;
     notify(SessionChange::Counts);
 }
 

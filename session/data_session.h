@@ -118,8 +118,9 @@ class DataSession {
     void undo();
     void redo();
 
-    // Something the user would lose on quitting: data that no file holds as
-    // they stand (typed, changed, computed or cut by new counts), or unused edits.
+    // Something the user would lose on quitting: data that no file holds
+    // (typed, changed or computed: a run saves nothing), or unused edits. New
+    // counts alone lose nothing: what they drop is still in the file.
     bool hasUnsavedData() const;
 
     // Edits that a data window holds and no commit or save has used yet,

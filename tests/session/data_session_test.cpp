@@ -291,7 +291,7 @@ TEST(DataSessionTest, DataNoFileHoldsAreUnsavedWhetherOrNotARunUsedThem) {
     session.undo();
     EXPECT_FALSE(session.hasUnsavedData());
     session.setCounts(2, 2);
-    EXPECT_TRUE(session.hasUnsavedData()) << "the file holds a lobby these data dropped";
+    EXPECT_FALSE(session.hasUnsavedData()) << "what the counts dropped is still in the file";
 }
 
 struct DropCase {

@@ -10,8 +10,6 @@
 namespace concordix::testing {
 namespace {
 
-QString Text(const QString& path) { return QString::fromStdString(FileBytes(path)); }
-
 class DataDocumentTest : public WindowTest {
   protected:
     QAction& action(const char* name) {
@@ -39,7 +37,7 @@ TEST_F(DataDocumentTest, AClassicFileOpenedBeforeAnyCountsAsksForThem) {
     EXPECT_FALSE(session.holdsData());
 
     messages.clear();
-    messages.countsAnswer = GivenCounts{8, 10};
+    messages.countsAnswer = ChosenCounts{8, 10};
     windows.menus.openFile(file);
     ASSERT_TRUE(readEdit().isVisible());
     EXPECT_EQ(session.lobbyCount(), 8);
@@ -63,7 +61,6 @@ TEST_F(DataDocumentTest, AClassicFileOpenedBeforeAnyCountsAsksForThem) {
                                           "proposals, with data of 3 lobbies and 4 proposals?"});
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     EXPECT_EQ(FileBytes(file), saved);
-    EXPECT_FALSE(session.isSaved());
 }
 
 // Cells beyond the data read are new and empty, whatever an earlier file held there.
@@ -109,13 +106,13 @@ TEST_F(DataDocumentTest, QuitAfterComputeAsksToSaveTheChanges) {
     action("Quit").trigger();
     EXPECT_EQ(messages.askedToSave, QStringList{"run.csv"});
     EXPECT_TRUE(mainWindow().isVisible()) << "Cancel changes nothing";
-    EXPECT_TRUE(Text(file).contains("Shopkeepers' union,4,"));
+    EXPECT_TRUE(FileText(file).contains("Shopkeepers' union,4,"));
 
     messages.saveAnswer = SaveAnswer::Save;
     action("Quit").trigger();
     EXPECT_EQ(messages.askedToSave.size(), 2);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    EXPECT_TRUE(Text(file).contains("Shopkeepers' union,9,"));
+    EXPECT_TRUE(FileText(file).contains("Shopkeepers' union,9,"));
     EXPECT_FALSE(mainWindow().isVisible());
 }
 
@@ -127,7 +124,7 @@ TEST_F(DataDocumentTest, DiscardQuitsAndLeavesTheFileAsItWas) {
     mainWindow().close();
     EXPECT_EQ(messages.askedToSave, QStringList{"run.csv"});
     EXPECT_FALSE(mainWindow().isVisible());
-    EXPECT_TRUE(Text(file).contains("Shopkeepers' union,4,"));
+    EXPECT_TRUE(FileText(file).contains("Shopkeepers' union,4,"));
 }
 
 // The data window's grids hold the only copy of an edit nothing has used.

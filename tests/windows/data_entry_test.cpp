@@ -255,7 +255,7 @@ TEST_P(SaveAsTest, WritesWhatTheGridsShowOrNothing) {
     }
     // Reading asks about the edits only when they were not saved.
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked.size(), saveAs.saved ? 0 : 1);
+    EXPECT_EQ(messages.askedToSave.size(), saveAs.saved ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,8 +18,6 @@
 namespace concordix::testing {
 namespace {
 
-QString Text(const QString& path) { return QString::fromStdString(FileBytes(path)); }
-
 class ProgramMenusTest : public WindowTest {
   protected:
     QAction& action(const char* name) {
@@ -141,13 +139,13 @@ TEST_F(ProgramMenusTest, SaveWritesTheFrontDataWindowIntoItsFile) {
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     EXPECT_TRUE(messages.fileTitles.isEmpty());
     EXPECT_TRUE(session.isSaved());
-    EXPECT_TRUE(Text(file).startsWith("lobby,"));
-    EXPECT_TRUE(Text(file).contains("Shopkeepers' union,9,"));
+    EXPECT_TRUE(FileText(file).startsWith("lobby,"));
+    EXPECT_TRUE(FileText(file).contains("Shopkeepers' union,9,"));
 
     messages.fileAnswer = folder.filePath(QStringLiteral("copy.csv"));
     action("Save As").trigger();
     EXPECT_EQ(messages.fileTitles, QStringList{"Save As"});
-    EXPECT_TRUE(Text(messages.fileAnswer).contains("Shopkeepers' union,9,"));
+    EXPECT_TRUE(FileText(messages.fileAnswer).contains("Shopkeepers' union,9,"));
 }
 
 TEST_F(ProgramMenusTest, QuitAsksFirstAboutUnusedEdits) {

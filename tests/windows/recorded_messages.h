@@ -36,7 +36,7 @@ class RecordedMessages : public Messages {
         return saveAnswer;
     }
     // The counts dialog: answered with countsAnswer, or cancelled without one.
-    bool askCounts(const QString& name, GivenCounts& counts) override {
+    bool askCounts(const QString& name, ChosenCounts& counts) override {
         countsAskedFor.append(name);
         suggestedCounts.append(counts);
         if (!countsAnswer) return false;
@@ -62,8 +62,8 @@ class RecordedMessages : public Messages {
     QStringList askedToSave; // the names in "Save the changes to NAME?"
     SaveAnswer saveAnswer = SaveAnswer::Cancel;
     QStringList countsAskedFor;
-    QList<GivenCounts> suggestedCounts;
-    std::optional<GivenCounts> countsAnswer;
+    QList<ChosenCounts> suggestedCounts;
+    std::optional<ChosenCounts> countsAnswer;
     int printDialogs = 0;
     QString printAnswer;
     // What the user asks for in each notice box; notices are recorded with the other messages.

@@ -98,7 +98,7 @@ SaveAnswer MessageBoxes::askSave(const QString& name) {
     }
 }
 
-bool MessageBoxes::askCounts(const QString& name, GivenCounts& counts) {
+bool MessageBoxes::askCounts(const QString& name, ChosenCounts& counts) {
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("CountsDialog"));
     dialog.setWindowTitle(QStringLiteral("Counts for %1").arg(name));

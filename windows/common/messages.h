@@ -16,7 +16,7 @@ enum class NoticeAnswer { Continue, HideRestOfRun };
 enum class SaveAnswer { Save, Discard, Cancel };
 
 // Counts given for a data file that carries none.
-struct GivenCounts {
+struct ChosenCounts {
     int lobbies = 0;
     int proposals = 0;
 };
@@ -43,7 +43,7 @@ class Messages {
     virtual SaveAnswer askSave(const QString& name) = 0;
     // The counts to read the file called name for, offered as suggested
     // (within the limits); false when the user cancelled.
-    virtual bool askCounts(const QString& name, GivenCounts& counts) = 0;
+    virtual bool askCounts(const QString& name, ChosenCounts& counts) = 0;
 
     // A notice that a run raises, possibly once per round; says whether the
     // user wants to see the rest of the run's.
@@ -60,7 +60,7 @@ class MessageBoxes : public Messages {
     bool ask(const QString& question) override;
     bool choosePrinter(QPrinter& printer) override;
     SaveAnswer askSave(const QString& name) override;
-    bool askCounts(const QString& name, GivenCounts& counts) override;
+    bool askCounts(const QString& name, ChosenCounts& counts) override;
     // With a check box, unticked at first: "Do not show this again during this run".
     NoticeAnswer notice(const QString& text) override;
 

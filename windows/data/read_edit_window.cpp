@@ -175,7 +175,7 @@ bool TTabpoids::Lit() {
     ReadReport report = m_session.read(path, true);
     if (report.kind == ReadReport::Kind::NeedsCounts) {
         // A classic file carries no counts: read for none it would be empty.
-        GivenCounts counts{report.suggested.lobbies, report.suggested.proposals};
+        ChosenCounts counts{report.suggested.lobbies, report.suggested.proposals};
         if (!m_messages.askCounts(QFileInfo(DataFileName).fileName(), counts)) {
             m_messages.inform(
                 QStringLiteral("%1 was not read: a file of values only needs the numbers of "
