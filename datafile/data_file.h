@@ -69,7 +69,17 @@ struct BeyondClassic {
     std::string what; // "holds 27 lobbies: the negotiation takes at most 8"
 };
 
-using ReadOutcome = std::variant<FileTable, FileNotOpened, BadToken, BadCell, BeyondClassic>;
+// A classic file of which not one value can be read: it holds tokens and none
+// is an integer (a program, a picture, a letter). Where its first token
+// starts: FindNotDataFile.
+struct NotDataFile {
+    std::int64_t line = 0;   // 1-based
+    std::int64_t column = 0; // 1-based, in bytes
+    std::string token;       // its first 32 bytes
+};
+
+using ReadOutcome =
+    std::variant<FileTable, FileNotOpened, BadToken, BadCell, BeyondClassic, NotDataFile>;
 
 // The classic format. Reads one line of values per lobby: its opinion on each
 // proposal, then its weight, then the rest of the line is skipped (through the
@@ -93,6 +103,20 @@ ReadOutcome ParseDataFile(std::string_view bytes, int lobbyCount, int proposalCo
 // around it allowed. At most MaxCouncilMembers rows and MaxCouncilProposals proposals are read;
 // a file of more than MaxLobbies rows or MaxProposals proposals is BeyondClassic.
 ReadOutcome ParseNamedDataFile(std::string_view bytes);
+
+// The counts a classic file's shape suggests: one lobby per line that holds a
+// token, and as many proposals as the first such line holds tokens before its
+// weight. Only a guess for the user to confirm: values may run over lines.
+struct ClassicShape {
+    std::int32_t lobbies = 0;
+    std::int32_t proposals = 0;
+};
+ClassicShape GuessClassicShape(std::string_view bytes);
+
+// A classic file that holds tokens and not one integer among them (after a
+// byte order mark, up to a Ctrl-Z): where its first token starts. The
+// windows refuse such a file whatever the counts; DescribeReadFailure words it.
+std::optional<NotDataFile> FindNotDataFile(std::string_view bytes);
 
 // The same format read as a council: at most MaxCouncilMembers lobbies and
 // MaxCouncilProposals proposals (none at all: a council for power alone),

@@ -133,7 +133,59 @@ std::vector<std::string> ReadWarnings(std::string_view data, std::string_view re
     return warnings;
 }
 
+// The data of a classic file: after a byte order mark, up to a Ctrl-Z.
+std::string_view ClassicData(std::string_view bytes) {
+    bytes = SkipByteOrderMark(bytes);
+    return bytes.substr(0, std::min(bytes.find(EndOfFileMark), bytes.size()));
+}
+
 } // namespace
+
+std::optional<NotDataFile> FindNotDataFile(std::string_view bytes) {
+    const std::string_view data = ClassicData(bytes);
+    std::optional<NotDataFile> first;
+    std::int64_t line = 1;
+    std::size_t lineStart = 0;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        if (IsSeparator(data[at])) {
+            if (data[at] == '\n') {
+                ++line;
+                lineStart = at + 1;
+            }
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < data.size() && !IsSeparator(data[end])) ++end;
+        const std::string_view token = data.substr(at, end - at);
+        if (ParseInteger(token)) return std::nullopt;
+        if (!first) {
+            // A program's bytes run long without a blank: the start says enough.
+            constexpr std::size_t ShownBytes = 32;
+            first = NotDataFile{line, static_cast<std::int64_t>(at - lineStart) + 1,
+                                std::string(token.substr(0, ShownBytes))};
+        }
+        at = end;
+    }
+    return first;
+}
+
+ClassicShape GuessClassicShape(std::string_view bytes) {
+    ClassicShape shape;
+    for (std::string_view lines = ClassicData(bytes); !lines.empty();) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        TokenCursor cursor(lines.substr(0, end));
+        std::int32_t tokens = 0;
+        while (!cursor.NextToken().empty()) ++tokens;
+        if (tokens > 0) {
+            if (shape.lobbies == 0) shape.proposals = tokens - 1;
+            ++shape.lobbies;
+        }
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+    return shape;
+}
 
 DataFormat FormatOfName(const std::filesystem::path& name) {
     const std::string extension = name.extension().string();
@@ -202,8 +254,14 @@ std::string FailureText(const std::string& quotedName, const BadCell& bad) {
            bad.problem;
 }
 std::string FailureText(const std::string& quotedName, const BeyondClassic& beyond) {
-    return quotedName + " " + beyond.what + ". Its power and the rules laboratory take any size: " +
-           std::string(CouncilToolsHint) + ".";
+    return quotedName + " " + beyond.what +
+           ". Its power and the rules laboratory take any size: " + std::string(CouncilToolsHint) +
+           ".";
+}
+std::string FailureText(const std::string& quotedName, const NotDataFile& notData) {
+    return quotedName + " is not a data file: it holds no integer at all (line " +
+           std::to_string(notData.line) + ", column " + std::to_string(notData.column) + ": " +
+           QuotedText(notData.token) + " " + TokenProblem(notData.token) + ")";
 }
 std::string FailureText(const std::string&, const FileTable&) { return {}; }
 std::string FailureText(const std::string&, const Council&) { return {}; }

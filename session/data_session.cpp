@@ -20,17 +20,53 @@ std::string DroppedRange(const char* one, const char* many, int count, int newCo
     return std::string(many) + " " + std::to_string(newCount + 1) + " to " + std::to_string(count);
 }
 
-// table's values and names in use replace those of into; the slots beyond
-// table's counts keep theirs, to show again when the counts grow back.
-void TakeInUse(DataTable& into, const DataTable& table) {
-    into.lobbyCount = table.lobbyCount;
-    into.proposalCount = table.proposalCount;
+// table with nothing beyond its counts: whatever was read, typed or dropped
+// there before is not data.
+DataTable InUse(const DataTable& table) {
+    DataTable kept;
+    kept.lobbyCount = table.lobbyCount;
+    kept.proposalCount = table.proposalCount;
     for (int i = 1; i <= table.lobbyCount; ++i) {
-        into.weight[i] = table.weight[i];
-        into.lobbyName[i] = table.lobbyName[i];
-        for (int j = 1; j <= table.proposalCount; ++j) into.opinion[i][j] = table.opinion[i][j];
+        kept.weight[i] = table.weight[i];
+        kept.lobbyName[i] = table.lobbyName[i];
+        for (int j = 1; j <= table.proposalCount; ++j) kept.opinion[i][j] = table.opinion[i][j];
     }
-    for (int j = 1; j <= table.proposalCount; ++j) into.proposalName[j] = table.proposalName[j];
+    for (int j = 1; j <= table.proposalCount; ++j) kept.proposalName[j] = table.proposalName[j];
+    return kept;
+}
+
+std::string Counted(std::int32_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string SizeInWords(std::int32_t lobbies, std::int32_t proposals) {
+    return Counted(lobbies, "lobby", "lobbies") + " and " +
+           Counted(proposals, "proposal", "proposals");
+}
+
+// How much the data file at path holds, in its own format; nothing when it
+// cannot be read or sized.
+std::optional<std::string> HeldSizeAbove(const std::filesystem::path& path,
+                                         const DataTable& table) {
+    BytesOrFailure bytes = ReadWholeFile(path);
+    const auto* held = std::get_if<std::string>(&bytes);
+    if (held == nullptr) return std::nullopt;
+    std::int32_t lobbies = 0;
+    std::int32_t proposals = 0;
+    if (FormatOfName(path) == DataFormat::Named) {
+        const ReadOutcome outcome = ParseNamedDataFile(*held);
+        if (const auto* beyond = std::get_if<BeyondClassic>(&outcome)) return beyond->what;
+        const auto* read = std::get_if<FileTable>(&outcome);
+        if (read == nullptr) return std::nullopt;
+        lobbies = read->table.lobbyCount;
+        proposals = read->table.proposalCount;
+    } else {
+        const ClassicShape shape = GuessClassicShape(*held);
+        lobbies = shape.lobbies;
+        proposals = shape.proposals;
+    }
+    if (lobbies <= table.lobbyCount && proposals <= table.proposalCount) return std::nullopt;
+    return "holds " + SizeInWords(lobbies, proposals);
 }
 
 } // namespace
@@ -45,6 +81,13 @@ std::string DropQuestion(int lobbyCount, int proposalCount, int newLobbyCount,
     return "Drop " + lobbies + both + proposals + "?";
 }
 
+std::string ShrinkQuestion(const std::filesystem::path& path, const DataTable& table) {
+    const auto held = HeldSizeAbove(path, table);
+    if (!held) return {};
+    return "Replace " + path.filename().string() + ", which " + *held + ", with data of " +
+           SizeInWords(table.lobbyCount, table.proposalCount) + "?";
+}
+
 std::string DataSession::sourceName() const {
     return m_file.empty() ? std::string(TypedDataSource) : m_file.filename().string();
 }
@@ -54,14 +97,47 @@ void DataSession::setCounts(std::int32_t lobbyCount, std::int32_t proposalCount)
     remember();
     m_state.LobbyCount = lobbyCount;
     m_state.ProposalCount = proposalCount;
+    // What the counts drop goes; what they add is new. The history keeps the rest.
+    m_data = InUse(m_data);
     m_data.lobbyCount = lobbyCount;
     m_data.proposalCount = proposalCount;
     notify(SessionChange::Counts);
 }
 
 ReadReport DataSession::read(const std::filesystem::path& path, bool discardUnusedEdits) {
-    const ReadOutcome outcome = ReadDataFile(path, m_state.LobbyCount, m_state.ProposalCount);
+    return readAt(path, m_state.LobbyCount, m_state.ProposalCount, discardUnusedEdits);
+}
+
+ReadReport DataSession::readWithCounts(const std::filesystem::path& path, std::int32_t lobbyCount,
+                                       std::int32_t proposalCount, bool discardUnusedEdits) {
+    return readAt(path, lobbyCount, proposalCount, discardUnusedEdits);
+}
+
+ReadReport DataSession::readAt(const std::filesystem::path& path, std::int32_t lobbyCount,
+                               std::int32_t proposalCount, bool discardUnusedEdits) {
+    ReadOutcome outcome = FileNotOpened{};
+    const bool classic = FormatOfName(path) == DataFormat::Classic;
+    const BytesOrFailure bytes = ReadWholeFile(path);
+    if (const auto* failure = std::get_if<FileNotOpened>(&bytes)) {
+        outcome = *failure;
+    } else if (const auto notData = FindNotDataFile(std::get<std::string>(bytes));
+               classic && notData) {
+        // Refused whatever the counts: not one value of it could be read.
+        outcome = *notData;
+    } else {
+        outcome =
+            ParseData(std::get<std::string>(bytes), FormatOfName(path), lobbyCount, proposalCount);
+    }
     ReadReport report;
+    if (classic && std::holds_alternative<FileTable>(outcome) &&
+        (lobbyCount == 0 || proposalCount == 0)) {
+        // Read for no lobby or no proposal, the file would become an empty table.
+        const ClassicShape shape = GuessClassicShape(std::get<std::string>(bytes));
+        report.kind = ReadReport::Kind::NeedsCounts;
+        report.suggested = {std::clamp(shape.lobbies, 1, MaxLobbies),
+                            std::clamp(shape.proposals, 1, MaxProposals)};
+        return report;
+    }
     if (std::holds_alternative<FileNotOpened>(outcome)) {
         report.kind = ReadReport::Kind::NotOpened;
         report.message = DescribeReadFailure(path, outcome);
@@ -94,11 +170,15 @@ void DataSession::commit(const DataTable& table) {
 }
 
 SaveResult DataSession::save(const std::filesystem::path& path, const DataTable& table,
-                             EngineStore store) {
+                             const Confirm& confirm, EngineStore store) {
+    if (const std::string question = ShrinkQuestion(path, table);
+        !question.empty() && !confirm(question)) {
+        return FailedSave({});
+    }
     SaveResult saved = WriteDataFile(path, table);
     if (!saved.ok) return saved;
     remember();
-    TakeInUse(m_data, table);
+    m_data = InUse(table);
     m_holdsData = true;
     if (store == EngineStore::AsWritten) StoreSavedData(m_state, table);
     m_file = path;
@@ -132,6 +212,8 @@ void DataSession::redo() {
     restore(m_redo.back());
     m_redo.pop_back();
 }
+
+bool DataSession::hasUnsavedData() const { return (m_holdsData && !m_saved) || hasUnusedEdits(); }
 
 void DataSession::setUnusedEdits(int editor, bool unused) {
     auto& editors = m_editorsWithUnusedEdits;
@@ -178,7 +260,7 @@ void DataSession::remember() {
 }
 
 void DataSession::takeData(const DataTable& table) {
-    TakeInUse(m_data, table);
+    m_data = InUse(table);
     m_holdsData = true;
     CommitData(m_state, table);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_file.h"
 #include "data_table.h"
 #include "file_replacing.h"
 #include "negotiation_state.h"
@@ -17,14 +18,16 @@
 namespace concordix {
 
 // What a read gave: the table, taken as the session's data; a file that could
-// not be opened (FileNotOpened's fixed message); or a file that could not be
-// read, named with where and why. On a failure nothing changes.
+// not be opened (FileNotOpened's fixed message); a file that could not be
+// read, named with where and why; or a classic file that needs counts first,
+// with those its shape suggests. On anything but Read nothing changes.
 struct ReadReport {
-    enum class Kind { Read, NotOpened, Failed };
+    enum class Kind { Read, NotOpened, Failed, NeedsCounts };
     Kind kind = Kind::Read;
     std::string message;               // the failure in words
     std::vector<std::string> warnings; // what the user should know of a file read
     bool countsChanged = false;        // a named file gave other counts
+    ClassicShape suggested;            // NeedsCounts: within the limits, at least 1 each
 
     bool ok() const { return kind == Kind::Read; }
 };
@@ -41,6 +44,11 @@ enum class SessionChange {
 // Empty when nothing would be dropped.
 std::string DropQuestion(int lobbyCount, int proposalCount, int newLobbyCount,
                          int newProposalCount);
+
+// The question asked before a save replaces the file at path with table when
+// the file holds more lobbies or more proposals than table, naming both
+// sizes; empty when it holds no more (or there is no such file to read).
+std::string ShrinkQuestion(const std::filesystem::path& path, const DataTable& table);
 
 // The program's data and its runs, one for the whole program: the counts, the
 // data as given with the names, the file it came from and whether it is saved,
@@ -60,8 +68,9 @@ class DataSession {
     std::int32_t lobbyCount() const { return m_state.LobbyCount; }
     std::int32_t proposalCount() const { return m_state.ProposalCount; }
 
-    // The current data, cut or grown to the counts: a lobby or a proposal that
-    // comes back into use shows its earlier values and name again.
+    // The current data at the counts. Slots beyond the counts hold nothing: a
+    // lobby or a proposal that comes into use is new and empty ("Lobby 4", no
+    // values); only an undo brings back what a change of counts dropped.
     const DataTable& data() const { return m_data; }
     // Something was read, committed or saved since the start or the last Reset.
     bool holdsData() const { return m_holdsData; }
@@ -75,18 +84,27 @@ class DataSession {
     // New counts, already checked against their limits. An undoable change.
     void setCounts(std::int32_t lobbyCount, std::int32_t proposalCount);
     // Reads a data file: a classic one for the counts, a named one with its
-    // own. The whole file is read before anything changes. With
-    // discardUnusedEdits, the user agreed to lose the data windows' unused
-    // edits: what was read is shown in every data window.
+    // own. A classic file read without a lobby or a proposal would give no
+    // data: it NeedsCounts. The whole file is read before anything changes.
+    // With discardUnusedEdits, the user agreed to lose the data windows'
+    // unused edits: what was read is shown in every data window.
     ReadReport read(const std::filesystem::path& path, bool discardUnusedEdits = false);
+    // A classic file read for counts the user gave (checked against their
+    // limits): the counts and the data change together, one step of the history.
+    ReadReport readWithCounts(const std::filesystem::path& path, std::int32_t lobbyCount,
+                              std::int32_t proposalCount, bool discardUnusedEdits = false);
     // Takes table as the data of the next run, as Compute does.
     void commit(const DataTable& table);
     // Writes table to path in the format its name says; on success it becomes
     // the session's data, saved. The typed window's Save also stores the
     // values into the engine as they were written (StoreSavedData).
+    // A save that would replace a file holding more lobbies or proposals than
+    // table is made only when confirm, asked ShrinkQuestion's words, agrees;
+    // refused, it returns a failure with an empty error and nothing changes.
     enum class EngineStore { No, AsWritten };
+    using Confirm = std::function<bool(const std::string& question)>;
     SaveResult save(const std::filesystem::path& path, const DataTable& table,
-                    EngineStore store = EngineStore::No);
+                    const Confirm& confirm, EngineStore store = EngineStore::No);
     // Runs the current data, reporting to reporter, and keeps the run as the latest.
     std::shared_ptr<const RunRecord> run(RunReporter& reporter);
     // Commits table and runs it: "Compute" in the read-and-edit window.
@@ -99,6 +117,11 @@ class DataSession {
     bool canRedo() const { return !m_redo.empty(); }
     void undo();
     void redo();
+
+    // Something the user would lose on quitting: data that no file holds
+    // (typed, changed or computed: a run saves nothing), or unused edits. New
+    // counts alone lose nothing: what they drop is still in the file.
+    bool hasUnsavedData() const;
 
     // Edits that a data window holds and no commit or save has used yet,
     // reported by each window under a number of its own.
@@ -123,6 +146,8 @@ class DataSession {
     // Keeps the data as they stand for undo, before a change.
     void remember();
     void takeData(const DataTable& table);
+    ReadReport readAt(const std::filesystem::path& path, std::int32_t lobbyCount,
+                      std::int32_t proposalCount, bool discardUnusedEdits);
     void notify(SessionChange change);
 
     NegotiationState m_state;

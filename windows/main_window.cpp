@@ -1,10 +1,10 @@
 #include "main_window.h"
 
 #include "choice_controls.h"
-#include "count_limits.h"
 #include "data_session.h"
 #include "handler_guard.h"
 #include "integer_text.h"
+#include "typed_counts.h"
 #include "window_parts.h"
 
 #include <QCloseEvent>
@@ -182,11 +182,10 @@ void TFPrinceps::followWindow(Form& window) {
     connect(&window, &Form::activated, this, [this] { m_wentToOtherWindow = true; });
 }
 
+void TFPrinceps::setCloseCheck(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+
 void TFPrinceps::closeEvent(QCloseEvent* event) {
-    if (m_session.hasUnusedEdits() &&
-        !m_messages.ask(QStringLiteral("Some changes to your data were neither "
-                                       "computed nor saved. Close Concordix and "
-                                       "lose them?"))) {
+    if (m_mayClose && !m_mayClose()) {
         event->ignore();
         return;
     }
@@ -219,34 +218,19 @@ void TFPrinceps::BIncPropClick() { NBProp->setText(QString::number(BIncProp->pos
 
 std::optional<std::pair<std::int32_t, std::int32_t>> TFPrinceps::typedCounts() {
     // Both boxes are checked before either count is stored.
-    const auto typedProposals = ParseInteger(NBProp->text().toStdString());
-    if (!typedProposals) {
-        m_messages.error(QStringLiteral("%1: \"%2\" is not %3.")
-                             .arg(ProposalsBox, NBProp->text(), ProposalsRange));
+    const std::string lobbiesText = NBLobbies->text().toStdString();
+    const std::string proposalsText = NBProp->text().toStdString();
+    const auto parsed = ParseTypedCounts(lobbiesText, proposalsText,
+                                         {LobbiesBox.toStdString(), ProposalsBox.toStdString()});
+    if (const auto* problem = std::get_if<CountProblem>(&parsed)) {
+        m_messages.error(FromUtf8(problem->message));
         return std::nullopt;
     }
-    const auto typedLobbies = ParseInteger(NBLobbies->text().toStdString());
-    if (!typedLobbies) {
-        m_messages.error(QStringLiteral("%1: \"%2\" is not %3.")
-                             .arg(LobbiesBox, NBLobbies->text(), LobbiesRange));
-        return std::nullopt;
-    }
-    std::int32_t proposals = *typedProposals;
-    std::int32_t lobbies = *typedLobbies;
-    const auto negative = LimitCounts(lobbies, proposals, [this](std::string_view message) {
-        m_messages.inform(FromUtf8(message));
-    });
-    if (negative) {
-        const bool ofLobbies = negative->kind == CountKind::Lobbies;
-        m_messages.error(QStringLiteral("%1: %2 is negative; type %3.")
-                             .arg(ofLobbies ? LobbiesBox : ProposalsBox)
-                             .arg(negative->value)
-                             .arg(ofLobbies ? LobbiesRange : ProposalsRange));
-        return std::nullopt;
-    }
-    ShowKeptCount(NBProp, *typedProposals, proposals);
-    ShowKeptCount(NBLobbies, *typedLobbies, lobbies);
-    return std::pair{lobbies, proposals};
+    const auto& counts = std::get<TypedCounts>(parsed);
+    for (const std::string& message : counts.limitMessages) m_messages.inform(FromUtf8(message));
+    ShowKeptCount(NBProp, *ParseInteger(proposalsText), counts.proposals);
+    ShowKeptCount(NBLobbies, *ParseInteger(lobbiesText), counts.lobbies);
+    return std::pair{counts.lobbies, counts.proposals};
 }
 
 void TFPrinceps::ButtOKClick() {

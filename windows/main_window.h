@@ -28,6 +28,9 @@ class TFPrinceps : public Form {
     // The data windows, each made when first asked for.
     void setDataWindows(std::function<Form&()> readEditWindow,
                         std::function<Form&()> typedDataWindow);
+    // Asked before the window closes, and so the program ends: whether the
+    // user saved or let go of the data no file holds.
+    void setCloseCheck(std::function<bool()> mayClose);
     // Coming back from window, one of the program's own, hides the data choice
     // again. Message boxes and dialogs are not followed: closing one of them,
     // like switching to another program and back, leaves the choice offered.
@@ -61,6 +64,7 @@ class TFPrinceps : public Form {
     int m_subscription = 0;
     std::function<Form&()> m_readEditWindow;
     std::function<Form&()> m_typedDataWindow;
+    std::function<bool()> m_mayClose;
     // Another window of the program was active since this one last was.
     bool m_wentToOtherWindow = false;
 

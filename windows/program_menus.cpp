@@ -62,33 +62,37 @@ ProgramMenus::ProgramMenus(ConcordixWindows& windows, DataSession& session, Mess
 
     QMenu* edit = m_bar->addMenu(QStringLiteral("&Edit"));
     connect(edit, &QMenu::aboutToShow, this, [this] { updateActions(); });
-    m_undo = addAction(*edit, QStringLiteral("&Undo"), QKeySequence::Undo,
-                       [this] { frontDataWindow()->dataEditor().undo(); }, false);
-    m_redo = addAction(*edit, QStringLiteral("&Redo"),
-                       QKeySequence(Qt::ControlModifier | Qt::Key_Y),
-                       [this] { frontDataWindow()->dataEditor().redo(); }, false);
+    m_undo = addAction(
+        *edit, QStringLiteral("&Undo"), QKeySequence::Undo,
+        [this] { frontDataWindow()->dataEditor().undo(); }, false);
+    m_redo = addAction(
+        *edit, QStringLiteral("&Redo"), QKeySequence(Qt::ControlModifier | Qt::Key_Y),
+        [this] { frontDataWindow()->dataEditor().redo(); }, false);
     edit->addSeparator();
-    m_copy = addAction(*edit, QStringLiteral("&Copy"), QKeySequence::Copy, [this] {
-        QApplication::clipboard()->setText(frontGrid()->selectedText());
-    }, false);
-    m_paste = addAction(*edit, QStringLiteral("&Paste"), QKeySequence::Paste, [this] {
-        frontGrid()->paste(QApplication::clipboard()->text());
-    }, false);
+    m_copy = addAction(
+        *edit, QStringLiteral("&Copy"), QKeySequence::Copy,
+        [this] { QApplication::clipboard()->setText(frontGrid()->selectedText()); }, false);
+    m_paste = addAction(
+        *edit, QStringLiteral("&Paste"), QKeySequence::Paste,
+        [this] { frontGrid()->paste(QApplication::clipboard()->text()); }, false);
 
     QMenu* view = m_bar->addMenu(QStringLiteral("&View"));
-    addAction(*view, QStringLiteral("&Results"), {},
-              [this] { BringToFront(m_windows.resultsWindow()); });
-    addAction(*view, QStringLiteral("&Analysis"), {}, [this] { m_windows.openAnalysis(); });
+    m_viewResults = addAction(*view, QStringLiteral("&Results"), {},
+                              [this] { BringToFront(m_windows.resultsWindow()); });
+    m_viewAnalysis =
+        addAction(*view, QStringLiteral("&Analysis"), {}, [this] { m_windows.openAnalysis(); });
 
     QMenu* help = m_bar->addMenu(QStringLiteral("&Help"));
-    m_userGuide = addAction(*help, QStringLiteral("&User guide"), QKeySequence::HelpContents,
-                            [this] { m_openHelp(); }, false);
+    m_userGuide = addAction(
+        *help, QStringLiteral("&User guide"), QKeySequence::HelpContents, [this] { m_openHelp(); },
+        false);
     addAction(*help, QStringLiteral("&About Concordix"), {}, [this] { about(); });
 
     m_subscription = m_session.subscribe([this](SessionChange change) {
         // A file read or saved is a file the user may want again.
         if (change == SessionChange::Data && m_session.isSaved() && !m_session.file().empty())
-            m_settings.addRecentFile(QFileInfo(FromUtf8(m_session.file().string())).absoluteFilePath());
+            m_settings.addRecentFile(
+                QFileInfo(FromUtf8(m_session.file().string())).absoluteFilePath());
         updateActions();
     });
     connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
@@ -180,8 +184,7 @@ void ProgramMenus::chooseAndOpen() {
 
 void ProgramMenus::openFile(const QString& path) {
     TTabpoids& window = m_windows.readEditWindow();
-    BringToFront(window);
-    window.readUnlessKept(path);
+    if (window.readUnlessKept(path)) BringToFront(window);
 }
 
 void ProgramMenus::fillRecentMenu() {
@@ -213,9 +216,13 @@ void ProgramMenus::updateActions() {
     m_save->setEnabled(data != nullptr);
     m_saveAs->setEnabled(data != nullptr);
     const TResult_2* results = m_windows.resultsWindowIfMade();
-    const bool resultsShown = results != nullptr && results->isVisible();
+    // Nothing to show, export or print before the first run.
+    const bool hasRun = m_session.latestRun() != nullptr;
+    const bool resultsShown = hasRun && results != nullptr && results->isVisible();
     m_export->setEnabled(resultsShown);
     m_print->setEnabled(resultsShown);
+    m_viewResults->setEnabled(hasRun);
+    m_viewAnalysis->setEnabled(hasRun);
     m_undo->setEnabled(data != nullptr && data->dataEditor().canUndo());
     m_redo->setEnabled(data != nullptr && data->dataEditor().canRedo());
     const StringGrid* grid = frontGrid();

@@ -38,7 +38,8 @@ class ProgramMenus : public QObject {
     // Each window of the program, as it is made: followed to know which is in
     // front, put where the user left it, and accepting dropped data files.
     void followWindow(Form& window);
-    // File > Open...'s work: path read in the read-and-edit window, brought to front.
+    // File > Open...'s work: path read in the read-and-edit window, brought to
+    // front once read; a file that cannot be read opens no window.
     void openFile(const QString& path);
     // Remembers where every window is, and the Analysis window's controls,
     // for the next run, and stops following them: they are about to go.
@@ -47,6 +48,8 @@ class ProgramMenus : public QObject {
     void setHelp(std::function<void()> openHelp);
     // Each command enabled exactly when it can act.
     void updateActions();
+    // The data window most recently in front that is still shown; null for none.
+    DataWindow* frontDataWindow() const;
     // The window the user was in before the menu bar: the most recently
     // active one other than the main window, while shown; else the main window.
     QWidget* frontWindow() const;
@@ -65,8 +68,6 @@ class ProgramMenus : public QObject {
     // Where window is, and its controls where it asks for that.
     void remember(const Form& window);
     void about();
-    // The data window most recently in front that is still shown; null for none.
-    DataWindow* frontDataWindow() const;
     // The grid that the user was last in, in the window most recently in front.
     StringGrid* frontGrid() const;
 
@@ -86,6 +87,8 @@ class ProgramMenus : public QObject {
     QAction* m_saveAs;
     QAction* m_export;
     QAction* m_print;
+    QAction* m_viewResults;
+    QAction* m_viewAnalysis;
     QAction* m_undo;
     QAction* m_redo;
     QAction* m_copy;

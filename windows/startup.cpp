@@ -19,14 +19,15 @@ std::unique_ptr<RunWindows> LoadRunWindows(const RunWindowsContext& context) {
 
 ConcordixWindows::ConcordixWindows(DataSession& session, Messages& messages, QSettings& settings,
                                    MakeRunWindows makeRunWindows)
-    : mainWindow(session, messages), menus(*this, session, messages, settings),
-      m_session(session), m_messages(messages), m_makeRunWindows(std::move(makeRunWindows)) {
+    : mainWindow(session, messages), menus(*this, session, messages, settings), m_session(session),
+      m_messages(messages), m_makeRunWindows(std::move(makeRunWindows)) {
     // The window grows by the bar; its content keeps its layout.
     mainWindow.layout()->setMenuBar(&menus.menuBar());
     menus.followWindow(mainWindow);
     menus.updateActions();
     mainWindow.setDataWindows([this]() -> Form& { return readEditWindow(); },
                               [this]() -> Form& { return typedDataWindow(); });
+    mainWindow.setCloseCheck([this] { return saveOrLetGo(); });
     QObject::connect(&mainWindow, &TFPrinceps::resetDone, &mainWindow, [this] {
         if (m_readEditWindow) m_readEditWindow->clearScore();
     });
@@ -76,6 +77,7 @@ TAnalysis* ConcordixWindows::analysisWindow() const {
 TTabpoids& ConcordixWindows::readEditWindow() {
     if (!m_readEditWindow) {
         m_readEditWindow = std::make_unique<TTabpoids>(m_session, m_messages);
+        m_readEditWindow->setSaveOrLetGo([this] { return saveOrLetGo(); });
         follow(*m_readEditWindow);
         QObject::connect(m_readEditWindow.get(), &TTabpoids::resultsRequested,
                          m_readEditWindow.get(), [this] { BringToFront(resultsWindow()); });
@@ -92,6 +94,17 @@ TTabType& ConcordixWindows::typedDataWindow() {
                          [this] { BringToFront(resultsWindow()); });
     }
     return *m_typedDataWindow;
+}
+
+bool ConcordixWindows::saveOrLetGo() {
+    if (!m_session.hasUnsavedData()) return true;
+    DataWindow* saver = menus.frontDataWindow();
+    for (DataWindow* holder : {static_cast<DataWindow*>(m_typedDataWindow.get()),
+                               static_cast<DataWindow*>(m_readEditWindow.get())}) {
+        if (holder != nullptr && holder->dataEditor().hasUnusedEdits()) saver = holder;
+    }
+    if (saver == nullptr) saver = &readEditWindow();
+    return SaveOrLetGo(m_session, m_messages, *saver);
 }
 
 HelpWindow& ConcordixWindows::helpWindow() {

@@ -48,6 +48,11 @@ class ConcordixWindows {
     HelpWindow& helpWindow();
     void openHelp(const QString& section);
 
+    // Before Quit, or a read over the data: where the session holds data no
+    // file holds as they stand, "Save the changes to NAME?", Save saving from
+    // the data window that holds unused edits, else the one in front.
+    bool saveOrLetGo();
+
     TFPrinceps mainWindow;
     // On the main window, over its content.
     ProgramMenus menus;

@@ -138,6 +138,7 @@ TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return find<QLabel>(results(), "LLive").isVisible(); }, Patience));
     // Nobody is opposed in this file (see the results window's test): no exchange.
+    messages.saveAnswer = SaveAnswer::Discard; // the weight typed before
     readFile(writeFile(QStringLiteral("none.txt"), "5 -1 1\n-1 5 1\n0 0 0\n"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Rows(grid(results(), "SG_Avant"))[1] == "Lobby 1|5|-1|6"; }, Patience))

@@ -124,39 +124,39 @@ TEST_F(ReadEditEntryTest, EnterInTheValueBoxCommitsAndMovesOn) {
     EXPECT_TRUE(SameData(before, state)); // nothing read again, nothing run
 }
 
-TEST_F(ReadEditEntryTest, ReadingOverUnusedEditsAsksFirst) {
+TEST_F(ReadEditEntryTest, ReadingOverUnsavedDataAsksFirst) {
     openWithEights(Window::ReadEdit);
     const QString path = box(readEdit(), "FileName").text();
     editCell("SGNeg", 1, 1, QStringLiteral("5"));
 
-    messages.answer = false;
+    messages.saveAnswer = SaveAnswer::Cancel;
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked,
-              QStringList{QStringLiteral("Discard your changes and read %1?").arg(path)});
+    EXPECT_EQ(messages.askedToSave, QStringList{"eights.txt"});
     EXPECT_EQ(opinions().cell(1, 1), QStringLiteral("5"));
     QTest::keyClick(&box(readEdit(), "FileName"), Qt::Key_Return);
-    EXPECT_EQ(messages.asked.size(), 2);
+    EXPECT_EQ(messages.askedToSave.size(), 2);
     EXPECT_EQ(opinions().cell(1, 1), QStringLiteral("5"));
 
     // A file chosen to read over the edits that the user keeps is not read, nor shown.
     messages.fileAnswer = writeFile(QStringLiteral("other.txt"), ThreeLobbyFile);
     click(readEdit(), "BBrowse");
-    EXPECT_EQ(messages.asked.size(), 3);
+    EXPECT_EQ(messages.askedToSave.size(), 3);
     EXPECT_EQ(box(readEdit(), "FileName").text(), path);
 
-    messages.answer = true;
+    messages.saveAnswer = SaveAnswer::Discard;
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked.size(), 4);
+    EXPECT_EQ(messages.askedToSave.size(), 4);
     EXPECT_EQ(opinions().cell(1, 1), QStringLiteral("8"));
 
-    // Edits that Compute has used, or that were undone, are not lost by reading.
-    editCell("SGNeg", 1, 1, QStringLiteral("4"));
-    click(readEdit(), "Button1");
-    click(readEdit(), "Buttread");
+    // Edits that were undone are not asked about; data a run used but no file holds are.
     editCell("SGWeights", 1, 1, QStringLiteral("4"));
     key(Qt::Key_Z, Qt::ControlModifier);
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked.size(), 4);
+    EXPECT_EQ(messages.askedToSave.size(), 4);
+    editCell("SGNeg", 1, 1, QStringLiteral("4"));
+    click(readEdit(), "Button1");
+    click(readEdit(), "Buttread");
+    EXPECT_EQ(messages.askedToSave.size(), 5);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
@@ -255,7 +255,7 @@ TEST_P(SaveAsTest, WritesWhatTheGridsShowOrNothing) {
     }
     // Reading asks about the edits only when they were not saved.
     click(readEdit(), "Buttread");
-    EXPECT_EQ(messages.asked.size(), saveAs.saved ? 0 : 1);
+    EXPECT_EQ(messages.askedToSave.size(), saveAs.saved ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,24 +308,24 @@ TEST_F(TypedEntryTest, ATypedNameThatExistsIsReplacedOnlyAfterAsking) {
 
 class CloseTest : public DataWindowTest, public ::testing::WithParamInterface<WindowCase> {};
 
-TEST_P(CloseTest, ClosingTheProgramOverUnusedEditsAsksFirst) {
+TEST_P(CloseTest, ClosingTheProgramOverUnsavedDataAsksToSaveThem) {
     openWithEights(GetParam().window);
-    compute();
     QSignalSpy closed(&windows.mainWindow, &TFPrinceps::closed);
-    EXPECT_TRUE(mainWindow().close()); // everything used: no question
-    EXPECT_TRUE(messages.asked.isEmpty());
-    mainWindow().show();
-
     clickCell(opinions(), 2, 2);
     keys(QStringLiteral("3"));
-    messages.answer = false;
+    messages.saveAnswer = SaveAnswer::Cancel;
     EXPECT_FALSE(mainWindow().close());
-    EXPECT_EQ(messages.asked.size(), 1);
+    const QString name = GetParam().window == Window::ReadEdit ? "eights.txt" : "typed data";
+    EXPECT_EQ(messages.askedToSave, QStringList{name});
     EXPECT_TRUE(mainWindow().isVisible());
-    EXPECT_EQ(closed.count(), 1);
-    messages.answer = true;
+
+    compute(); // a run saves nothing
+    EXPECT_FALSE(mainWindow().close());
+    EXPECT_EQ(messages.askedToSave.size(), 2);
+    EXPECT_EQ(closed.count(), 0);
+    messages.saveAnswer = SaveAnswer::Discard;
     EXPECT_TRUE(mainWindow().close());
-    EXPECT_EQ(closed.count(), 2);
+    EXPECT_EQ(closed.count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataWindows, CloseTest,

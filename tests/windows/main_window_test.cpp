@@ -54,11 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("READ and EDIT Data"),
                                  QSize(),
                                  false},
-                      WindowLook{{"Typed"},
-                                 [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow(); },
-                                 QStringLiteral("Type the DATA"),
-                                 QSize(953, 643),
-                                 false},
+                      WindowLook{
+                          {"Typed"},
+                          [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow(); },
+                          QStringLiteral("Type the DATA"),
+                          QSize(953, 643),
+                          false},
                       WindowLook{{"Results"},
                                  [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow(); },
                                  QStringLiteral("Result_2"),
@@ -256,8 +257,12 @@ TEST_F(ModalBoxTest, ChoiceStaysOfferedAfterTheLimitMessagesAreClosed) {
     activate(mainWindow());
     confirmCounts(QStringLiteral("9"), QStringLiteral("12"));
     ASSERT_EQ(messages.activated, 2); // both boxes really took the focus
+    QSignalSpy activated(&windows.mainWindow, &Form::activated);
     activate(mainWindow());
-    QTest::qWait(50); // any activation still queued after the boxes arrives now
+    ASSERT_TRUE(activated.count() > 0 || activated.wait(5000));
+    // Any activation still queued after the boxes is handled now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dataChoice().isVisible());
     EXPECT_EQ(state.LobbyCount, 8);
 }
@@ -286,9 +291,11 @@ TEST_P(ClosingTest, ClosingAnotherWindowOnlyHidesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, ClosingTest,
     ::testing::Values(
-        ClosingCase{{"ReadEdit"}, [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow(); }},
+        ClosingCase{{"ReadEdit"},
+                    [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow(); }},
         ClosingCase{{"Typed"}, [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow(); }},
-        ClosingCase{{"Results"}, [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow(); }}),
+        ClosingCase{{"Results"},
+                    [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow(); }}),
     CaseName<ClosingCase>);
 
 TEST_F(MainWindowTest, CloseButtonClosesTheMainWindowAndSaysSo) {
@@ -408,8 +415,7 @@ TEST_F(ModalBoxTest, SeeResultsAndItsNoticesThenTheMainWindowHidesTheChoice) {
     EXPECT_EQ(messages.activated, 5);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&results()));
     activate(mainWindow());
-    QTest::qWait(50);
-    EXPECT_FALSE(dataChoice().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dataChoice().isVisible(); }, 5000));
 }
 
 struct FrameCase : NamedCase {
@@ -461,8 +467,9 @@ TEST_P(WindowFitTest, OpensInsideTheScreenWithEveryControlReachable) {
     openTyped(8, 10);
     QWidget& window = fit.pick(windows);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(20);
     const QRect area = window.screen()->availableGeometry();
+    // The window is placed once the desktop has told its frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, 5000));
     const QMargins frame = window.windowHandle()->frameMargins();
     EXPECT_TRUE(area.contains(window.frameGeometry()))
         << "frame at " << window.frameGeometry().x() << ", " << window.frameGeometry().y()

@@ -554,9 +554,10 @@ TEST_F(NamesTest, FewerLobbiesKeepTheNamesOfThoseThatRemain) {
     typed().close();
     activate(mainWindow());
     click(mainWindow(), "ButtReset"); // the same choice again opens nothing
+    // Counts raised again bring new lobbies and proposals: only Ctrl+Z brings back the old.
     openTyped(8, 10);
-    EXPECT_EQ(grid(typed(), "SSGPoidsType").cell(0, 8), TownLobbies[7]);
-    EXPECT_EQ(grid(typed(), "InGrid1").cell(10, 0), TownProposals[9]);
+    EXPECT_EQ(grid(typed(), "SSGPoidsType").cell(0, 8), "Lobby 8");
+    EXPECT_EQ(grid(typed(), "InGrid1").cell(10, 0), "Proj 10");
 }
 
 // Ctrl+C on a table with nothing selected copies all of it, names included,

@@ -99,12 +99,13 @@ TEST_F(OneSessionTest, EveryDataWindowShowsTheDataReadNamesAndValuesTogether) {
     openTyped(2, 2);
     typeOpinion(1, 1, QStringLiteral("7"));
     click(typed(), "BBCompute"); // nothing more typed: Compute is not enabled yet
-    typed().close();
     activate(mainWindow());
     click(mainWindow(), "ButtOK");
     chooseItem(dataChoice(), 1);
+    messages.saveAnswer = SaveAnswer::Discard;
     readFile(writeFile(QStringLiteral("council.csv"), NamedTownCouncilFile));
-    EXPECT_EQ(messages.asked.size(), 1) << "the typed window's edit was never used";
+    EXPECT_EQ(messages.askedToSave, QStringList{"typed data"})
+        << "the typed window's edit was never used";
 
     activate(mainWindow());
     click(mainWindow(), "ButtOK");

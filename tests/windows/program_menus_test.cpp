@@ -9,16 +9,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QUrl>
 
 namespace concordix::testing {
 namespace {
-
-QString Text(const QString& path) { return QString::fromStdString(FileBytes(path)); }
 
 class ProgramMenusTest : public WindowTest {
   protected:
@@ -108,9 +106,8 @@ TEST_F(ProgramMenusTest, OpenRecentListsTheLastEightNewestFirstAndDropsAMissingO
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), ProgramSettings::RecentFileCount);
     menu->actions().first()->trigger();
-    EXPECT_EQ(messages.errors,
-              QStringList{folder.filePath(QStringLiteral("5")) +
-                          " is no longer there; it was taken off Open Recent."});
+    EXPECT_EQ(messages.errors, QStringList{folder.filePath(QStringLiteral("5")) +
+                                           " is no longer there; it was taken off Open Recent."});
     EXPECT_FALSE(remembered.recentFiles().contains(folder.filePath(QStringLiteral("5"))));
 }
 
@@ -142,26 +139,26 @@ TEST_F(ProgramMenusTest, SaveWritesTheFrontDataWindowIntoItsFile) {
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     EXPECT_TRUE(messages.fileTitles.isEmpty());
     EXPECT_TRUE(session.isSaved());
-    EXPECT_TRUE(Text(file).startsWith("lobby,"));
-    EXPECT_TRUE(Text(file).contains("Shopkeepers' union,9,"));
+    EXPECT_TRUE(FileText(file).startsWith("lobby,"));
+    EXPECT_TRUE(FileText(file).contains("Shopkeepers' union,9,"));
 
     messages.fileAnswer = folder.filePath(QStringLiteral("copy.csv"));
     action("Save As").trigger();
     EXPECT_EQ(messages.fileTitles, QStringList{"Save As"});
-    EXPECT_TRUE(Text(messages.fileAnswer).contains("Shopkeepers' union,9,"));
+    EXPECT_TRUE(FileText(messages.fileAnswer).contains("Shopkeepers' union,9,"));
 }
 
 TEST_F(ProgramMenusTest, QuitAsksFirstAboutUnusedEdits) {
     openReadEdit(3, 2);
     readFile(writeFile(QStringLiteral("run.txt"), ThreeLobbyFile));
     editCell("SGNeg", 1, 1, QStringLiteral("5"));
-    messages.answer = false;
+    messages.saveAnswer = SaveAnswer::Cancel;
     QTest::keyClick(&readEdit(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(messages.asked.size(), 1);
+    EXPECT_EQ(messages.askedToSave, QStringList{"run.txt"});
     EXPECT_TRUE(mainWindow().isVisible());
-    messages.answer = true;
+    messages.saveAnswer = SaveAnswer::Discard;
     action("Quit").trigger();
-    EXPECT_EQ(messages.asked.size(), 2);
+    EXPECT_EQ(messages.askedToSave.size(), 2);
     EXPECT_FALSE(mainWindow().isVisible());
 }
 
@@ -194,8 +191,7 @@ TEST_F(ProgramMenusTest, AboutGivesTheVersionAndTheLicence) {
     const QString& about = messages.informed.first();
     EXPECT_TRUE(about.contains("Released under the MIT licence"));
     EXPECT_FALSE(about.contains("All rights reserved"));
-    for (const char* library : {"Qt ", "GMP"})
-        EXPECT_TRUE(about.contains(library)) << library;
+    for (const char* library : {"Qt ", "GMP"}) EXPECT_TRUE(about.contains(library)) << library;
     EXPECT_TRUE(about.contains("GNU Lesser General Public License version 3"));
     EXPECT_TRUE(about.contains("Qt Charts")); // under the GPL, not the LGPL
 }

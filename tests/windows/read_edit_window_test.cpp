@@ -179,8 +179,19 @@ TEST_P(ReadFailureTest, LeavesStateAndGridsAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(
     ReadFile, ReadFailureTest,
     ::testing::Values(
+        // An error, not a notice; the name typed stays in its box to be mended.
         ReadFailureCase{
-            {"MissingFile"}, nullptr, true, QStringLiteral("FileName ERROR ! Enter it again"), {}},
+            {"MissingFile"},
+            nullptr,
+            false,
+            {},
+            {QStringLiteral("FileName ERROR ! Enter it again"), QStringLiteral("missing.txt")}},
+        ReadFailureCase{{"NotADataFile"},
+                        "\r\n  Dear council,\r\n",
+                        false,
+                        {},
+                        {QStringLiteral("is not a data file"), QStringLiteral("line 2, column 3"),
+                         QStringLiteral("\"Dear\"")}},
         // Lobbies 1 and 2 would read whole before the bad token: nothing of them may stay.
         ReadFailureCase{
             {"NotAnIntegerOnLine3"},

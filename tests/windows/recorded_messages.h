@@ -4,6 +4,8 @@
 
 #include <QPrinter>
 
+#include <optional>
+
 namespace concordix::testing {
 
 // What a user would have seen in the boxes, in order; file dialogs answer
@@ -29,11 +31,26 @@ class RecordedMessages : public Messages {
         printer.setOutputFileName(printAnswer);
         return true;
     }
+    SaveAnswer askSave(const QString& name) override {
+        askedToSave.append(name);
+        return saveAnswer;
+    }
+    // The counts dialog: answered with countsAnswer, or cancelled without one.
+    bool askCounts(const QString& name, ChosenCounts& counts) override {
+        countsAskedFor.append(name);
+        suggestedCounts.append(counts);
+        if (!countsAnswer) return false;
+        counts = *countsAnswer;
+        return true;
+    }
     void clear() {
         informed.clear();
         errors.clear();
         fileTitles.clear();
         asked.clear();
+        askedToSave.clear();
+        countsAskedFor.clear();
+        suggestedCounts.clear();
     }
 
     QStringList informed;
@@ -42,6 +59,11 @@ class RecordedMessages : public Messages {
     QString fileAnswer;
     QStringList asked;
     bool answer = true;
+    QStringList askedToSave; // the names in "Save the changes to NAME?"
+    SaveAnswer saveAnswer = SaveAnswer::Cancel;
+    QStringList countsAskedFor;
+    QList<ChosenCounts> suggestedCounts;
+    std::optional<ChosenCounts> countsAnswer;
     int printDialogs = 0;
     QString printAnswer;
     // What the user asks for in each notice box; notices are recorded with the other messages.

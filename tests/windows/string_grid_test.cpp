@@ -266,16 +266,19 @@ TEST_F(GridTest, APressNeverScrollsAndTheHeadersStayInPlace) {
     grid->setColumnCount(11);
     for (int j = 1; j <= 10; ++j) grid->setCell(j, 0, QStringLiteral("Proj %1").arg(j));
     window.resize(grid->columnPixels(0) + 3 * grid->columnPixels(1) + 40, 300);
-    QTest::qWait(20);
     QScrollBar* across = grid->horizontalScrollBar();
-    ASSERT_GT(across->maximum(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return across->maximum() > 0; }, 5000));
     int lastShown = 1;
     while (grid->cellRect(lastShown + 1, 1).left() < grid->viewport()->width()) ++lastShown;
     const QRect halfShown = grid->cellRect(lastShown, 1).intersected(grid->viewport()->rect());
     ASSERT_LT(halfShown.width(), grid->cellRect(lastShown, 1).width());
 
+    QSignalSpy scrolled(across, &QScrollBar::valueChanged);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, halfShown.center());
-    QTest::qWait(QApplication::doubleClickInterval() + 200); // past any delayed scroll
+    QCoreApplication::processEvents();
+    // Without auto-scroll the view schedules no delayed scroll after a press.
+    EXPECT_FALSE(grid->hasAutoScroll());
+    EXPECT_EQ(scrolled.count(), 0);
     EXPECT_EQ(across->value(), 0);
     EXPECT_EQ(grid->currentCell(), QPoint(lastShown, 1));
 
@@ -294,9 +297,10 @@ TEST_F(GridTest, AColumnWiderThanTheGridScrollsIntoView) {
     grid->setColumnCount(2);
     grid->setCell(1, 0, QStringLiteral("WEIGHTS of the lobbies in the vote"));
     window.resize(grid->columnPixels(0) + grid->columnPixels(1) / 2, 300);
-    QTest::qWait(20);
     QScrollBar* across = grid->horizontalScrollBar();
-    ASSERT_GT(grid->columnPixels(1), grid->viewport()->width());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return across->maximum() > 0 && grid->columnPixels(1) > grid->viewport()->width(); },
+        5000));
     across->setValue(across->maximum());
     EXPECT_LE(grid->cellRect(1, 1).right(), grid->viewport()->width());
 }

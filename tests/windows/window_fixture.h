@@ -139,6 +139,8 @@ inline std::string FileBytes(const QString& path) {
     return file.readAll().toStdString();
 }
 
+inline QString FileText(const QString& path) { return QString::fromStdString(FileBytes(path)); }
+
 // The four windows on a fresh state, the main window shown as at start-up.
 // Helpers act as the user does: clicks on buttons and cells, keystrokes in boxes.
 template <typename RecordingMessages> class BasicWindowTest : public ::testing::Test {

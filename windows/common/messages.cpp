@@ -3,10 +3,17 @@
 #include "print_module.h"
 #include "program_settings.h"
 
+#include "negotiation_state.h"
+#include "window_parts.h"
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QSpinBox>
 
 #include <optional>
 
@@ -54,8 +61,7 @@ MessageBoxes::MessageBoxes(QSettings* settings) : m_settings(settings) {}
 QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const QString& given) {
     std::optional<ProgramSettings> remembered;
     if (m_settings != nullptr) remembered.emplace(*m_settings);
-    const QString start =
-        given.isEmpty() && remembered ? remembered->dialogFolder(title) : given;
+    const QString start = given.isEmpty() && remembered ? remembered->dialogFolder(title) : given;
     QWidget* parent = QApplication::activeWindow();
     const QString filters = QStringLiteral("Data files (*.txt *.csv);;All files (*)");
     QString chosen;
@@ -77,6 +83,51 @@ QString MessageBoxes::chooseFile(FileChoice choice, const QString& title, const 
 bool MessageBoxes::ask(const QString& question) {
     return ShowBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::No) == QMessageBox::Yes;
+}
+
+SaveAnswer MessageBoxes::askSave(const QString& name) {
+    switch (ShowBox(QMessageBox::Question, QStringLiteral("Save the changes to %1?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+bool MessageBoxes::askCounts(const QString& name, ChosenCounts& counts) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("CountsDialog"));
+    dialog.setWindowTitle(QStringLiteral("Counts for %1").arg(name));
+    auto* layout = new QFormLayout(&dialog);
+    QLabel* text = MakeLabel(&dialog, QStringLiteral("CountsText"),
+                             QStringLiteral("%1 holds no counts. Read it for:").arg(name));
+    layout->addRow(text);
+    // Spin boxes keep the counts within their limits whatever is typed.
+    const auto countBox = [&](const char* objectName, const QString& label, int maximum,
+                              int value) {
+        auto* box = new QSpinBox(&dialog);
+        box->setObjectName(QString::fromLatin1(objectName));
+        box->setAccessibleName(label);
+        box->setRange(1, maximum);
+        box->setValue(value);
+        layout->addRow(label, box);
+        return box;
+    };
+    QSpinBox* lobbies =
+        countBox("CountLobbies", QStringLiteral("Number of LOBBIES"), MaxLobbies, counts.lobbies);
+    QSpinBox* proposals = countBox("CountProposals", QStringLiteral("Number of PROPOSALS"),
+                                   MaxProposals, counts.proposals);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    counts = {lobbies->value(), proposals->value()};
+    return true;
 }
 
 bool MessageBoxes::choosePrinter(QPrinter& printer) {

@@ -12,6 +12,15 @@ enum class FileChoice { Open, Save, Folder };
 // What the user asked for in a notice box.
 enum class NoticeAnswer { Continue, HideRestOfRun };
 
+// The answer to "Save the changes to NAME?".
+enum class SaveAnswer { Save, Discard, Cancel };
+
+// Counts given for a data file that carries none.
+struct ChosenCounts {
+    int lobbies = 0;
+    int proposals = 0;
+};
+
 // The modal seam: every box a window raises and the user must close. The
 // program shows real message boxes and file dialogs; tests record the texts
 // and answer file choices themselves.
@@ -30,6 +39,11 @@ class Messages {
     // The system's print dialog, which sets printer up; true when the user
     // chose to print.
     virtual bool choosePrinter(QPrinter& printer) = 0;
+    // "Save the changes to NAME?" with Save, Discard and Cancel; Cancel is the default.
+    virtual SaveAnswer askSave(const QString& name) = 0;
+    // The counts to read the file called name for, offered as suggested
+    // (within the limits); false when the user cancelled.
+    virtual bool askCounts(const QString& name, ChosenCounts& counts) = 0;
 
     // A notice that a run raises, possibly once per round; says whether the
     // user wants to see the rest of the run's.
@@ -45,6 +59,8 @@ class MessageBoxes : public Messages {
     QString chooseFile(FileChoice choice, const QString& title, const QString& start) override;
     bool ask(const QString& question) override;
     bool choosePrinter(QPrinter& printer) override;
+    SaveAnswer askSave(const QString& name) override;
+    bool askCounts(const QString& name, ChosenCounts& counts) override;
     // With a check box, unticked at first: "Do not show this again during this run".
     NoticeAnswer notice(const QString& text) override;
 

@@ -3,6 +3,7 @@
 #include "data_session.h"
 #include "grid_editing.h"
 #include "messages.h"
+#include "names.h"
 #include "string_grid.h"
 #include "window_parts.h"
 
@@ -11,6 +12,24 @@
 #include <QUndoStack>
 
 namespace concordix {
+
+bool SaveOrLetGo(DataSession& session, Messages& messages, DataWindow& saver) {
+    if (!session.hasUnsavedData()) return true;
+    switch (messages.askSave(FromUtf8(session.sourceName()))) {
+    case SaveAnswer::Save:
+        saver.saveData();
+        return !session.hasUnsavedData();
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+std::function<bool(const std::string&)> AskingMessages(Messages& messages) {
+    return [&messages](const std::string& question) { return messages.ask(FromUtf8(question)); };
+}
 
 DataEditor::DataEditor(QWidget& window, DataSession& session, Messages& messages,
                        StringGrid& opinions, StringGrid& weights, QLabel& narrowedLine)
@@ -89,8 +108,41 @@ void DataEditor::showSessionData() {
 }
 
 void DataEditor::followCounts() {
+    const int shownLobbies = m_opinions.rowCount() - 1;
+    const int shownProposals = m_opinions.columnCount() - 1;
     SizeDataGrids(grids(), m_session.data(), true);
+    // A lobby or a proposal that comes into use is new: whatever its cells held
+    // before (another file, an earlier count) is not shown again.
+    const DataTable& data = m_session.data();
+    for (int i = 1; i <= data.lobbyCount; ++i) {
+        const bool newLobby = i > shownLobbies;
+        if (newLobby) {
+            m_opinions.setCell(0, i, FromUtf8(LobbyName(data.lobbyName, i)));
+            m_weights.setCell(0, i, m_opinions.cell(0, i));
+            m_weights.setCell(1, i, QString());
+        }
+        for (int j = 1; j <= data.proposalCount; ++j) {
+            if (newLobby || j > shownProposals) m_opinions.setCell(j, i, QString());
+        }
+    }
+    for (int j = shownProposals + 1; j <= data.proposalCount; ++j)
+        m_opinions.setCell(j, 0, FromUtf8(ProposalName(data.proposalName, j)));
     showNarrowedValues();
+}
+
+bool DataEditor::mayClose(DataWindow& window) {
+    if (!hasUnusedEdits()) return true;
+    switch (m_messages.askSave(FromUtf8(m_session.sourceName()))) {
+    case SaveAnswer::Save:
+        window.saveData();
+        return !hasUnusedEdits();
+    case SaveAnswer::Discard:
+        showSessionData();
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void DataEditor::showNarrowedValues() {

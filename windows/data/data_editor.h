@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QUndoStack;
@@ -37,6 +38,15 @@ class DataWindow {
     virtual void saveDataAs() = 0;
 };
 
+// Where the session holds data that no file holds as they stand, asks "Save
+// the changes to NAME?": Save saves through saver's Save, Discard lets them go.
+// True when the caller may go on (saved or let go); false after Cancel or a
+// save that did not happen.
+bool SaveOrLetGo(DataSession& session, Messages& messages, DataWindow& saver);
+
+// A save's question about replacing a larger file, asked in a box.
+std::function<bool(const std::string&)> AskingMessages(Messages& messages);
+
 class DataEditor : public QObject {
     Q_OBJECT
 
@@ -63,6 +73,11 @@ class DataEditor : public QObject {
 
     // Shows the session's data in the grids; nothing is left to undo.
     void showSessionData();
+
+    // Before window closes: where its grids hold the only copy of edits,
+    // asks "Save the changes to NAME?". Save saves as the window's Save does;
+    // Discard shows the session's data again. True when the window may close.
+    bool mayClose(DataWindow& window);
 
     // Back through this window's edits, then through the session's history:
     // a change of counts, a read, a commit or a save. Ctrl+Z and Ctrl+Y (or

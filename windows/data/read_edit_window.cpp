@@ -8,6 +8,8 @@
 #include "string_grid.h"
 #include "window_parts.h"
 
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +41,7 @@ TTabpoids::TTabpoids(DataSession& session, Messages& messages)
     for (StringGrid* grid : {SGNeg, SGWeights}) FitTable(*grid, TableFit::UpToWhole);
     LNarrowed = MakeLabel(this, QStringLiteral("LNarrowed"), QString());
     m_editor = new DataEditor(*this, m_session, m_messages, *SGNeg, *SGWeights, *LNarrowed);
+    m_saveOrLetGo = [this] { return SaveOrLetGo(m_session, m_messages, *this); };
     LSaved = MakeLabel(this, QStringLiteral("LSaved"), QString());
     Fen1 = MakeEdit(this, QStringLiteral("Fen1"), QStringLiteral("    ?"));
     Fen1->setAccessibleName(QStringLiteral("Click in the Table and type the new value"));
@@ -155,33 +158,54 @@ void TTabpoids::BrowseClick() {
     if (!chosen.isEmpty()) readUnlessKept(chosen);
 }
 
-void TTabpoids::readUnlessKept(const QString& name) {
-    // A read replaces the data every data window shows.
-    if (m_session.hasUnusedEdits() &&
-        !m_messages.ask(QStringLiteral("Discard your changes and read %1?").arg(name))) {
-        return;
-    }
-    FileName->setText(name);
-    DataFileName = name;
-    Lit();
+void TTabpoids::setSaveOrLetGo(std::function<bool()> saveOrLetGo) {
+    m_saveOrLetGo = std::move(saveOrLetGo);
 }
 
-void TTabpoids::Lit() {
-    // Asked first where the grids held unused edits (readUnlessKept).
-    const ReadReport report = m_session.read(LocalPath(DataFileName), true);
+bool TTabpoids::readUnlessKept(const QString& name) {
+    // A read replaces the data every data window shows.
+    if (!m_saveOrLetGo()) return false;
+    DataFileName = name;
+    return Lit();
+}
+
+bool TTabpoids::Lit() {
+    // Unsaved data were saved or let go first (readUnlessKept).
+    const auto path = LocalPath(DataFileName);
+    ReadReport report = m_session.read(path, true);
+    if (report.kind == ReadReport::Kind::NeedsCounts) {
+        // A classic file carries no counts: read for none it would be empty.
+        ChosenCounts counts{report.suggested.lobbies, report.suggested.proposals};
+        if (!m_messages.askCounts(QFileInfo(DataFileName).fileName(), counts)) {
+            m_messages.inform(
+                QStringLiteral("%1 was not read: a file of values only needs the numbers of "
+                               "lobbies and proposals. Type them first, or give them when asked.")
+                    .arg(DataFileName));
+            return false;
+        }
+        report = m_session.readWithCounts(path, counts.lobbies, counts.proposals, true);
+    }
     switch (report.kind) {
     case ReadReport::Kind::NotOpened:
-        m_messages.inform(FromUtf8(report.message));
-        FileName->clear();
-        return;
     case ReadReport::Kind::Failed:
+    case ReadReport::Kind::NeedsCounts:
         m_messages.error(FromUtf8(report.message));
-        return;
+        return false;
     case ReadReport::Kind::Read:
         break;
     }
+    FileName->setText(DataFileName);
     LSaved->clear();
     for (const std::string& warning : report.warnings) m_messages.inform(FromUtf8(warning));
+    return true;
+}
+
+void TTabpoids::closeEvent(QCloseEvent* event) {
+    if (!m_editor->mayClose(*this)) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
 }
 
 void TTabpoids::BBOKClick() {
@@ -212,9 +236,11 @@ void TTabpoids::saveTo(const QString& name) {
     const auto table = m_editor->readForSave();
     if (!table) return;
     SaveResult saved;
-    m_editor->changeFromHere([&] { saved = m_session.save(LocalPath(name), *table); });
+    m_editor->changeFromHere(
+        [&] { saved = m_session.save(LocalPath(name), *table, AskingMessages(m_messages)); });
     if (!saved.ok) {
-        m_messages.error(FromUtf8(saved.error));
+        // An empty error: the user chose not to replace the file.
+        if (!saved.error.empty()) m_messages.error(FromUtf8(saved.error));
         return;
     }
     m_editor->markUsed();

@@ -4,6 +4,8 @@
 #include "form.h"
 #include "rules.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -28,10 +30,16 @@ class TTabpoids : public Form, public RunReporter, public DataWindow {
     TTabpoids(DataSession& session, Messages& messages);
     ~TTabpoids() override;
 
-    // Reads the file named by DataFileName and shows it.
-    void Lit();
-    // Reads the file called name, unless the user keeps edits it would replace.
-    void readUnlessKept(const QString& name);
+    // Reads the file named by DataFileName and shows it; true when it was read.
+    bool Lit();
+    // Reads the file called name, once unsaved data it would replace are
+    // saved or let go. True when it was read: a file that cannot be read, or
+    // a question cancelled, changes nothing, the file box included.
+    bool readUnlessKept(const QString& name);
+    // What readUnlessKept asks before a read replaces unsaved data: by default
+    // SaveOrLetGo with this window's Save; the program gives the one that
+    // saves from whichever window holds the edits.
+    void setSaveOrLetGo(std::function<bool()> saveOrLetGo);
     // Reset: the satisfaction box, the bar and the line naming the last run's data are cleared.
     void clearScore();
 
@@ -57,8 +65,12 @@ class TTabpoids : public Form, public RunReporter, public DataWindow {
     void saveData() override;
     void saveDataAs() override { BSaveAsClick(); }
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void saveTo(const QString& name);
+    std::function<bool()> m_saveOrLetGo;
 
     DataSession& m_session;
     int m_subscription = 0;

@@ -9,6 +9,7 @@
 #include "string_grid.h"
 #include "window_parts.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,10 +163,12 @@ void TTabType::BSaveClick() {
     }
     SaveResult saved;
     m_editor->changeFromHere([&] {
-        saved = m_session.save(LocalPath(name), *table, DataSession::EngineStore::AsWritten);
+        saved = m_session.save(LocalPath(name), *table, AskingMessages(m_messages),
+                               DataSession::EngineStore::AsWritten);
     });
     if (!saved.ok) {
-        m_messages.error(FromUtf8(saved.error));
+        // An empty error: the user chose not to replace the file.
+        if (!saved.error.empty()) m_messages.error(FromUtf8(saved.error));
         return;
     }
     m_editor->markUsed();
@@ -191,6 +194,14 @@ void TTabType::saveDataAs() {
 
 void TTabType::BBrowseSaveClick() { chooseSaveFile(); }
 
+void TTabType::closeEvent(QCloseEvent* event) {
+    if (!m_editor->mayClose(*this)) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
 bool TTabType::chooseSaveFile() {
     const QString chosen = m_messages.chooseFile(
         FileChoice::Save, QStringLiteral("Type the File where to save your data"),
@@ -203,7 +214,8 @@ bool TTabType::chooseSaveFile() {
 }
 
 void TTabType::ButtResultsClick() {
-    close();
+    // Edits made since Compute are kept, saved or let go first.
+    if (!close()) return;
     // The run is made on the data last committed or saved, whole.
     m_session.run(m_runReporter);
     emit resultsRequested();

@@ -45,6 +45,9 @@ class TTabType : public Form, public DataWindow {
     void saveData() override;
     void saveDataAs() override;
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     // The save dialog: whether a file was chosen, which the file box then shows.
     bool chooseSaveFile();
