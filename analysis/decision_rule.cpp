@@ -1,6 +1,6 @@
-#include "decision_rule.h"
+#include "analysis/decision_rule.h"
 
-#include "names.h"
+#include "engine/names.h"
 
 #include <charconv>
 #include <cstdint>
@@ -116,8 +116,8 @@ std::variant<DecisionRule, std::string> ParseDecisionRule(std::string_view text)
         if (block == rest.npos) return rule;
         const std::string_view count = rest.substr(block + 7);
         if (!AllDigits(count) ||
-            std::from_chars(count.data(), count.data() + count.size(), rule.blockingMinority)
-                    .ec != std::errc{} ||
+            std::from_chars(count.data(), count.data() + count.size(), rule.blockingMinority).ec !=
+                std::errc{} ||
             rule.blockingMinority < 1) {
             return "a blocking minority is written block:K, K a whole number from 1 to " +
                    std::to_string(INT64_MAX) + ", not \"" + std::string(rest.substr(block + 1)) +

@@ -1,6 +1,6 @@
-#include "decisions.h"
+#include "analysis/decisions.h"
 
-#include "simulation.h"
+#include "engine/simulation.h"
 
 namespace concordix {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "negotiation_state.h"
-#include "result_table.h"
-#include "rules.h"
+#include "engine/negotiation_state.h"
+#include "engine/result_table.h"
+#include "engine/rules.h"
 
 #include <cstdint>
 

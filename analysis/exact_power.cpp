@@ -1,6 +1,6 @@
-#include "council_power.h"
+#include "analysis/council_power.h"
 
-#include "swing_counting.h"
+#include "analysis/swing_counting.h"
 
 #include <array>
 #include <cmath>
@@ -65,15 +65,16 @@ CouncilPower PowerOf(const std::vector<std::int64_t>& weights, const SwingCounts
     // A swing of member i with s others is the pivot of s! (n - 1 - s)! of
     // the n! orders of arrival: the s first, then i, then the rest.
     std::vector<mpz_class> factorial(n + 1, 1);
-    for (std::size_t k = 1; k <= n; ++k) factorial[k] = factorial[k - 1] * static_cast<unsigned long>(k);
+    for (std::size_t k = 1; k <= n; ++k)
+        factorial[k] = factorial[k - 1] * static_cast<unsigned long>(k);
     for (std::size_t i = 0; i < n; ++i) {
         mpz_class orders = 0;
-        for (std::size_t s = 0; s < n; ++s) orders += counts.bySize[i][s] * factorial[s] * factorial[n - 1 - s];
+        for (std::size_t s = 0; s < n; ++s)
+            orders += counts.bySize[i][s] * factorial[s] * factorial[n - 1 - s];
         mpq_class index(orders, factorial[n]);
         index.canonicalize();
         power.shapleyShubik.push_back(Quotient(orders, factorial[n]));
-        power.shapleyShubikExact.push_back(
-            {index.get_num().get_str(), index.get_den().get_str()});
+        power.shapleyShubikExact.push_back({index.get_num().get_str(), index.get_den().get_str()});
     }
     return power;
 }
@@ -106,11 +107,9 @@ std::string PowerCouncilProblem(const Council& council) {
     return {};
 }
 
-std::variant<CouncilPower, PowerRefusal> ComputeExactPower(const Council& council,
-                                                           const DecisionRule& rule,
-                                                           const PowerLimits& limits,
-                                                           PowerCount count, std::stop_token stop,
-                                                           const PowerProgress& progress) {
+std::variant<CouncilPower, PowerRefusal>
+ComputeExactPower(const Council& council, const DecisionRule& rule, const PowerLimits& limits,
+                  PowerCount count, std::stop_token stop, const PowerProgress& progress) {
     const std::vector<std::int64_t>& weights = council.weights;
     const int n = council.memberCount();
     std::int64_t total = 0;
@@ -143,13 +142,11 @@ std::variant<CouncilPower, PowerRefusal> ComputeExactPower(const Council& counci
             plan.reset();
             counts = CountSwingsMeetingInTheMiddle(weights, wins, bySize, control);
         } else {
-            return PowerRefusal{PowerRefusal::Kind::TooLarge,
-                                "Counting the power of " + CountSize(n, &*plan) +
-                                    ", exactly needs about " +
-                                    Bytes(static_cast<double>(plan->bytes)) +
-                                    ", more than the bound of " +
-                                    Bytes(static_cast<double>(limits.memoryBytes)) + ". " +
-                                    SampleInstead};
+            return PowerRefusal{
+                PowerRefusal::Kind::TooLarge,
+                "Counting the power of " + CountSize(n, &*plan) + ", exactly needs about " +
+                    Bytes(static_cast<double>(plan->bytes)) + ", more than the bound of " +
+                    Bytes(static_cast<double>(limits.memoryBytes)) + ". " + SampleInstead};
         }
     }
     if (!counts) {

@@ -1,6 +1,6 @@
-#include "power.h"
+#include "analysis/power.h"
 
-#include "fixed_width.h"
+#include "engine/fixed_width.h"
 
 #include <numeric>
 #include <string>
@@ -16,8 +16,8 @@ PowerIndices IndicesOf(const CouncilPower& power) {
     indices.banzhaf = power.banzhaf;
     indices.shapleyShubik = power.shapleyShubik;
     indices.shapleyShubikExact = power.shapleyShubikExact;
-    const std::int64_t allSwings =
-        std::accumulate(indices.banzhafSwings.begin(), indices.banzhafSwings.end(), std::int64_t{0});
+    const std::int64_t allSwings = std::accumulate(indices.banzhafSwings.begin(),
+                                                   indices.banzhafSwings.end(), std::int64_t{0});
     for (std::size_t k = 0; k < indices.banzhafSwings.size(); ++k) {
         if (indices.banzhafSwings[k] == 0) indices.powerless.push_back(static_cast<int>(k) + 1);
         if (allSwings > 0 && indices.banzhafSwings[k] == allSwings) {
@@ -48,8 +48,7 @@ PowerAnalysis AnalyzePower(const DataTable& table, const DecisionRule& rule) {
     }
     if (!analysis.negativeWeights.empty()) return analysis;
     // At most MatrixDim lobbies: always counted, in no time.
-    analysis.indices =
-        IndicesOf(std::get<CouncilPower>(ComputeExactPower(CouncilOf(table), rule)));
+    analysis.indices = IndicesOf(std::get<CouncilPower>(ComputeExactPower(CouncilOf(table), rule)));
     return analysis;
 }
 

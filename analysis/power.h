@@ -1,8 +1,8 @@
 #pragma once
 
-#include "council_power.h"
-#include "data_table.h"
-#include "decision_rule.h"
+#include "analysis/council_power.h"
+#include "analysis/decision_rule.h"
+#include "engine/data_table.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "robustness.h"
+#include "analysis/robustness.h"
 
-#include "decisions.h"
-#include "fixed_width.h"
-#include "result_table.h"
-#include "sample_random.h"
-#include "shared_work.h"
-#include "simulation.h"
-#include "welfare.h"
+#include "analysis/decisions.h"
+#include "analysis/sample_random.h"
+#include "analysis/shared_work.h"
+#include "analysis/welfare.h"
+#include "engine/fixed_width.h"
+#include "engine/result_table.h"
+#include "engine/simulation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "rules_laboratory.h"
+#include "analysis/rules_laboratory.h"
 
-#include "decisions.h"
-#include "shared_work.h"
-#include "welfare.h"
+#include "analysis/decisions.h"
+#include "analysis/shared_work.h"
+#include "analysis/welfare.h"
 
 #include <algorithm>
 #include <map>
@@ -21,7 +21,8 @@ inline constexpr std::int64_t OrdersPerBatch = 64;
 class Judge {
   public:
     Judge(const Council& council, const Decisions& sincere) : m_council(council) {
-        for (int i = 0; i < m_council.memberCount(); ++i) m_sincere.push_back(satisfaction(i, sincere));
+        for (int i = 0; i < m_council.memberCount(); ++i)
+            m_sincere.push_back(satisfaction(i, sincere));
     }
 
     template <typename Outcome = RuleOutcome> Outcome judged(const Decisions& accepted) const {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "council.h"
-#include "council_power.h"
-#include "data_table.h"
-#include "decision_rule.h"
-#include "power.h"
-#include "vote_trading.h"
+#include "analysis/council_power.h"
+#include "analysis/decision_rule.h"
+#include "analysis/power.h"
+#include "analysis/vote_trading.h"
+#include "engine/council.h"
+#include "engine/data_table.h"
 
 #include <cstdint>
 #include <functional>

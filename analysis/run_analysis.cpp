@@ -1,6 +1,6 @@
-#include "run_analysis.h"
+#include "analysis/run_analysis.h"
 
-#include "simulation.h"
+#include "engine/simulation.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "data_table.h"
-#include "negotiation_state.h"
-#include "power.h"
-#include "robustness.h"
-#include "rules_laboratory.h"
-#include "sensitivity.h"
-#include "welfare.h"
+#include "analysis/power.h"
+#include "analysis/robustness.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/sensitivity.h"
+#include "analysis/welfare.h"
+#include "engine/data_table.h"
+#include "engine/negotiation_state.h"
 
 #include <atomic>
 #include <cstdint>

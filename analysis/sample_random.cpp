@@ -1,4 +1,4 @@
-#include "sample_random.h"
+#include "analysis/sample_random.h"
 
 #include <bit>
 #include <cassert>

@@ -1,8 +1,8 @@
-#include "sampled_power.h"
+#include "analysis/sampled_power.h"
 
-#include "sample_random.h"
-#include "shared_work.h"
-#include "winning_coalitions.h"
+#include "analysis/sample_random.h"
+#include "analysis/shared_work.h"
+#include "analysis/winning_coalitions.h"
 
 #include <algorithm>
 #include <bit>
@@ -90,9 +90,11 @@ class PowerSampler {
           m_sums(NoSamples(council.weights.size())), m_coalition(m_words) {
         m_heaviestFirst.resize(council.weights.size());
         std::iota(m_heaviestFirst.begin(), m_heaviestFirst.end(), std::size_t{0});
-        std::stable_sort(m_heaviestFirst.begin(), m_heaviestFirst.end(),
-                         [&](std::size_t x, std::size_t y) { return council.weights[x] > council.weights[y]; });
-        for (const std::size_t member : m_heaviestFirst) m_weight.push_back(council.weights[member]);
+        std::stable_sort(
+            m_heaviestFirst.begin(), m_heaviestFirst.end(),
+            [&](std::size_t x, std::size_t y) { return council.weights[x] > council.weights[y]; });
+        for (const std::size_t member : m_heaviestFirst)
+            m_weight.push_back(council.weights[member]);
         // Whole words of weights, the last one filled with members of weight 0.
         m_weight.resize(m_words * 64, 0);
     }
@@ -156,15 +158,14 @@ class PowerSampler {
         const bool inside = wins;
         // Inside a winning coalition: weight above weight - needed(size - 1);
         // outside a losing one: weight at least needed(size + 1) - weight.
-        const std::int64_t needed = wins ? (size > 0 ? m_wins.weightNeeded(size - 1) : 0)
-                                         : (size < n ? m_wins.weightNeeded(size + 1)
-                                                     : WinningCoalitions::Never);
+        const std::int64_t needed =
+            wins ? (size > 0 ? m_wins.weightNeeded(size - 1) : 0)
+                 : (size < n ? m_wins.weightNeeded(size + 1) : WinningCoalitions::Never);
         if (needed == WinningCoalitions::Never && !wins) return 0;
         for (std::size_t position = 0; position < static_cast<std::size_t>(n); ++position) {
             const std::int64_t own = m_weight[position];
-            const bool swingsIt =
-                wins ? needed == WinningCoalitions::Never || own > weight - needed
-                     : own >= needed - weight;
+            const bool swingsIt = wins ? needed == WinningCoalitions::Never || own > weight - needed
+                                       : own >= needed - weight;
             if (!swingsIt) break; // the lighter ones do not either
             if (holds(position) == inside) {
                 const std::size_t member = m_heaviestFirst[position];
@@ -197,17 +198,14 @@ Interval WilsonInterval(std::int64_t hits, std::int64_t samples) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-
-std::string PowerSamplingProblem(SampleRange range) {
-    return RobustnessRequestProblem({}, range);
-}
+std::string PowerSamplingProblem(SampleRange range) { return RobustnessRequestProblem({}, range); }
 
 std::optional<PowerPart> SamplePower(const Council& council, const DecisionRule& rule,
                                      std::uint64_t seed, SampleRange range, int threads,
                                      std::stop_token stop,
                                      const std::function<void(std::int64_t)>& progress) {
-    for (const std::string& problem : {PowerCouncilProblem(council), DecisionRuleProblem(rule),
-                                       PowerSamplingProblem(range)}) {
+    for (const std::string& problem :
+         {PowerCouncilProblem(council), DecisionRuleProblem(rule), PowerSamplingProblem(range)}) {
         if (!problem.empty()) throw std::invalid_argument(problem);
     }
     ChunkQueue chunks(range.count, SamplesPerChunk, std::move(stop));
@@ -262,7 +260,8 @@ std::string PowerPartProblem(const PowerPart& part) {
     std::int64_t swings = 0;
     for (std::size_t k = 0; k < members; ++k) {
         const std::int64_t own = sums.banzhafSwings[k];
-        if (own < 0 || own > n || sums.shapleyShubikSwings[k] < 0 || sums.shapleyShubikSwings[k] > n) {
+        if (own < 0 || own > n || sums.shapleyShubikSwings[k] < 0 ||
+            sums.shapleyShubikSwings[k] > n) {
             return "the swings of member " + std::to_string(k + 1) + " are not from 0 to its " +
                    std::to_string(n) + " samples";
         }
@@ -298,11 +297,12 @@ MergePowerParts(std::span<const PowerPart> parts,
                                        nameOf(0) + " has seed " + std::to_string(first.seed)};
         }
         if (part.rule != first.rule) {
-            return PartsProblem{k, nameOf(k) + " decides by " + DecisionRuleText(part.rule) +
-                                       ", " + nameOf(0) + " by " + DecisionRuleText(first.rule)};
+            return PartsProblem{k, nameOf(k) + " decides by " + DecisionRuleText(part.rule) + ", " +
+                                       nameOf(0) + " by " + DecisionRuleText(first.rule)};
         }
         if (part.weights != first.weights) {
-            return PartsProblem{k, nameOf(k) + " was computed from another council than " + nameOf(0)};
+            return PartsProblem{k,
+                                nameOf(k) + " was computed from another council than " + nameOf(0)};
         }
         ranges.push_back(part.range);
     }
@@ -335,13 +335,14 @@ CouncilPower SummarizeSampledPower(const PowerPart& part) {
             // delta method, from the sums of X, T, T^2 and X T (X: the
             // member swings, T: how many members swing).
             const double ratio = own / swingers;
-            const double spread = own - 2 * ratio * static_cast<double>(sums.swingsTimesSwingers[k]) +
+            const double spread = own -
+                                  2 * ratio * static_cast<double>(sums.swingsTimesSwingers[k]) +
                                   ratio * ratio * static_cast<double>(sums.swingersSquared);
             const double meanSwingers = swingers / n;
-            const double half =
-                Normal95 * std::sqrt(std::max(0.0, spread / n) / n) / meanSwingers;
+            const double half = Normal95 * std::sqrt(std::max(0.0, spread / n) / n) / meanSwingers;
             power.banzhaf.push_back(ratio);
-            power.banzhafInterval.push_back({std::max(0.0, ratio - half), std::min(1.0, ratio + half)});
+            power.banzhafInterval.push_back(
+                {std::max(0.0, ratio - half), std::min(1.0, ratio + half)});
         }
         power.shapleyShubik.push_back(static_cast<double>(sums.shapleyShubikSwings[k]) / n);
         power.shapleyShubikInterval.push_back(

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "council.h"
-#include "council_power.h"
-#include "decision_rule.h"
-#include "robustness.h"
+#include "analysis/council_power.h"
+#include "analysis/decision_rule.h"
+#include "analysis/robustness.h"
+#include "engine/council.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "sensitivity.h"
+#include "analysis/sensitivity.h"
 
-#include "decisions.h"
+#include "analysis/decisions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,9 +13,7 @@ namespace {
 // every field a run reads is either committed or recomputed by the run.
 class TrialRunner {
   public:
-    explicit TrialRunner(const DataTable& table) : m_table(table) {
-        m_unchanged = run();
-    }
+    explicit TrialRunner(const DataTable& table) : m_table(table) { m_unchanged = run(); }
 
     // Tries every value of [low, high] but the current one in the cell that
     // value points to, then puts the current one back.

@@ -1,4 +1,4 @@
-#include "shared_work.h"
+#include "analysis/shared_work.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 
 // The exact counts of swings behind ComputeExactPower, for analysis/ alone.
 
-#include "winning_coalitions.h"
+#include "analysis/winning_coalitions.h"
 
 #include <gmpxx.h>
 
@@ -28,14 +28,16 @@ class CountControl {
   public:
     enum class Stop { None, Stopped, TimedOut };
 
-    CountControl(std::stop_token stop, std::optional<std::chrono::steady_clock::time_point> deadline,
+    CountControl(std::stop_token stop,
+                 std::optional<std::chrono::steady_clock::time_point> deadline,
                  std::function<void(double)> progress)
         : m_stop(std::move(stop)), m_deadline(deadline), m_progress(std::move(progress)) {}
 
     // Checked between steps of a count; once it says to stop, it keeps saying so.
     bool shouldStop() {
         if (m_reason == Stop::None && m_stop.stop_requested()) m_reason = Stop::Stopped;
-        if (m_reason == Stop::None && m_deadline && std::chrono::steady_clock::now() > *m_deadline) {
+        if (m_reason == Stop::None && m_deadline &&
+            std::chrono::steady_clock::now() > *m_deadline) {
             m_reason = Stop::TimedOut;
         }
         return m_reason != Stop::None;
@@ -60,8 +62,8 @@ std::uint64_t MeetInTheMiddleBytes(int members);
 double MeetInTheMiddleWork(int members);
 // Nothing when stopped.
 std::optional<SwingCounts> CountSwingsMeetingInTheMiddle(const std::vector<std::int64_t>& weights,
-                                                         const WinningCoalitions& rule,
-                                                         bool bySize, CountControl& control);
+                                                         const WinningCoalitions& rule, bool bySize,
+                                                         CountControl& control);
 
 // Counting over the weights: coalitions by weight (and by size, with
 // bySize) up to the quota, with the weights divided by their greatest

@@ -1,4 +1,4 @@
-#include "swing_counting.h"
+#include "analysis/swing_counting.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,12 +25,14 @@ std::vector<std::vector<HalfCoalition>> CoalitionsOfHalf(const std::vector<std::
     for (std::uint64_t set = 1; set < coalitions; ++set) {
         // Each from a smaller one without its lowest member.
         const int lowest = std::countr_zero(set);
-        weightOf[set] = weightOf[set & (set - 1)] + weights[static_cast<std::size_t>(first + lowest)];
+        weightOf[set] =
+            weightOf[set & (set - 1)] + weights[static_cast<std::size_t>(first + lowest)];
         bySize[static_cast<std::size_t>(std::popcount(set))].push_back({weightOf[set], set});
     }
     for (auto& coalitions : bySize) {
-        std::sort(coalitions.begin(), coalitions.end(),
-                  [](const HalfCoalition& x, const HalfCoalition& y) { return x.weight < y.weight; });
+        std::sort(
+            coalitions.begin(), coalitions.end(),
+            [](const HalfCoalition& x, const HalfCoalition& y) { return x.weight < y.weight; });
     }
     return bySize;
 }
@@ -47,8 +49,8 @@ Without(const std::vector<std::vector<HalfCoalition>>& bySize, std::uint64_t mem
 }
 
 // Pairs (x from xs, y from ys) whose weights sum to at most limit; both sorted.
-std::uint64_t PairsAtMost(const std::vector<HalfCoalition>& xs, const std::vector<HalfCoalition>& ys,
-                          std::int64_t limit) {
+std::uint64_t PairsAtMost(const std::vector<HalfCoalition>& xs,
+                          const std::vector<HalfCoalition>& ys, std::int64_t limit) {
     std::uint64_t pairs = 0;
     std::size_t fitting = ys.size();
     for (const HalfCoalition& x : xs) {
@@ -74,8 +76,8 @@ double MeetInTheMiddleWork(int members) {
 }
 
 std::optional<SwingCounts> CountSwingsMeetingInTheMiddle(const std::vector<std::int64_t>& weights,
-                                                         const WinningCoalitions& rule,
-                                                         bool bySize, CountControl& control) {
+                                                         const WinningCoalitions& rule, bool bySize,
+                                                         CountControl& control) {
     const int n = static_cast<int>(weights.size());
     const int firstHalf = n / 2;
     const auto first = CoalitionsOfHalf(weights, 0, firstHalf);
@@ -103,7 +105,8 @@ std::optional<SwingCounts> CountSwingsMeetingInTheMiddle(const std::vector<std::
             std::uint64_t swings = 0;
             if (withMember != WinningCoalitions::Never && alone > withMember - weight) {
                 const std::int64_t low = withMember - weight;
-                for (std::size_t sx = 0; sx < xs.size() && sx <= static_cast<std::size_t>(s); ++sx) {
+                for (std::size_t sx = 0; sx < xs.size() && sx <= static_cast<std::size_t>(s);
+                     ++sx) {
                     const std::size_t sy = static_cast<std::size_t>(s) - sx;
                     if (sy >= ys.size()) continue;
                     const std::uint64_t upTo =

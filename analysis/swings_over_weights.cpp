@@ -1,4 +1,4 @@
-#include "swing_counting.h"
+#include "analysis/swing_counting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +122,8 @@ class WeightCounter {
             if (control.shouldStop()) return false;
             const std::int64_t v = m_ascending[k];
             if (v == 0) { // a member of weight 0 doubles every count
-                for (std::int64_t t = 0; t <= reach; ++t) counts[t] = AddMod(counts[t], counts[t], m_p);
+                for (std::int64_t t = 0; t <= reach; ++t)
+                    counts[t] = AddMod(counts[t], counts[t], m_p);
                 continue;
             }
             reach = std::min(reach + v, m_plan.range - 1);
@@ -133,7 +134,8 @@ class WeightCounter {
             }
             done(static_cast<double>(k + 1) / static_cast<double>(m_ascending.size()));
         }
-        for (std::int64_t t = 1; t < m_plan.range; ++t) counts[t] = AddMod(counts[t], counts[t - 1], m_p);
+        for (std::int64_t t = 1; t < m_plan.range; ++t)
+            counts[t] = AddMod(counts[t], counts[t - 1], m_p);
         return true;
     }
 
@@ -154,8 +156,8 @@ class WeightCounter {
                 const Row& below = m_rows[static_cast<std::size_t>(s - 1)];
                 const Row& row = m_rows[static_cast<std::size_t>(s)];
                 // The s - 1 heaviest so far bound what row s - 1 holds now.
-                const std::int64_t belowHigh =
-                    std::min(below.high, processed[k] - processed[k - static_cast<std::size_t>(s - 1)]);
+                const std::int64_t belowHigh = std::min(
+                    below.high, processed[k] - processed[k - static_cast<std::size_t>(s - 1)]);
                 const std::int64_t from = std::max(row.low, below.low + v);
                 const std::int64_t to = std::min(row.high, belowHigh + v);
                 if (from > to) continue;
@@ -177,7 +179,8 @@ class WeightCounter {
     // Coalitions of s members (of all) weighing at most weight.
     Residue atMost(std::int64_t s, std::int64_t weight) const {
         if (weight < 0) return 0;
-        if (!m_plan.bySize) return m_counts[static_cast<std::size_t>(std::min(weight, m_plan.range - 1))];
+        if (!m_plan.bySize)
+            return m_counts[static_cast<std::size_t>(std::min(weight, m_plan.range - 1))];
         if (s >= static_cast<std::int64_t>(m_rows.size())) return 0;
         const Row& row = m_rows[static_cast<std::size_t>(s)];
         if (weight < row.low) return 0;
@@ -232,9 +235,11 @@ WeightCountPlan PlanWeightCount(const std::vector<std::int64_t>& weights,
     for (std::int64_t s = 0; s <= n; ++s) {
         const std::int64_t needed = rule.weightNeeded(s);
         // w >= needed exactly when w / divisor >= needed / divisor, rounded up.
-        plan.needed.push_back(needed == WinningCoalitions::Never ? needed
-                                                                 : needed / divisor + (needed % divisor != 0));
-        if (needed != WinningCoalitions::Never) plan.range = std::max(plan.range, plan.needed.back());
+        plan.needed.push_back(needed == WinningCoalitions::Never
+                                  ? needed
+                                  : needed / divisor + (needed % divisor != 0));
+        if (needed != WinningCoalitions::Never)
+            plan.range = std::max(plan.range, plan.needed.back());
     }
     // The empty coalition at least, for the sizes at which no weight is enough.
     plan.range = std::max<std::int64_t>(plan.range, 1);
@@ -257,7 +262,8 @@ WeightCountPlan PlanWeightCount(const std::vector<std::int64_t>& weights,
             table += static_cast<double>(std::min(heaviest, plan.range - 1) - lightest + 1);
         }
     }
-    const double bytes = 8.0 * (table + counts * primes) + counts * (static_cast<double>(n) / 8.0 + 32.0);
+    const double bytes =
+        8.0 * (table + counts * primes) + counts * (static_cast<double>(n) / 8.0 + 32.0);
     plan.bytes = bytes >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
     plan.work = primes * static_cast<double>(n) * table;
     return plan;
@@ -269,8 +275,7 @@ std::optional<SwingCounts> CountSwingsOverWeights(const WeightCountPlan& plan,
     SwingCounts counts;
     const std::size_t width = plan.bySize ? static_cast<std::size_t>(n) : 1;
     // Every count is at most 2^(n - 1), below the product of the primes.
-    const std::vector<Residue> primes =
-        PrimesAbove261(static_cast<std::size_t>((n + 1 + 60) / 61));
+    const std::vector<Residue> primes = PrimesAbove261(static_cast<std::size_t>((n + 1 + 60) / 61));
     std::vector<std::int64_t> ascending = plan.weights;
     std::sort(ascending.begin(), ascending.end());
     WeightCounter counter(plan, std::move(ascending));

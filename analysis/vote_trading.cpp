@@ -1,4 +1,4 @@
-#include "vote_trading.h"
+#include "analysis/vote_trading.h"
 
 #include <bit>
 #include <cassert>
@@ -84,7 +84,8 @@ VoteTrading::VoteTrading(const Council& council, const DecisionRule& rule)
         assert(m_weight[static_cast<std::size_t>(i)] >= 0);
         for (int j = 0; j < m_proposals; ++j) {
             const int opinion = council.opinion(i, j);
-            const std::size_t at = static_cast<std::size_t>(j) * lobbies + static_cast<std::size_t>(i);
+            const std::size_t at =
+                static_cast<std::size_t>(j) * lobbies + static_cast<std::size_t>(i);
             m_vote[at] = static_cast<std::int8_t>(opinion > 0 ? 1 : opinion < 0 ? -1 : 0);
             m_magnitude[at] = static_cast<std::uint16_t>(std::abs(opinion));
             if (opinion > 0) Add(bits(m_for, static_cast<std::size_t>(j)), i);
@@ -98,8 +99,10 @@ VoteTrading::VoteTrading(const Council& council, const DecisionRule& rule)
         for (int p = 0; p < m_proposals; ++p) {
             for (int q = 0; q < m_proposals; ++q) {
                 for (int i = 0; i < m_lobbies; ++i) {
-                    if (m_magnitude[static_cast<std::size_t>(p) * lobbies + static_cast<std::size_t>(i)] >
-                        m_magnitude[static_cast<std::size_t>(q) * lobbies + static_cast<std::size_t>(i)]) {
+                    if (m_magnitude[static_cast<std::size_t>(p) * lobbies +
+                                    static_cast<std::size_t>(i)] >
+                        m_magnitude[static_cast<std::size_t>(q) * lobbies +
+                                    static_cast<std::size_t>(i)]) {
                         Add(bits(m_caresMore, pair(p, q)), i);
                     }
                 }
@@ -144,8 +147,10 @@ const VoteTrading::Word* VoteTrading::losing(const State& state, int proposal) c
 const VoteTrading::Word* VoteTrading::caresMore(int p, int q, std::vector<Word>& scratch) const {
     if (!m_caresMore.empty()) return bits(m_caresMore, pair(p, q));
     scratch.assign(m_words, 0);
-    const std::uint16_t* aboutP = m_magnitude.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(m_lobbies);
-    const std::uint16_t* aboutQ = m_magnitude.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(m_lobbies);
+    const std::uint16_t* aboutP =
+        m_magnitude.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(m_lobbies);
+    const std::uint16_t* aboutQ =
+        m_magnitude.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(m_lobbies);
     for (int i = 0; i < m_lobbies; ++i) {
         if (aboutP[i] > aboutQ[i]) Add(scratch.data(), i);
     }
@@ -183,8 +188,7 @@ void VoteTrading::refresh(State& state, int p, int q, std::vector<Word>& scratch
     const Word* caring = caresMore(p, q, scratch);
     for (std::size_t w = 0; w < m_words; ++w) as[w] = wantP[w] & canTurnQ[w] & caring[w];
     const std::int32_t now = CountLobbies(as, m_words);
-    const std::int64_t change =
-        std::int64_t{now - state.counts[at]} * state.counts[pair(q, p)];
+    const std::int64_t change = std::int64_t{now - state.counts[at]} * state.counts[pair(q, p)];
     state.counts[at] = now;
     state.rowTrades[static_cast<std::size_t>(p)] += change;
     state.rowTrades[static_cast<std::size_t>(q)] += change;

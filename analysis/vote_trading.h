@@ -1,8 +1,8 @@
 #pragma once
 
-#include "council.h"
-#include "decision_rule.h"
-#include "sample_random.h"
+#include "analysis/decision_rule.h"
+#include "analysis/sample_random.h"
+#include "engine/council.h"
 
 #include <cstdint>
 #include <vector>
@@ -70,16 +70,18 @@ class VoteTrading {
         // proposal now, would turn its decision.
         std::vector<Word> turning;
         Decisions accepted;
-        std::vector<Word> as;                 // [(p, q)]
-        std::vector<std::int32_t> counts;     // [(p, q)]: lobbies in as
-        std::vector<std::int64_t> rowTrades;  // [p]: trades with this p
+        std::vector<Word> as;                // [(p, q)]
+        std::vector<std::int32_t> counts;    // [(p, q)]: lobbies in as
+        std::vector<std::int64_t> rowTrades; // [p]: trades with this p
         std::int64_t trades = 0;
     };
 
     const Word* bits(const std::vector<Word>& sets, std::size_t set) const {
         return sets.data() + set * m_words;
     }
-    Word* bits(std::vector<Word>& sets, std::size_t set) const { return sets.data() + set * m_words; }
+    Word* bits(std::vector<Word>& sets, std::size_t set) const {
+        return sets.data() + set * m_words;
+    }
     std::size_t pair(int p, int q) const {
         return static_cast<std::size_t>(p) * static_cast<std::size_t>(m_proposals) +
                static_cast<std::size_t>(q);
@@ -101,7 +103,7 @@ class VoteTrading {
     void make(State& state, const VoteTrade& trade) const;
 
     DecisionRule m_rule;
-    int m_lobbies = 0;   // numbered from 0 here
+    int m_lobbies = 0; // numbered from 0 here
     int m_proposals = 0;
     std::size_t m_words = 0;
     std::vector<std::int64_t> m_weight;

@@ -1,6 +1,6 @@
-#include "welfare.h"
+#include "analysis/welfare.h"
 
-#include "rules.h"
+#include "engine/rules.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decisions.h"
-#include "negotiation_state.h"
+#include "analysis/decisions.h"
+#include "engine/negotiation_state.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "winning_coalitions.h"
+#include "analysis/winning_coalitions.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decision_rule.h"
+#include "analysis/decision_rule.h"
 
 #include <cstdint>
 
@@ -24,9 +24,7 @@ class WinningCoalitions {
         if (size >= m_everyWeightFrom) return 0;
         return size >= m_sizeNeeded ? m_quota : Never;
     }
-    bool wins(std::int64_t size, std::int64_t weight) const {
-        return weight >= weightNeeded(size);
-    }
+    bool wins(std::int64_t size, std::int64_t weight) const { return weight >= weightNeeded(size); }
     // The weight needed is the same at every size from 0 to the council's.
     bool weightAlone() const { return m_sizeNeeded == 0 && m_everyWeightFrom > m_members; }
     // The largest weight needed at some size; 0 when every coalition passes.

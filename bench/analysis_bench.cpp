@@ -1,11 +1,11 @@
-#include "power.h"
-#include "robustness.h"
-#include "rules_laboratory.h"
-#include "run_analysis.h"
-#include "sensitivity.h"
-#include "welfare.h"
+#include "analysis/power.h"
+#include "analysis/robustness.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/run_analysis.h"
+#include "analysis/sensitivity.h"
+#include "analysis/welfare.h"
 
-#include "data_file.h"
+#include "datafile/data_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The figures of councils of any size: exact and sampled power, and the rules
 // laboratory beyond 8 x 10. Whole-process figures: bench/measure-councils.sh.
 
-#include "council_power.h"
-#include "rules_laboratory.h"
-#include "sample_random.h"
-#include "sampled_power.h"
+#include "analysis/council_power.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/sample_random.h"
+#include "analysis/sampled_power.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,8 @@ std::vector<std::int64_t> DrawnWeights(int members, std::int64_t largest, std::u
     SampleGenerator random(seed, 0);
     std::vector<std::int64_t> weights;
     for (int k = 0; k < members; ++k) {
-        weights.push_back(1 + static_cast<std::int64_t>(random.below(static_cast<std::uint64_t>(largest))));
+        weights.push_back(
+            1 + static_cast<std::int64_t>(random.below(static_cast<std::uint64_t>(largest))));
     }
     return weights;
 }
@@ -51,7 +52,8 @@ void BM_ExactBanzhaf1000(benchmark::State& bench) {
     std::vector<std::int64_t> weights(1000);
     std::iota(weights.begin(), weights.end(), 1);
     const Council council = WithWeights(weights);
-    for (auto _ : bench) benchmark::DoNotOptimize(Exact(council, HalfAndOne(weights), PowerCount::BanzhafOnly));
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(Exact(council, HalfAndOne(weights), PowerCount::BanzhafOnly));
 }
 BENCHMARK(BM_ExactBanzhaf1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -59,7 +61,8 @@ BENCHMARK(BM_ExactBanzhaf1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ExactShapleyShubik200(benchmark::State& bench) {
     const std::vector<std::int64_t> weights = DrawnWeights(200, 5000, 1);
     const Council council = WithWeights(weights);
-    for (auto _ : bench) benchmark::DoNotOptimize(Exact(council, HalfAndOne(weights), PowerCount::Both));
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(Exact(council, HalfAndOne(weights), PowerCount::Both));
 }
 BENCHMARK(BM_ExactShapleyShubik200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -80,10 +83,16 @@ void BM_SampledPower10000(benchmark::State& bench) {
     const Council council = WithWeights(weights);
     const int threads = static_cast<int>(bench.range(0));
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(SamplePower(council, HalfAndOne(weights), 1, {0, 100000}, threads));
+        benchmark::DoNotOptimize(
+            SamplePower(council, HalfAndOne(weights), 1, {0, 100000}, threads));
     }
 }
-BENCHMARK(BM_SampledPower10000)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SampledPower10000)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // 101 members of weights 1 to 1,000 and 50 proposals: the laboratory
 // without its power, with no random order and with 1,000.

@@ -1,11 +1,11 @@
-#include "allocation_counter.h"
-#include "data_file.h"
-#include "data_table.h"
-#include "negotiation_state.h"
-#include "result_table.h"
-#include "rules.h"
-#include "simulation.h"
-#include "text_grid.h"
+#include "bench/allocation_counter.h"
+#include "datafile/data_file.h"
+#include "engine/data_table.h"
+#include "engine/negotiation_state.h"
+#include "engine/result_table.h"
+#include "engine/rules.h"
+#include "engine/simulation.h"
+#include "engine/text_grid.h"
 
 #include <benchmark/benchmark.h>
 

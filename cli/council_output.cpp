@@ -1,12 +1,12 @@
-#include "council_output.h"
+#include "cli/council_output.h"
 
-#include "analysis_json.h"
-#include "json_output.h"
-#include "json_writing.h"
-#include "rules_findings.h"
-#include "rules_json.h"
-#include "share_text.h"
-#include "text_output.h"
+#include "analysis/share_text.h"
+#include "cli/json_output.h"
+#include "cli/text_output.h"
+#include "datafile/json_writing.h"
+#include "session/analysis_json.h"
+#include "session/rules_findings.h"
+#include "session/rules_json.h"
 
 #include <cstdio>
 
@@ -25,8 +25,8 @@ void WritePowerText(std::ostream& out, const CouncilResult& result) {
     }
     const CouncilPower& power = *result.power;
     const bool sampled = power.method == PowerMethod::Sampled;
-    out << (sampled ? "Power, estimated from " + std::to_string(power.samples) +
-                          " samples (seed " + std::to_string(power.seed) + "), with 95 % intervals:\n"
+    out << (sampled ? "Power, estimated from " + std::to_string(power.samples) + " samples (seed " +
+                          std::to_string(power.seed) + "), with 95 % intervals:\n"
                     : std::string("Power, counted exactly:\n"));
     std::vector<std::string> header = {"", "Weight", "Weight share", "Banzhaf swings", "Banzhaf"};
     if (sampled) header.emplace_back("Banzhaf interval");
@@ -37,8 +37,8 @@ void WritePowerText(std::ostream& out, const CouncilResult& result) {
         const auto k = static_cast<std::size_t>(m);
         std::vector<std::string> row = {
             result.council.memberName(m), std::to_string(result.council.weights[k]),
-            power.weightShare ? PercentText((*power.weightShare)[k]) : "-",
-            power.banzhafSwings[k], PercentText(power.banzhaf[k])};
+            power.weightShare ? PercentText((*power.weightShare)[k]) : "-", power.banzhafSwings[k],
+            PercentText(power.banzhaf[k])};
         if (sampled) row.push_back(IntervalText(power.banzhafInterval[k]));
         row.push_back(PercentText(power.shapleyShubik[k]));
         row.push_back(sampled ? IntervalText(power.shapleyShubikInterval[k])
@@ -55,7 +55,8 @@ void WriteCouncilJson(std::ostream& out, const CouncilResult& result) {
     JsonDocument memberNames = JsonDocument::array();
     for (int m = 0; m < council.memberCount(); ++m) memberNames.push_back(council.memberName(m));
     JsonDocument proposalNames = JsonDocument::array();
-    for (int p = 0; p < council.proposalCount(); ++p) proposalNames.push_back(council.proposalName(p));
+    for (int p = 0; p < council.proposalCount(); ++p)
+        proposalNames.push_back(council.proposalName(p));
     JsonDocument warnings = JsonDocument::array();
     for (const Warning& warning : result.warnings) warnings.push_back(WarningJson(warning));
     JsonDocument document = {{"members", council.memberCount()},

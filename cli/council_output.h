@@ -1,10 +1,10 @@
 #pragma once
 
-#include "council.h"
-#include "council_power.h"
-#include "decision_rule.h"
-#include "rules_laboratory.h"
-#include "run_result.h"
+#include "analysis/council_power.h"
+#include "analysis/decision_rule.h"
+#include "analysis/rules_laboratory.h"
+#include "cli/run_result.h"
+#include "engine/council.h"
 
 #include <optional>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "descriptor_input.h"
+#include "cli/descriptor_input.h"
 
 #include <fcntl.h>
 #include <poll.h>

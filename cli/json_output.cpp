@@ -1,11 +1,11 @@
-#include "json_output.h"
+#include "cli/json_output.h"
 
-#include "analysis_json.h"
-#include "integer_text.h"
-#include "json_writing.h"
-#include "names.h"
-#include "result_table.h"
-#include "rules_json.h"
+#include "datafile/json_writing.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
+#include "engine/result_table.h"
+#include "session/analysis_json.h"
+#include "session/rules_json.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "json_writing.h"
-#include "run_result.h"
+#include "cli/run_result.h"
+#include "datafile/json_writing.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "json_reader.h"
+#include "cli/json_reader.h"
 
-#include "names.h"
+#include "engine/names.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
-#include "descriptor_input.h"
-#include "runner.h"
+#include "cli/descriptor_input.h"
+#include "cli/runner.h"
 
 #include <unistd.h>
 

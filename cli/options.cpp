@@ -1,7 +1,7 @@
-#include "options.h"
+#include "cli/options.h"
 
-#include "command_line.h"
-#include "names.h"
+#include "cli/command_line.h"
+#include "engine/names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -330,7 +330,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     } else if (auto problem = onlyWith(IsStudyOption, "--analysis")) {
         return *problem;
     }
-    if (powerGiven && wasGiven("--samples")) return std::string("--samples works only with --analysis");
+    if (powerGiven && wasGiven("--samples"))
+        return std::string("--samples works only with --analysis");
     if (powerGiven && wasGiven("--noise")) return std::string("--noise works only with --analysis");
     if (rulesGiven) {
         rules.settings.seed = study.settings.seed;
@@ -346,7 +347,8 @@ ParsedArguments ParseArguments(std::span<const std::string_view> args) {
     }
     options.powerCount = power;
     if (!analysisGiven && !rulesGiven && !powerGiven) {
-        if (auto problem = onlyWith(IsDrawOption, "--analysis, --rules or --power")) return *problem;
+        if (auto problem = onlyWith(IsDrawOption, "--analysis, --rules or --power"))
+            return *problem;
     }
     options.seed = study.settings.seed;
     options.threads = study.threads;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "council_power.h"
-#include "sampled_power.h"
-#include "rules_laboratory.h"
-#include "run_analysis.h"
+#include "analysis/council_power.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/run_analysis.h"
+#include "analysis/sampled_power.h"
 
 #include <cstdint>
 #include <optional>
@@ -66,7 +66,7 @@ struct Options {
     DecisionRule decision;
     std::uint64_t seed = 1;
     int threads = 0;
-    std::string file;                     // never empty, except for a merge
+    std::string file; // never empty, except for a merge
     // --merge: the part files, at least one; nothing else is given then.
     bool merge = false;
     std::vector<std::string> parts;

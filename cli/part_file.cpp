@@ -1,8 +1,8 @@
-#include "part_file.h"
+#include "cli/part_file.h"
 
-#include "json_reader.h"
-#include "json_writing.h"
-#include "names.h"
+#include "cli/json_reader.h"
+#include "datafile/json_writing.h"
+#include "engine/names.h"
 
 #include <algorithm>
 #include <array>
@@ -209,10 +209,10 @@ PowerPart ReadPowerPart(const JsonValue& document) {
     const auto [first, count] = Members<2>(*range, "range", {"first", "count"});
     part.range = {Whole<std::int64_t>(*first, Quoted("first")),
                   Whole<std::int64_t>(*count, Quoted("count"))};
-    const auto [samples, banzhaf, timesSwingers, swingers, squared, shapley] = Members<6>(
-        *sums, "sums",
-        {"samples", "banzhaf_swings", "swings_times_swingers", "swingers", "swingers_squared",
-         "shapley_shubik_swings"});
+    const auto [samples, banzhaf, timesSwingers, swingers, squared, shapley] =
+        Members<6>(*sums, "sums",
+                   {"samples", "banzhaf_swings", "swings_times_swingers", "swingers",
+                    "swingers_squared", "shapley_shubik_swings"});
     part.sums.samples = Whole<std::int64_t>(*samples, Quoted("samples"));
     part.sums.banzhafSwings = WholeNumbers(*banzhaf, "banzhaf_swings");
     part.sums.swingsTimesSwingers = WholeNumbers(*timesSwingers, "swings_times_swingers");

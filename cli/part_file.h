@@ -1,7 +1,7 @@
 #pragma once
 
-#include "robustness.h"
-#include "sampled_power.h"
+#include "analysis/robustness.h"
+#include "analysis/sampled_power.h"
 
 #include <ostream>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data_table.h"
-#include "negotiation_state.h"
-#include "run_analysis.h"
-#include "rules.h"
-#include "rules_laboratory.h"
-#include "text_grid.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/run_analysis.h"
+#include "engine/data_table.h"
+#include "engine/negotiation_state.h"
+#include "engine/rules.h"
+#include "engine/text_grid.h"
 
 #include <optional>
 #include <string>

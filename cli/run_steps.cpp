@@ -1,11 +1,11 @@
-#include "run_steps.h"
+#include "cli/run_steps.h"
 
-#include "count_limits.h"
-#include "data_file.h"
-#include "names.h"
-#include "options.h"
-#include "run_record.h"
-#include "sampled_power.h"
+#include "analysis/sampled_power.h"
+#include "cli/options.h"
+#include "datafile/data_file.h"
+#include "engine/count_limits.h"
+#include "engine/names.h"
+#include "session/run_record.h"
 
 #include <chrono>
 
@@ -35,7 +35,8 @@ std::optional<std::string> CountMismatch(const GivenCounts& counts, int lobbies,
         return GivenCount(name, *given) + " does not match the file, which holds " +
                std::to_string(found) + " " + what;
     };
-    if (auto problem = check(counts.lobbies, lobbies, counts.lobbiesName, "lobbies")) return problem;
+    if (auto problem = check(counts.lobbies, lobbies, counts.lobbiesName, "lobbies"))
+        return problem;
     return check(counts.proposals, proposals, counts.proposalsName, "proposals");
 }
 
@@ -107,7 +108,8 @@ std::variant<DataTable, InputProblem> ReadTable(const InputBytes& input, const G
         return InputProblem{kind, DescribeReadFailure(input.name, outcome)};
     }
     if (input.format == DataFormat::Named) {
-        if (auto mismatch = CountMismatch(counts, read->table.lobbyCount, read->table.proposalCount)) {
+        if (auto mismatch =
+                CountMismatch(counts, read->table.lobbyCount, read->table.proposalCount)) {
             return InputProblem{InputProblemKind::BadCounts, std::move(*mismatch)};
         }
     }
@@ -142,7 +144,8 @@ std::variant<Council, InputProblem> ReadCouncilInput(std::string_view file,
     CouncilReadOutcome outcome = ParseCouncilFile(input.bytes);
     auto* council = std::get_if<Council>(&outcome);
     if (council == nullptr) {
-        return InputProblem{InputProblemKind::BadData, DescribeCouncilReadFailure(input.name, outcome)};
+        return InputProblem{InputProblemKind::BadData,
+                            DescribeCouncilReadFailure(input.name, outcome)};
     }
     if (auto mismatch = CountMismatch(counts, council->memberCount(), council->proposalCount())) {
         return InputProblem{InputProblemKind::BadCounts, std::move(*mismatch)};
@@ -150,9 +153,8 @@ std::variant<Council, InputProblem> ReadCouncilInput(std::string_view file,
     return std::move(*council);
 }
 
-std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
-                                                      const PowerRequest& request,
-                                                      std::stop_token stop) {
+std::variant<CouncilPower, NoPower>
+CountCouncilPower(const Council& council, const PowerRequest& request, std::stop_token stop) {
     if (!PowerCouncilProblem(council).empty()) return NoPower{true, {}};
     if (request.samples) {
         std::optional<PowerPart> part =

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "council.h"
-#include "council_power.h"
-#include "run_result.h"
+#include "analysis/council_power.h"
+#include "cli/run_result.h"
+#include "engine/council.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,9 +81,8 @@ struct NoPower {
 // The power of the council under the request; a stop requested gives
 // NoPower with an empty message. A thread that cannot start throws its
 // std::system_error. The request must be sound.
-std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
-                                                      const PowerRequest& request,
-                                                      std::stop_token stop = {});
+std::variant<CouncilPower, NoPower>
+CountCouncilPower(const Council& council, const PowerRequest& request, std::stop_token stop = {});
 
 // Runs the negotiation on table as "Compute" does, into result: the state,
 // what the window showed and the Before and After tables.

@@ -1,18 +1,18 @@
-#include "runner.h"
+#include "cli/runner.h"
 
-#include "analysis_json.h"
-#include "council_output.h"
-#include "csv_export.h"
-#include "data_file.h"
-#include "data_table.h"
-#include "json_output.h"
-#include "json_writing.h"
-#include "names.h"
-#include "options.h"
-#include "part_file.h"
-#include "run_result.h"
-#include "run_steps.h"
-#include "text_output.h"
+#include "cli/council_output.h"
+#include "cli/json_output.h"
+#include "cli/options.h"
+#include "cli/part_file.h"
+#include "cli/run_result.h"
+#include "cli/run_steps.h"
+#include "cli/text_output.h"
+#include "datafile/data_file.h"
+#include "datafile/json_writing.h"
+#include "engine/data_table.h"
+#include "engine/names.h"
+#include "session/analysis_json.h"
+#include "session/csv_export.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -82,9 +82,9 @@ std::string InputFailure(std::string_view name, std::string_view what,
 
 // Parts of one kind: all of the robustness study, or all of power.
 template <typename Part>
-std::optional<std::vector<Part>> PartsOfOneKind(const Options& options,
-                                                std::vector<std::variant<RobustnessPart, PowerPart>>& read,
-                                                Messages& messages) {
+std::optional<std::vector<Part>>
+PartsOfOneKind(const Options& options, std::vector<std::variant<RobustnessPart, PowerPart>>& read,
+               Messages& messages) {
     std::vector<Part> parts;
     for (std::size_t k = 0; k < read.size(); ++k) {
         if (auto* part = std::get_if<Part>(&read[k])) {
@@ -92,7 +92,8 @@ std::optional<std::vector<Part>> PartsOfOneKind(const Options& options,
             continue;
         }
         const auto kind = [](const auto& part) {
-            return std::holds_alternative<PowerPart>(part) ? "a part of power" : "a robustness part";
+            return std::holds_alternative<PowerPart>(part) ? "a part of power"
+                                                           : "a robustness part";
         };
         messages.say(PartName(options.parts[k]) + " is " + kind(read[k]) + ", " +
                      PartName(options.parts[0]) + " " + kind(read[0]));
@@ -127,7 +128,8 @@ int MergePartFiles(const Options& options, std::istream& in, std::ostream& out,
     const auto nameOf = [&](std::size_t k) { return PartName(options.parts[k]); };
     JsonDocument merged;
     if (std::holds_alternative<PowerPart>(read.front())) {
-        const std::optional<std::vector<PowerPart>> parts = PartsOfOneKind<PowerPart>(options, read, messages);
+        const std::optional<std::vector<PowerPart>> parts =
+            PartsOfOneKind<PowerPart>(options, read, messages);
         if (!parts) return ExitFailure;
         const std::variant<PowerPart, PartsProblem> whole = MergePowerParts(*parts, nameOf);
         if (const auto* problem = std::get_if<PartsProblem>(&whole)) {
@@ -182,9 +184,9 @@ int CouncilRules(const Options& options, CouncilResult& result, Messages& messag
     std::optional<CouncilPower> power = result.power;
     if (!power) {
         const PowerOptions& count = options.powerCount;
-        std::variant<CouncilPower, NoPower> counted = CountCouncilPower(
-            council, {options.decision, count.limitSeconds, count.samples, options.seed,
-                      ThreadCount(options.threads)});
+        std::variant<CouncilPower, NoPower> counted =
+            CountCouncilPower(council, {options.decision, count.limitSeconds, count.samples,
+                                        options.seed, ThreadCount(options.threads)});
         if (const auto* none = std::get_if<NoPower>(&counted)) {
             messages.say(none->message);
             return ExitFailure;
@@ -194,7 +196,8 @@ int CouncilRules(const Options& options, CouncilResult& result, Messages& messag
     const int threads = ThreadCount(options.rules->threads);
     try {
         // Never stopped.
-        result.rules = AnalyzeCouncilRules(council, options.rules->settings, std::move(*power), threads);
+        result.rules =
+            AnalyzeCouncilRules(council, options.rules->settings, std::move(*power), threads);
     } catch (const std::system_error& error) {
         messages.say(OrdersThreadsFailure(threads, error));
         return ExitFailure;
@@ -205,10 +208,11 @@ int CouncilRules(const Options& options, CouncilResult& result, Messages& messag
 // --power, and --rules on a council: no negotiation, the council's own document.
 int RunCouncil(const Options& options, std::istream& in, std::ostream& out, Messages& messages) {
     CouncilResult result;
-    std::variant<Council, InputProblem> input =
-        ReadCouncilInput(options.file, {options.lobbies, options.proposals}, in,
-                         [&](Warning warning) { messages.warn(result.warnings, std::move(warning)); });
-    if (const auto* problem = std::get_if<InputProblem>(&input)) return InputRefused(*problem, messages);
+    std::variant<Council, InputProblem> input = ReadCouncilInput(
+        options.file, {options.lobbies, options.proposals}, in,
+        [&](Warning warning) { messages.warn(result.warnings, std::move(warning)); });
+    if (const auto* problem = std::get_if<InputProblem>(&input))
+        return InputRefused(*problem, messages);
     result.council = std::get<Council>(std::move(input));
     result.decision = options.decision;
     result.powerAsked = options.power.has_value();
@@ -230,14 +234,15 @@ int RunCouncil(const Options& options, std::istream& in, std::ostream& out, Mess
         }
         if (options.power) {
             const PowerOptions& count = options.powerCount;
-            std::variant<CouncilPower, NoPower> power = CountCouncilPower(
-                result.council,
-                {result.decision, count.limitSeconds, count.samples, options.seed, threads});
+            std::variant<CouncilPower, NoPower> power =
+                CountCouncilPower(result.council, {result.decision, count.limitSeconds,
+                                                   count.samples, options.seed, threads});
             if (const auto* none = std::get_if<NoPower>(&power); none && !none->negativeWeight) {
                 messages.say(none->message);
                 return ExitFailure;
             }
-            if (auto* counted = std::get_if<CouncilPower>(&power)) result.power = std::move(*counted);
+            if (auto* counted = std::get_if<CouncilPower>(&power))
+                result.power = std::move(*counted);
         }
         if (options.rules) {
             if (int refused = CouncilRules(options, result, messages); refused != ExitSuccess) {
@@ -245,7 +250,8 @@ int RunCouncil(const Options& options, std::istream& in, std::ostream& out, Mess
             }
         }
     } catch (const std::system_error& error) {
-        messages.say("cannot sample power on " + std::to_string(threads) + " threads: " + error.what());
+        messages.say("cannot sample power on " + std::to_string(threads) +
+                     " threads: " + error.what());
         return ExitFailure;
     }
     errno = 0;
@@ -296,8 +302,8 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
                      [&](Warning warning) { messages.warn(result->warnings, std::move(warning)); });
     if (const auto* problem = std::get_if<InputProblem>(&input)) {
         // A council beyond the negotiation goes to the laboratory alone.
-        if (problem->kind == InputProblemKind::BeyondClassic && options.rules && !options.analysis &&
-            !options.csvFolder) {
+        if (problem->kind == InputProblemKind::BeyondClassic && options.rules &&
+            !options.analysis && !options.csvFolder) {
             std::istringstream again(standardInput);
             return RunCouncil(options, again, out, messages);
         }

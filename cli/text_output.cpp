@@ -1,10 +1,10 @@
-#include "text_output.h"
+#include "cli/text_output.h"
 
-#include "findings.h"
-#include "names.h"
-#include "rules_findings.h"
-#include "share_text.h"
-#include "trade_story.h"
+#include "analysis/share_text.h"
+#include "engine/names.h"
+#include "session/findings.h"
+#include "session/rules_findings.h"
+#include "session/trade_story.h"
 
 #include <algorithm>
 #include <array>

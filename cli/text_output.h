@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules_findings.h"
-#include "run_result.h"
+#include "cli/run_result.h"
+#include "session/rules_findings.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "bounded_read.h"
+#include "datafile/bounded_read.h"
 
-#include "file_kind.h"
+#include "datafile/file_kind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bounded_read.h"
-#include "council.h"
-#include "data_table.h"
-#include "file_replacing.h"
+#include "datafile/bounded_read.h"
+#include "datafile/file_replacing.h"
+#include "engine/council.h"
+#include "engine/data_table.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "export_lock.h"
+#include "datafile/export_lock.h"
 
-#include "file_kind.h"
-#include "file_replacing.h"
-#include "names.h"
+#include "datafile/file_kind.h"
+#include "datafile/file_replacing.h"
+#include "engine/names.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "file_kind.h"
+#include "datafile/file_kind.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
-#include "file_replacing.h"
+#include "datafile/file_replacing.h"
 
-#include "export_lock.h"
-#include "file_kind.h"
-#include "interrupt_guard.h"
-#include "link_resolution.h"
-#include "names.h"
+#include "datafile/export_lock.h"
+#include "datafile/file_kind.h"
+#include "datafile/interrupt_guard.h"
+#include "datafile/link_resolution.h"
+#include "engine/names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

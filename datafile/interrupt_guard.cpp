@@ -1,4 +1,4 @@
-#include "interrupt_guard.h"
+#include "datafile/interrupt_guard.h"
 
 #include <unistd.h>
 

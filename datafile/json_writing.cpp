@@ -1,4 +1,4 @@
-#include "json_writing.h"
+#include "datafile/json_writing.h"
 
 #include <array>
 #include <charconv>
@@ -42,11 +42,13 @@ constexpr std::uint8_t WholeNumberDigits = 10;
 JsonDocument WholeNumberJson(std::string_view digits) {
     const char* end = digits.data() + digits.size();
     std::int64_t small = 0;
-    if (auto [at, error] = std::from_chars(digits.data(), end, small); error == std::errc{} && at == end) {
+    if (auto [at, error] = std::from_chars(digits.data(), end, small);
+        error == std::errc{} && at == end) {
         return small;
     }
     std::uint64_t large = 0;
-    if (auto [at, error] = std::from_chars(digits.data(), end, large); error == std::errc{} && at == end) {
+    if (auto [at, error] = std::from_chars(digits.data(), end, large);
+        error == std::errc{} && at == end) {
         return large;
     }
     return JsonDocument::binary(std::vector<std::uint8_t>(digits.begin(), digits.end()),

@@ -1,7 +1,7 @@
-#include "link_resolution.h"
+#include "datafile/link_resolution.h"
 
-#include "file_kind.h"
-#include "names.h"
+#include "datafile/file_kind.h"
+#include "engine/names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

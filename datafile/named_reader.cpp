@@ -1,8 +1,8 @@
-#include "data_file.h"
+#include "datafile/data_file.h"
 
-#include "integer_text.h"
-#include "names.h"
-#include "text_rules.h"
+#include "datafile/text_rules.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
 
 #include <vector>
 
@@ -293,7 +293,8 @@ class NamedFileParser {
                 std::string problem(IntegerProblem(text));
                 if (isWeight && councilWeight) {
                     problem += " of the negotiation; its power and the rules laboratory take "
-                               "weights up to " + std::to_string(MaxMemberWeight) + ": " +
+                               "weights up to " +
+                               std::to_string(MaxMemberWeight) + ": " +
                                std::string(CouncilToolsHint);
                 }
                 return bad(std::move(problem));
@@ -360,8 +361,8 @@ ReadOutcome ParseNamedDataFile(std::string_view bytes) {
         const auto row = static_cast<std::size_t>(i - 1);
         table.lobbyName[i] = std::move(rows.lobbyNames[row]);
         for (int j = 1; j <= proposals; ++j) {
-            table.opinion[i][j] =
-                rows.opinions[row * static_cast<std::size_t>(proposals) + static_cast<std::size_t>(j - 1)];
+            table.opinion[i][j] = rows.opinions[row * static_cast<std::size_t>(proposals) +
+                                                static_cast<std::size_t>(j - 1)];
         }
         // Read within 32 bits.
         table.weight[i] = static_cast<std::int32_t>(rows.weights[row]);

@@ -1,8 +1,8 @@
-#include "data_file.h"
+#include "datafile/data_file.h"
 
-#include "integer_text.h"
-#include "names.h"
-#include "text_rules.h"
+#include "datafile/text_rules.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
 
 #include <algorithm>
 #include <array>

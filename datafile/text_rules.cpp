@@ -1,4 +1,4 @@
-#include "text_rules.h"
+#include "datafile/text_rules.h"
 
 #include <cctype>
 

@@ -1,8 +1,8 @@
-#include "data_file.h"
+#include "datafile/data_file.h"
 
-#include "fixed_width.h"
-#include "names.h"
-#include "text_rules.h"
+#include "datafile/text_rules.h"
+#include "engine/fixed_width.h"
+#include "engine/names.h"
 
 namespace concordix {
 

@@ -1,7 +1,7 @@
-#include "council.h"
+#include "engine/council.h"
 
-#include "fixed_width.h"
-#include "names.h"
+#include "engine/fixed_width.h"
+#include "engine/names.h"
 
 #include <algorithm>
 
@@ -51,7 +51,8 @@ DataTable ClassicTableOf(const Council& council) {
     }
     for (int i = 1; i <= table.lobbyCount; ++i) {
         table.lobbyName[i] = council.memberNames[static_cast<std::size_t>(i - 1)];
-        table.weight[i] = static_cast<std::int32_t>(council.weights[static_cast<std::size_t>(i - 1)]);
+        table.weight[i] =
+            static_cast<std::int32_t>(council.weights[static_cast<std::size_t>(i - 1)]);
         for (int j = 1; j <= table.proposalCount; ++j) {
             table.opinion[i][j] = council.opinion(i - 1, j - 1);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data_table.h"
+#include "engine/data_table.h"
 
 #include <cstdint>
 #include <string>

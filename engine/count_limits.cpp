@@ -1,6 +1,6 @@
-#include "count_limits.h"
+#include "engine/count_limits.h"
 
-#include "negotiation_state.h"
+#include "engine/negotiation_state.h"
 
 namespace concordix {
 

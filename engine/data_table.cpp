@@ -1,6 +1,6 @@
-#include "data_table.h"
+#include "engine/data_table.h"
 
-#include "fixed_width.h"
+#include "engine/fixed_width.h"
 
 namespace concordix {
 

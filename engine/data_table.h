@@ -1,6 +1,6 @@
 #pragma once
 
-#include "negotiation_state.h"
+#include "engine/negotiation_state.h"
 
 #include <array>
 #include <cstdint>

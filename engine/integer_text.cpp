@@ -1,6 +1,6 @@
-#include "integer_text.h"
+#include "engine/integer_text.h"
 
-#include "names.h"
+#include "engine/names.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "negotiation_state.h"
+#include "engine/negotiation_state.h"
 
 #include <cstddef>
 #include <string>

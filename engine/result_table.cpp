@@ -1,9 +1,9 @@
-#include "result_table.h"
+#include "engine/result_table.h"
 
-#include "data_table.h"
-#include "fixed_width.h"
-#include "names.h"
-#include "rules.h"
+#include "engine/data_table.h"
+#include "engine/fixed_width.h"
+#include "engine/names.h"
+#include "engine/rules.h"
 
 #include <string>
 

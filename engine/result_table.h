@@ -1,7 +1,7 @@
 #pragma once
 
-#include "negotiation_state.h"
-#include "text_grid.h"
+#include "engine/negotiation_state.h"
+#include "engine/text_grid.h"
 
 #include <array>
 #include <cstdint>

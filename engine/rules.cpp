@@ -1,6 +1,6 @@
-#include "rules.h"
+#include "engine/rules.h"
 
-#include "fixed_width.h"
+#include "engine/fixed_width.h"
 
 #include <charconv>
 #include <cstdlib>

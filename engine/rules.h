@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fixed_width.h"
-#include "negotiation_state.h"
+#include "engine/fixed_width.h"
+#include "engine/negotiation_state.h"
 
 #include <cstdint>
 #include <string_view>

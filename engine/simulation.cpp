@@ -1,6 +1,6 @@
-#include "simulation.h"
+#include "engine/simulation.h"
 
-#include "fixed_width.h"
+#include "engine/fixed_width.h"
 
 #include <bit>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "negotiation_state.h"
-#include "rules.h"
+#include "engine/negotiation_state.h"
+#include "engine/rules.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "text_grid.h"
+#include "engine/text_grid.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,8 +2,8 @@
 // and to the program's: the input's bytes, split at NUL bytes, are the words.
 // Besides the sanitizers' checks, each must keep the properties below, or the
 // run aborts with the property named.
-#include "options.h"
-#include "program_command_line.h"
+#include "cli/options.h"
+#include "windows/program_command_line.h"
 
 #include <QStringList>
 

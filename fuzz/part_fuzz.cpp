@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the part reader of --merge, as a part file would
 // hold them. Besides the sanitizers' checks, each input must keep the
 // properties below, or the run aborts with the property named.
-#include "part_file.h"
-#include "robustness.h"
+#include "analysis/robustness.h"
+#include "cli/part_file.h"
 
 #include <cmath>
 #include <cstdint>

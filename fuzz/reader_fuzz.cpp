@@ -2,10 +2,10 @@
 // first byte chooses the counts; the rest is the file, which the named parser
 // reads whole. Besides the sanitizers' checks, each input must keep the
 // properties below, or the run aborts with the property named.
-#include "data_file.h"
-#include "fixed_width.h"
-#include "integer_text.h"
-#include "names.h"
+#include "datafile/data_file.h"
+#include "engine/fixed_width.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
 
 #include <algorithm>
 #include <cstdint>

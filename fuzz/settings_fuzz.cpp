@@ -3,7 +3,7 @@
 // dialog folders, window places, the remembered controls of a window). Besides
 // the sanitizers' checks, each input must keep the properties below, or the
 // run aborts with the property named.
-#include "program_settings.h"
+#include "windows/common/program_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

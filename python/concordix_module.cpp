@@ -1,21 +1,21 @@
 // The concordix Python module: the runner's reading, run, analysis and
 // rules laboratory, each giving what concordix-run --json prints.
 
-#include "analysis_json.h"
-#include "bounded_read.h"
-#include "council_power.h"
-#include "decision_rule.h"
-#include "descriptor_input.h"
-#include "interruptible.h"
-#include "json_output.h"
-#include "json_writing.h"
-#include "module_table.h"
-#include "names.h"
-#include "options.h"
-#include "rules_json.h"
-#include "run_steps.h"
-#include "sampled_power.h"
-#include "table_input.h"
+#include "analysis/council_power.h"
+#include "analysis/decision_rule.h"
+#include "analysis/sampled_power.h"
+#include "cli/descriptor_input.h"
+#include "cli/json_output.h"
+#include "cli/options.h"
+#include "cli/run_steps.h"
+#include "datafile/bounded_read.h"
+#include "datafile/json_writing.h"
+#include "engine/names.h"
+#include "python/interruptible.h"
+#include "python/module_table.h"
+#include "python/table_input.h"
+#include "session/analysis_json.h"
+#include "session/rules_json.h"
 
 #include <pybind11/pybind11.h>
 

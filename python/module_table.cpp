@@ -1,7 +1,7 @@
-#include "module_table.h"
+#include "python/module_table.h"
 
-#include "data_file.h"
-#include "table_input.h"
+#include "datafile/data_file.h"
+#include "python/table_input.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,10 +3,10 @@
 // The module's Table: what read() and Table() give, and what a Table does of
 // itself (compare, pickle, write).
 
-#include "council.h"
-#include "data_table.h"
-#include "names.h"
-#include "run_result.h"
+#include "cli/run_result.h"
+#include "engine/council.h"
+#include "engine/data_table.h"
+#include "engine/names.h"
 
 #include <pybind11/pybind11.h>
 

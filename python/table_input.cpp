@@ -1,13 +1,13 @@
-#include "table_input.h"
+#include "python/table_input.h"
 
-#include "integer_text.h"
-#include "names.h"
-#include "text_rules.h"
+#include "datafile/text_rules.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace concordix::python {
 
@@ -144,9 +144,10 @@ std::string ValueText(const std::optional<std::int64_t>& value, const py::sequen
                       int proposal) {
     if (value) return std::to_string(*value);
     const py::object item =
-        proposal == 0 ? py::object(rows[static_cast<std::size_t>(lobby - 1)])
-                      : py::object(py::reinterpret_borrow<py::sequence>(
-                            rows[static_cast<std::size_t>(lobby - 1)])[static_cast<std::size_t>(proposal - 1)]);
+        proposal == 0
+            ? py::object(rows[static_cast<std::size_t>(lobby - 1)])
+            : py::object(py::reinterpret_borrow<py::sequence>(rows[static_cast<std::size_t>(
+                  lobby - 1)])[static_cast<std::size_t>(proposal - 1)]);
     return py::repr(*IntegerOf(item));
 }
 
@@ -213,13 +214,16 @@ TableInput TableFromPython(py::handle opinions, py::handle weights, py::handle l
                 table.opinion[i][j] = static_cast<std::int32_t>(
                     *values[static_cast<std::size_t>((i - 1) * proposals + (j - 1))]);
             }
-            table.weight[i] = static_cast<std::int32_t>(*weightValues[static_cast<std::size_t>(i - 1)]);
+            table.weight[i] =
+                static_cast<std::int32_t>(*weightValues[static_cast<std::size_t>(i - 1)]);
         }
         const std::vector<std::string> lobbyList =
             NamesOf(lobbyNames, lobbies, "lobby_names", "lobby", "lobbies", DefaultLobbyName);
-        const std::vector<std::string> proposalList = NamesOf(
-            proposalNames, proposals, "proposal_names", "proposal", "proposals", DefaultProposalName);
-        for (int i = 1; i <= lobbies; ++i) table.lobbyName[i] = lobbyList[static_cast<std::size_t>(i - 1)];
+        const std::vector<std::string> proposalList =
+            NamesOf(proposalNames, proposals, "proposal_names", "proposal", "proposals",
+                    DefaultProposalName);
+        for (int i = 1; i <= lobbies; ++i)
+            table.lobbyName[i] = lobbyList[static_cast<std::size_t>(i - 1)];
         for (int j = 1; j <= proposals; ++j) {
             table.proposalName[j] = proposalList[static_cast<std::size_t>(j - 1)];
         }
@@ -253,9 +257,10 @@ TableInput TableFromPython(py::handle opinions, py::handle weights, py::handle l
         sum += *weight;
         council.weights.push_back(*weight);
     }
-    council.memberNames = NamesOf(lobbyNames, lobbies, "lobby_names", "lobby", "lobbies", DefaultLobbyName);
-    council.proposalNames =
-        NamesOf(proposalNames, proposals, "proposal_names", "proposal", "proposals", DefaultProposalName);
+    council.memberNames =
+        NamesOf(lobbyNames, lobbies, "lobby_names", "lobby", "lobbies", DefaultLobbyName);
+    council.proposalNames = NamesOf(proposalNames, proposals, "proposal_names", "proposal",
+                                    "proposals", DefaultProposalName);
     return input;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "council.h"
-#include "data_table.h"
+#include "engine/council.h"
+#include "engine/data_table.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "analysis_json.h"
+#include "session/analysis_json.h"
 
-#include "rules_json.h"
+#include "session/rules_json.h"
 
 namespace concordix {
 
@@ -46,7 +46,8 @@ JsonDocument PowerJson(const CouncilPower& power) {
     JsonDocument json = {{"weight_share", ValueOrNull(power.weightShare)},
                          {"banzhaf_swings", std::move(swings)},
                          {"banzhaf", power.banzhaf}};
-    if (power.method == PowerMethod::Sampled) json["banzhaf_interval"] = intervals(power.banzhafInterval);
+    if (power.method == PowerMethod::Sampled)
+        json["banzhaf_interval"] = intervals(power.banzhafInterval);
     json["shapley_shubik"] = power.shapleyShubik;
     if (power.method == PowerMethod::Sampled) {
         json["shapley_shubik_interval"] = intervals(power.shapleyShubikInterval);

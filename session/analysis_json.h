@@ -1,7 +1,7 @@
 #pragma once
 
-#include "json_writing.h"
-#include "run_analysis.h"
+#include "analysis/run_analysis.h"
+#include "datafile/json_writing.h"
 
 #include <ostream>
 

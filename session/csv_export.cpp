@@ -1,9 +1,9 @@
-#include "csv_export.h"
+#include "session/csv_export.h"
 
-#include "names.h"
-#include "result_table.h"
-#include "text_rules.h"
-#include "welfare.h"
+#include "analysis/welfare.h"
+#include "datafile/text_rules.h"
+#include "engine/names.h"
+#include "engine/result_table.h"
 
 #include <array>
 

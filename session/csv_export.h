@@ -1,7 +1,7 @@
 #pragma once
 
-#include "file_replacing.h"
-#include "negotiation_state.h"
+#include "datafile/file_replacing.h"
+#include "engine/negotiation_state.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "data_session.h"
+#include "session/data_session.h"
 
-#include "data_file.h"
+#include "datafile/data_file.h"
 
 #include <algorithm>
 #include <utility>

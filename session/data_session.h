@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data_file.h"
-#include "data_table.h"
-#include "file_replacing.h"
-#include "negotiation_state.h"
-#include "rules.h"
-#include "run_record.h"
+#include "datafile/data_file.h"
+#include "datafile/file_replacing.h"
+#include "engine/data_table.h"
+#include "engine/negotiation_state.h"
+#include "engine/rules.h"
+#include "session/run_record.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "findings.h"
+#include "session/findings.h"
 
-#include "names.h"
-#include "result_table.h"
-#include "share_text.h"
+#include "analysis/share_text.h"
+#include "engine/names.h"
+#include "engine/result_table.h"
 
 #include <array>
 #include <cstdio>

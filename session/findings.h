@@ -1,10 +1,10 @@
 #pragma once
 
-#include "negotiation_state.h"
-#include "power.h"
-#include "robustness.h"
-#include "sensitivity.h"
-#include "welfare.h"
+#include "analysis/power.h"
+#include "analysis/robustness.h"
+#include "analysis/sensitivity.h"
+#include "analysis/welfare.h"
+#include "engine/negotiation_state.h"
 
 #include <string>
 #include <string_view>

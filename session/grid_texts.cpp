@@ -1,8 +1,8 @@
-#include "grid_texts.h"
+#include "session/grid_texts.h"
 
-#include "data_file.h"
-#include "integer_text.h"
-#include "names.h"
+#include "datafile/data_file.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
 
 namespace concordix {
 

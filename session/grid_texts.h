@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data_table.h"
-#include "text_grid.h"
+#include "engine/data_table.h"
+#include "engine/text_grid.h"
 
 #include <optional>
 #include <string>

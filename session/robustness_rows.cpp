@@ -1,7 +1,7 @@
-#include "robustness_rows.h"
+#include "session/robustness_rows.h"
 
-#include "council_power.h"
-#include "share_text.h"
+#include "analysis/council_power.h"
+#include "analysis/share_text.h"
 
 namespace concordix {
 

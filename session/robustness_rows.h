@@ -1,8 +1,8 @@
 #pragma once
 
-#include "findings.h"
-#include "robustness.h"
-#include "rules_findings.h"
+#include "analysis/robustness.h"
+#include "session/findings.h"
+#include "session/rules_findings.h"
 
 namespace concordix {
 

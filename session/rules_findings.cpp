@@ -1,8 +1,8 @@
-#include "rules_findings.h"
+#include "session/rules_findings.h"
 
-#include "names.h"
-#include "share_text.h"
-#include "findings.h"
+#include "analysis/share_text.h"
+#include "engine/names.h"
+#include "session/findings.h"
 
 #include <array>
 #include <cstdio>
@@ -95,7 +95,8 @@ std::string RulesNotDefinedSentence(const NegotiationState& names,
                                     const std::vector<int>& negativeWeights) {
     const bool one = negativeWeights.size() == 1;
     return std::string("not defined, since the weight") + (one ? " of " : "s of ") +
-           LobbiesInWords(RunNames::Of(names), negativeWeights) + (one ? " is" : " are") + " negative.";
+           LobbiesInWords(RunNames::Of(names), negativeWeights) + (one ? " is" : " are") +
+           " negative.";
 }
 
 TextRows OutcomeRows(const LaboratoryNames& names, const RulesLaboratory& lab) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "council.h"
-#include "negotiation_state.h"
-#include "rules_laboratory.h"
+#include "analysis/rules_laboratory.h"
+#include "engine/council.h"
+#include "engine/negotiation_state.h"
 
 #include <cstddef>
 #include <string>
@@ -26,7 +26,9 @@ struct LaboratoryNames {
     std::vector<std::string> lobbies;   // lobby k + 1 at [k]
     std::vector<std::string> proposals; // proposal k + 1 at [k]
     int lobbyCount() const { return static_cast<int>(lobbies.size()); }
-    const std::string& lobby(int number) const { return lobbies[static_cast<std::size_t>(number - 1)]; }
+    const std::string& lobby(int number) const {
+        return lobbies[static_cast<std::size_t>(number - 1)];
+    }
     const std::string& proposal(int number) const {
         return proposals[static_cast<std::size_t>(number - 1)];
     }

@@ -1,6 +1,6 @@
-#include "rules_json.h"
+#include "session/rules_json.h"
 
-#include "analysis_json.h"
+#include "session/analysis_json.h"
 
 namespace concordix {
 
@@ -64,16 +64,17 @@ JsonDocument DecisionJson(const DecisionRule& rule) {
 JsonDocument RulesJson(const RulesAnalysis& analysis) {
     if (!analysis.laboratory) return nullptr;
     const RulesLaboratory& lab = *analysis.laboratory;
-    JsonDocument json = {{"decision", DecisionJson(analysis.decision)},
-            {"power", PowerJson(lab.power)},
-            {"outcomes",
-             {{"sincere", OutcomeJson(lab.sincere)},
-              {"program", lab.program ? OutcomeJson(*lab.program) : JsonDocument(nullptr)},
-              {"pairwise", PairwiseJson(lab.pairwise)},
-              {"efficient", OutcomeJson(lab.efficient)}}},
-            {"orders", lab.orders ? OrdersJson(*lab.orders) : JsonDocument(nullptr)},
-            {"paradox",
-             {{"worse_off", lab.paradox.worseOff}, {"every_lobby", lab.paradox.everyLobby}}}};
+    JsonDocument json = {
+        {"decision", DecisionJson(analysis.decision)},
+        {"power", PowerJson(lab.power)},
+        {"outcomes",
+         {{"sincere", OutcomeJson(lab.sincere)},
+          {"program", lab.program ? OutcomeJson(*lab.program) : JsonDocument(nullptr)},
+          {"pairwise", PairwiseJson(lab.pairwise)},
+          {"efficient", OutcomeJson(lab.efficient)}}},
+        {"orders", lab.orders ? OrdersJson(*lab.orders) : JsonDocument(nullptr)},
+        {"paradox",
+         {{"worse_off", lab.paradox.worseOff}, {"every_lobby", lab.paradox.everyLobby}}}};
     if (lab.beyondProgram) {
         json["program_not_applicable"] =
             "the program's own trading takes at most 8 lobbies and 10 proposals";

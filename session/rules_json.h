@@ -1,7 +1,7 @@
 #pragma once
 
-#include "json_writing.h"
-#include "rules_laboratory.h"
+#include "analysis/rules_laboratory.h"
+#include "datafile/json_writing.h"
 
 #include <ostream>
 

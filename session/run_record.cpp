@@ -1,7 +1,7 @@
-#include "run_record.h"
+#include "session/run_record.h"
 
-#include "run_analysis.h"
-#include "simulation.h"
+#include "analysis/run_analysis.h"
+#include "engine/simulation.h"
 
 #include <utility>
 

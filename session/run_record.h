@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data_table.h"
-#include "negotiation_state.h"
-#include "result_table.h"
-#include "rules.h"
-#include "text_grid.h"
-#include "welfare.h"
+#include "analysis/welfare.h"
+#include "engine/data_table.h"
+#include "engine/negotiation_state.h"
+#include "engine/result_table.h"
+#include "engine/rules.h"
+#include "engine/text_grid.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "run_story.h"
+#include "session/run_story.h"
 
 #include <algorithm>
 #include <array>

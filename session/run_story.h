@@ -1,8 +1,8 @@
 #pragma once
 
-#include "findings.h"
-#include "negotiation_state.h"
-#include "welfare.h"
+#include "analysis/welfare.h"
+#include "engine/negotiation_state.h"
+#include "session/findings.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "study_keeper.h"
+#include "session/study_keeper.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "rules_laboratory.h"
-#include "run_analysis.h"
-#include "run_record.h"
-#include "shared_jobs.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/run_analysis.h"
+#include "session/run_record.h"
+#include "session/shared_jobs.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "trade_story.h"
+#include "session/trade_story.h"
 
-#include "findings.h"
+#include "session/findings.h"
 
 namespace concordix {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "council.h"
-#include "rules_findings.h"
-#include "vote_trading.h"
+#include "analysis/vote_trading.h"
+#include "engine/council.h"
+#include "session/rules_findings.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "typed_counts.h"
+#include "session/typed_counts.h"
 
-#include "integer_text.h"
-#include "negotiation_state.h"
+#include "engine/integer_text.h"
+#include "engine/negotiation_state.h"
 
 namespace concordix {
 

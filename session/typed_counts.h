@@ -1,6 +1,6 @@
 #pragma once
 
-#include "count_limits.h"
+#include "engine/count_limits.h"
 
 #include <cstdint>
 #include <string>

@@ -3,10 +3,10 @@
 // many edits (200 unless another number is given); prints them, asserts
 // nothing:
 //   build/default/tools/live_latency [EDITS]
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "offscreen_screen.h"
+#include "tests/support/offscreen_screen.h"
+#include "windows/analysis/analysis_window.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // session with the town council, on a screen of 1280 x 800 unless another
 // size is given.
 //   build/default/tools/screenshots docs/screenshots [WIDTHxHEIGHT]
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "offscreen_screen.h"
+#include "tests/support/offscreen_screen.h"
+#include "windows/analysis/analysis_window.h"
 
 #include <QCheckBox>
 #include <QDir>

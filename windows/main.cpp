@@ -1,8 +1,8 @@
-#include "data_session.h"
-#include "messages.h"
-#include "program_command_line.h"
-#include "program_settings.h"
-#include "startup.h"
+#include "session/data_session.h"
+#include "windows/common/messages.h"
+#include "windows/common/program_settings.h"
+#include "windows/program_command_line.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -1,11 +1,11 @@
-#include "main_window.h"
+#include "windows/main_window.h"
 
-#include "choice_controls.h"
-#include "data_session.h"
-#include "handler_guard.h"
-#include "integer_text.h"
-#include "typed_counts.h"
-#include "window_parts.h"
+#include "engine/integer_text.h"
+#include "session/data_session.h"
+#include "session/typed_counts.h"
+#include "windows/common/choice_controls.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/window_parts.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

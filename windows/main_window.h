@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "form.h"
+#include "windows/common/form.h"
 
 class QLineEdit;
 class QPushButton;

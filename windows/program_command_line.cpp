@@ -1,4 +1,4 @@
-#include "program_command_line.h"
+#include "windows/program_command_line.h"
 
 namespace concordix {
 

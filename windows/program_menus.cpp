@@ -1,12 +1,12 @@
-#include "program_menus.h"
+#include "windows/program_menus.h"
 
-#include "data_editor.h"
-#include "data_session.h"
-#include "handler_guard.h"
-#include "messages.h"
-#include "startup.h"
-#include "string_grid.h"
-#include "window_parts.h"
+#include "session/data_session.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/messages.h"
+#include "windows/common/window_parts.h"
+#include "windows/data/data_editor.h"
+#include "windows/grid/string_grid.h"
+#include "windows/startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program_settings.h"
+#include "windows/common/program_settings.h"
 
 #include <QList>
 #include <QObject>

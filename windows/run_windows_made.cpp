@@ -1,12 +1,12 @@
-#include "run_windows_made.h"
+#include "windows/run_windows_made.h"
 
-#include "analysis_window.h"
-#include "handler_guard.h"
-#include "read_edit_window.h"
-#include "results_window.h"
-#include "study_keeper.h"
-#include "typed_data_window.h"
-#include "window_parts.h"
+#include "session/study_keeper.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/window_parts.h"
+#include "windows/data/read_edit_window.h"
+#include "windows/data/typed_data_window.h"
+#include "windows/results/results_window.h"
 
 namespace concordix {
 

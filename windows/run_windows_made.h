@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run_windows.h"
+#include "windows/run_windows.h"
 
 namespace concordix {
 

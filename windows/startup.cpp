@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "windows/startup.h"
 
-#include "analysis_window.h"
-#include "data_session.h"
-#include "module_loader.h"
-#include "window_parts.h"
+#include "session/data_session.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/module_loader.h"
+#include "windows/common/window_parts.h"
 
 #include <QLayout>
 #include <QMenuBar>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "help_window.h"
-#include "main_window.h"
-#include "program_menus.h"
-#include "read_edit_window.h"
-#include "results_window.h"
-#include "run_windows.h"
-#include "typed_data_window.h"
+#include "windows/data/read_edit_window.h"
+#include "windows/data/typed_data_window.h"
+#include "windows/help/help_window.h"
+#include "windows/main_window.h"
+#include "windows/program_menus.h"
+#include "windows/results/results_window.h"
+#include "windows/run_windows.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "council.h"
-#include "decision_rule.h"
+#include "analysis/decision_rule.h"
+#include "engine/council.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "council_power.h"
-#include "decision_rule.h"
-#include "sample_random.h"
+#include "analysis/council_power.h"
+#include "analysis/decision_rule.h"
+#include "analysis/sample_random.h"
 
-#include "council_fixture.h"
+#include "tests/analysis/council_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ Expected ByEveryCoalition(const std::vector<std::int64_t>& weights, const Decisi
     const int n = static_cast<int>(weights.size());
     const std::int64_t total = std::accumulate(weights.begin(), weights.end(), std::int64_t{0});
     std::vector<std::int64_t> factorial(static_cast<std::size_t>(n) + 1, 1);
-    for (int k = 1; k <= n; ++k) factorial[static_cast<std::size_t>(k)] = factorial[static_cast<std::size_t>(k - 1)] * k;
+    for (int k = 1; k <= n; ++k)
+        factorial[static_cast<std::size_t>(k)] = factorial[static_cast<std::size_t>(k - 1)] * k;
     const auto passes = [&](std::int64_t members, std::int64_t weight) {
         return Accepts(rule, {members, n, weight, total});
     };
@@ -64,8 +65,9 @@ Expected ByEveryCoalition(const std::vector<std::int64_t>& weights, const Decisi
         }
         const std::int64_t common = std::gcd(orders, factorial[static_cast<std::size_t>(n)]);
         expected.swings.push_back(std::to_string(swings));
-        expected.shapleyShubik.push_back(std::to_string(orders / common) + "/" +
-                                         std::to_string(factorial[static_cast<std::size_t>(n)] / common));
+        expected.shapleyShubik.push_back(
+            std::to_string(orders / common) + "/" +
+            std::to_string(factorial[static_cast<std::size_t>(n)] / common));
     }
     return expected;
 }
@@ -99,9 +101,9 @@ TEST_P(ExactPowerTest, BothCountsAgreeWithEveryCoalitionUnderEveryRule) {
             random.below(static_cast<std::uint64_t>(row.largestWeight) + 1)));
     }
     const Council council = WithWeights(weights);
-    for (const char* rule : {"majority", "quota:1/2", "quota:2/3", "quota:7/7", "double:1/2:1/2",
-                             "double:2/3:3/5", "double:55/100:65/100:block:4",
-                             "double:1/2:9/10:block:1", "double:3/4:3/4:block:99"}) {
+    for (const char* rule :
+         {"majority", "quota:1/2", "quota:2/3", "quota:7/7", "double:1/2:1/2", "double:2/3:3/5",
+          "double:55/100:65/100:block:4", "double:1/2:9/10:block:1", "double:3/4:3/4:block:99"}) {
         SCOPED_TRACE(rule);
         const Expected expected = ByEveryCoalition(weights, Rule(rule));
         for (const ExactCount how : {ExactCount::MeetInTheMiddle, ExactCount::OverWeights}) {
@@ -130,10 +132,9 @@ TEST(ExactPowerTest, WeightsSummingJustBelowTwoToThe63AreDecidedExactly) {
     // of weights and shares pass 64 bits.
     const std::int64_t half = (std::int64_t{1} << 62) - 1;
     const std::vector<std::int64_t> weights{half, half, 1};
-    for (const std::string& rule : {std::string("majority"), "quota:" + std::to_string(half) + "/" +
-                                                   std::to_string(2 * half),
-                                   "double:1/2:" + std::to_string(half + 1) + "/" +
-                                       std::to_string(2 * half + 1)}) {
+    for (const std::string& rule :
+         {std::string("majority"), "quota:" + std::to_string(half) + "/" + std::to_string(2 * half),
+          "double:1/2:" + std::to_string(half + 1) + "/" + std::to_string(2 * half + 1)}) {
         SCOPED_TRACE(rule);
         const Expected expected = ByEveryCoalition(weights, Rule(rule));
         const CouncilPower power = Exact(WithWeights(weights), Rule(rule), ExactCount::Cheapest);
@@ -155,8 +156,7 @@ TEST(ExactPowerTest, UnitedNationsSecurityCouncilHasItsPublishedIndices) {
 
 TEST(ExactPowerTest, CouncilOfTheEuropeanUnionIn2026) {
     const CouncilPower power =
-        Exact(testing::EuCouncil2026(), Rule("double:55/100:65/100:block:4"),
-              ExactCount::Cheapest);
+        Exact(testing::EuCouncil2026(), Rule("double:55/100:65/100:block:4"), ExactCount::Cheapest);
     EXPECT_NEAR(power.banzhaf.front(), 0.1203, 0.00005);
     EXPECT_NEAR(power.banzhaf.back(), 0.0174, 0.00005);
     EXPECT_NEAR(std::accumulate(power.shapleyShubik.begin(), power.shapleyShubik.end(), 0.0), 1.0,
@@ -198,7 +198,8 @@ TEST(ExactPowerTest, TooLargeATimeOrAStopEndsTheCountWithItsReason) {
     ASSERT_TRUE(std::holds_alternative<PowerRefusal>(outcome));
     const PowerRefusal& tooLarge = std::get<PowerRefusal>(outcome);
     EXPECT_EQ(tooLarge.kind, PowerRefusal::Kind::TooLarge);
-    EXPECT_NE(tooLarge.message.find("a council of 60 members"), std::string::npos) << tooLarge.message;
+    EXPECT_NE(tooLarge.message.find("a council of 60 members"), std::string::npos)
+        << tooLarge.message;
     EXPECT_NE(tooLarge.message.find("more than the bound of 2.0 GiB"), std::string::npos)
         << tooLarge.message;
     EXPECT_NE(tooLarge.message.find("Sampling"), std::string::npos) << tooLarge.message;
@@ -214,7 +215,8 @@ TEST(ExactPowerTest, TooLargeATimeOrAStopEndsTheCountWithItsReason) {
 
     std::stop_source stopped;
     stopped.request_stop();
-    outcome = ComputeExactPower(council, Rule("majority"), {}, PowerCount::Both, stopped.get_token());
+    outcome =
+        ComputeExactPower(council, Rule("majority"), {}, PowerCount::Both, stopped.get_token());
     ASSERT_TRUE(std::holds_alternative<PowerRefusal>(outcome));
     EXPECT_EQ(std::get<PowerRefusal>(outcome).kind, PowerRefusal::Kind::Stopped);
 }

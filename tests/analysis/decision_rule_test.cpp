@@ -1,6 +1,6 @@
-#include "decision_rule.h"
-#include "power.h"
-#include "table_fixture.h"
+#include "analysis/decision_rule.h"
+#include "analysis/power.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BlockingMinorityNotADigit", "double:1/2:1/2:block:x",
                   "a blocking minority is written block:K, K a whole number from 1 to "
                   "9223372036854775807, not \"block:x\""},
-        ParseCase{"BlockingMinorityAfterAQuota", "quota:1/2:block:4", NotAShare + "\"1/2:block:4\""},
+        ParseCase{"BlockingMinorityAfterAQuota", "quota:1/2:block:4",
+                  NotAShare + "\"1/2:block:4\""},
         ParseCase{"ShareBelowOneHalf", "quota:49/99", "the share 49/99 is not from 1/2 to 1"},
         ParseCase{"ShareAboveOne", "quota:4/3", "the share 4/3 is not from 1/2 to 1"},
         ParseCase{"DoubleWeightShareOutOfRange", "double:2/3:1/3",
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(DecisionRuleTest, TheTextOfARuleReadsBackAsTheRule) {
-    for (const char* text : {"majority", "quota:4/6", "double:2/3:1/2", "double:55/100:65/100:block:4"}) {
+    for (const char* text :
+         {"majority", "quota:4/6", "double:2/3:1/2", "double:55/100:65/100:block:4"}) {
         EXPECT_EQ(DecisionRuleText(std::get<DecisionRule>(ParseDecisionRule(text))), text);
     }
 }

@@ -1,5 +1,5 @@
-#include "power.h"
-#include "table_fixture.h"
+#include "analysis/power.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "robustness.h"
+#include "analysis/robustness.h"
 
-#include "result_table.h"
-#include "sample_random.h"
-#include "table_fixture.h"
-#include "welfare.h"
+#include "analysis/sample_random.h"
+#include "analysis/welfare.h"
+#include "engine/result_table.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 

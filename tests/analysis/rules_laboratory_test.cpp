@@ -1,9 +1,9 @@
-#include "rules_laboratory.h"
+#include "analysis/rules_laboratory.h"
 
-#include "decisions.h"
-#include "run_analysis.h"
-#include "table_fixture.h"
-#include "welfare.h"
+#include "analysis/decisions.h"
+#include "analysis/run_analysis.h"
+#include "analysis/welfare.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 

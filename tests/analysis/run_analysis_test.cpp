@@ -1,4 +1,4 @@
-#include "run_analysis.h"
+#include "analysis/run_analysis.h"
 
 #include <gtest/gtest.h>
 

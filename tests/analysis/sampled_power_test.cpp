@@ -1,7 +1,7 @@
-#include "sampled_power.h"
-#include "sample_random.h"
+#include "analysis/sample_random.h"
+#include "analysis/sampled_power.h"
 
-#include "council_fixture.h"
+#include "tests/analysis/council_fixture.h"
 
 #include <gtest/gtest.h>
 

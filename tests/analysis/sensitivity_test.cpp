@@ -1,7 +1,7 @@
-#include "sensitivity.h"
+#include "analysis/sensitivity.h"
 
-#include "result_table.h"
-#include "table_fixture.h"
+#include "engine/result_table.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 

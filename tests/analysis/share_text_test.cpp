@@ -1,4 +1,4 @@
-#include "share_text.h"
+#include "analysis/share_text.h"
 
 #include <gtest/gtest.h>
 

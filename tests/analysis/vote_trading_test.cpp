@@ -1,8 +1,8 @@
-#include "vote_trading.h"
+#include "analysis/vote_trading.h"
 
-#include "council.h"
-#include "table_fixture.h"
-#include "welfare.h"
+#include "analysis/welfare.h"
+#include "engine/council.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,8 @@ TEST(VoteTradingTest, LobbiesBeyondOneWordTradeAsTheFirstOnesDo) {
             large.memberNames.emplace_back();
             large.weights.push_back(own < 0 ? 0 : small.weights[static_cast<std::size_t>(own)]);
             for (int j = 0; j < proposals; ++j) {
-                large.opinions.push_back(own < 0 || j >= small.proposalCount() ? 0 : small.opinion(own, j));
+                large.opinions.push_back(
+                    own < 0 || j >= small.proposalCount() ? 0 : small.opinion(own, j));
             }
         }
         for (const DecisionRule& rule : rules) {
@@ -208,7 +209,8 @@ TEST(VoteTradingTest, LobbiesBeyondOneWordTradeAsTheFirstOnesDo) {
             tablesWithTrades += expected.trades.empty() ? 0 : 1;
             SampleGenerator mine(table, 2);
             SampleGenerator theirs(table, 2);
-            ASSERT_EQ(many.inRandomOrder(mine), padded(few.inRandomOrder(theirs))) << "table " << table;
+            ASSERT_EQ(many.inRandomOrder(mine), padded(few.inRandomOrder(theirs)))
+                << "table " << table;
         }
     }
     EXPECT_GT(tablesWithTrades, 25);

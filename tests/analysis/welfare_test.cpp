@@ -1,5 +1,5 @@
-#include "table_fixture.h"
-#include "welfare.h"
+#include "analysis/welfare.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 

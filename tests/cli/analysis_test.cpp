@@ -1,6 +1,6 @@
-#include "cli_fixture.h"
-#include "part_file.h"
-#include "robustness.h"
+#include "analysis/robustness.h"
+#include "cli/part_file.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,17 +112,18 @@ TEST_F(CliTest, EveryAnalysisOfALoneLobbyAsDerivedByHand) {
                                            "--noise",   "0", "--samples",   "4", file};
     std::vector<std::string> jsonArgs = args;
     jsonArgs.insert(jsonArgs.begin(), "--json");
-    EXPECT_EQ(AnalysisOf(RunCli(jsonArgs)),
-              "{\"power\": {\"weight_share\": [1], \"banzhaf_swings\": [1], \"banzhaf\": [1], "
-              "\"shapley_shubik\": [1], \"shapley_shubik_exact\": [\"1/1\"], \"method\": \"exact\"}, "
-              "\"welfare\": {\"before\": [8], \"after\": [8], \"total_before\": 8, "
-              "\"total_after\": 8, \"worse_off\": [], "
-              "\"efficient\": {\"accepted\": [true, false], \"total\": 8}, \"per_exchange\": []}, "
-              "\"sensitivity\": {\"opinions\": [[{\"flips\": 10, \"nearest\": -1}, "
-              "{\"flips\": 11, \"nearest\": 0}]], \"weights\": [{\"flips\": 1, \"nearest\": 0}]}, "
-              "\"robustness\": {\"samples\": 4, \"noise\": 0, \"seed\": 1, "
-              "\"accepted_share\": [1, 0], \"total\": {\"mean\": 8, \"sd\": 0, \"min\": 8, "
-              "\"max\": 8}, \"trading_hurt_share\": 0}}");
+    EXPECT_EQ(
+        AnalysisOf(RunCli(jsonArgs)),
+        "{\"power\": {\"weight_share\": [1], \"banzhaf_swings\": [1], \"banzhaf\": [1], "
+        "\"shapley_shubik\": [1], \"shapley_shubik_exact\": [\"1/1\"], \"method\": \"exact\"}, "
+        "\"welfare\": {\"before\": [8], \"after\": [8], \"total_before\": 8, "
+        "\"total_after\": 8, \"worse_off\": [], "
+        "\"efficient\": {\"accepted\": [true, false], \"total\": 8}, \"per_exchange\": []}, "
+        "\"sensitivity\": {\"opinions\": [[{\"flips\": 10, \"nearest\": -1}, "
+        "{\"flips\": 11, \"nearest\": 0}]], \"weights\": [{\"flips\": 1, \"nearest\": 0}]}, "
+        "\"robustness\": {\"samples\": 4, \"noise\": 0, \"seed\": 1, "
+        "\"accepted_share\": [1, 0], \"total\": {\"mean\": 8, \"sd\": 0, \"min\": 8, "
+        "\"max\": 8}, \"trading_hurt_share\": 0}}");
 
     const Outcome text = RunCli(args);
     EXPECT_EQ(text.exitCode, 0) << text.err;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner.h"
+#include "cli/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ inline Outcome RunCli(const std::vector<std::string>& args, const std::string& i
 
 // The text from the first from up to the to after it (to the end for an
 // empty to).
-inline std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+inline std::string Between(const std::string& text, const std::string& from,
+                           const std::string& to) {
     const std::size_t start = text.find(from);
     if (start == std::string::npos) return "(no " + from + ")";
     const std::size_t end = to.empty() ? std::string::npos : text.find(to, start);

@@ -1,8 +1,8 @@
 // How the runner's command line is taken apart: the forms an option may be
 // written in, what is refused, and the help's groups.
 
-#include "cli_fixture.h"
-#include "options.h"
+#include "cli/options.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,11 @@ std::vector<std::pair<std::string, std::string>> OptionsByGroup(const std::strin
 
 TEST(CommandLineHelp, ListsEveryOptionOnceInItsGroup) {
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Input", "--lobbies"},    {"Input", "--proposals"},       {"Output", "--json"},
-        {"Output", "--csv"},       {"Output", "--help"},           {"Analysis", "--analysis"},
-        {"Analysis", "--samples"}, {"Analysis", "--noise"},        {"Analysis", "--seed"},
-        {"Analysis", "--threads"}, {"Analysis", "--sample-range"}, {"Rules", "--rules"},
-        {"Rules", "--decision"},   {"Rules", "--orders"},          {"Power", "--power"},
+        {"Input", "--lobbies"},     {"Input", "--proposals"},       {"Output", "--json"},
+        {"Output", "--csv"},        {"Output", "--help"},           {"Analysis", "--analysis"},
+        {"Analysis", "--samples"},  {"Analysis", "--noise"},        {"Analysis", "--seed"},
+        {"Analysis", "--threads"},  {"Analysis", "--sample-range"}, {"Rules", "--rules"},
+        {"Rules", "--decision"},    {"Rules", "--orders"},          {"Power", "--power"},
         {"Power", "--power-limit"}, {"Power", "--power-samples"},   {"Parts", "--merge"},
     };
     EXPECT_EQ(OptionsByGroup(HelpText()), expected) << HelpText();

@@ -1,9 +1,9 @@
-#include "cli_fixture.h"
-#include "csv_export.h"
-#include "data_file.h"
-#include "robustness.h"
-#include "runner.h"
-#include "temp_folder.h"
+#include "analysis/robustness.h"
+#include "cli/runner.h"
+#include "datafile/data_file.h"
+#include "session/csv_export.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

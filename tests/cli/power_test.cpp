@@ -1,4 +1,4 @@
-#include "cli_fixture.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,15 @@ TEST(PowerRunner, TheSecurityCouncilHasItsPublishedIndices) {
     const Outcome run = RunCli({"--power", "--json", "--decision", "quota:39/45", UnCsv});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // 5 x 848 + 10 x 84 = 5080 swings: 848/5080 and 84/5080.
-    EXPECT_EQ(Between(run.out, "\"banzhaf_swings\"", ", \"banzhaf\""),
-              "\"banzhaf_swings\": [848, 848, 848, 848, 848, 84, 84, 84, 84, 84, 84, 84, 84, 84, 84]");
+    EXPECT_EQ(
+        Between(run.out, "\"banzhaf_swings\"", ", \"banzhaf\""),
+        "\"banzhaf_swings\": [848, 848, 848, 848, 848, 84, 84, 84, 84, 84, 84, 84, 84, 84, 84]");
     EXPECT_NE(run.out.find("\"shapley_shubik_exact\": [\"421/2145\", \"421/2145\", \"421/2145\", "
                            "\"421/2145\", \"421/2145\", \"4/2145\""),
               std::string::npos);
     EXPECT_NE(run.out.find("\"method\": \"exact\"}}\n"), std::string::npos);
-    EXPECT_EQ(run.out.rfind("{\"members\": 15, \"proposals\": 0, \"member_names\": [\"China\", ", 0), 0u);
+    EXPECT_EQ(
+        run.out.rfind("{\"members\": 15, \"proposals\": 0, \"member_names\": [\"China\", ", 0), 0u);
     EXPECT_NE(run.out.find("\"decision\": {\"rule\": \"quota\", \"share\": [39, 45]}, \"power\": "),
               std::string::npos);
 }
@@ -36,11 +38,12 @@ TEST(PowerRunner, TheSecurityCouncilHasItsPublishedIndices) {
 TEST(PowerRunner, TheCouncilOfTheEuropeanUnionInWords) {
     const Outcome run = RunCli({"--power", "--decision", EuRule, EuCsv});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("Council of 27 members and 0 proposals, deciding by a double majority of "
-                            "55/100 of the lobbies and 65/100 of the weight, or with a lobby for "
-                            "and fewer than 4 against\nPower, counted exactly:\n",
-                            0),
-              0u)
+    EXPECT_EQ(
+        run.out.rfind("Council of 27 members and 0 proposals, deciding by a double majority of "
+                      "55/100 of the lobbies and 65/100 of the weight, or with a lobby for "
+                      "and fewer than 4 against\nPower, counted exactly:\n",
+                      0),
+        0u)
         << run.out;
     // Germany's normalised Banzhaf index is 0.1203, Malta's 0.0174.
     EXPECT_NE(run.out.find("\nGermany      83502300         18.5%        14053501    12.0%"),
@@ -52,7 +55,8 @@ TEST(PowerRunner, TheCouncilOfTheEuropeanUnionInWords) {
 }
 
 TEST_F(CliTest, PartsOfSampledPowerMergeToOneRunByteForByte) {
-    const std::string council = Write("c.csv", "lobby,weight\r\nA,5\r\nB,4\r\nC,3\r\nD,2\r\nE,1\r\n");
+    const std::string council =
+        Write("c.csv", "lobby,weight\r\nA,5\r\nB,4\r\nC,3\r\nD,2\r\nE,1\r\n");
     const Outcome whole = RunCli({"--power", "--json", "--power-samples", "1000", "--seed", "9",
                                   "--threads", "2", "--decision", "quota:2/3", council});
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
@@ -60,8 +64,8 @@ TEST_F(CliTest, PartsOfSampledPowerMergeToOneRunByteForByte) {
               std::string::npos);
     std::vector<std::string> parts;
     for (const char* range : {"600:400", "0:600"}) {
-        const Outcome part = RunCli({"--power", "--sample-range", range, "--seed", "9", "--decision",
-                                     "quota:2/3", council});
+        const Outcome part = RunCli({"--power", "--sample-range", range, "--seed", "9",
+                                     "--decision", "quota:2/3", council});
         ASSERT_EQ(part.exitCode, 0) << part.err;
         EXPECT_EQ(part.out.rfind("{\"power_part\": {\"version\": 1, \"seed\": 9, \"decision\": "
                                  "\"quota:2/3\", \"weights\": [5, 4, 3, 2, 1], ",
@@ -76,7 +80,8 @@ TEST_F(CliTest, PartsOfSampledPowerMergeToOneRunByteForByte) {
     EXPECT_EQ(merged.out, "{" + power);
 
     // A part of power does not merge with a robustness part.
-    const Outcome robustness = RunCli({"--analysis", "--sample-range", "0:5", testing::TownCouncilCsv});
+    const Outcome robustness =
+        RunCli({"--analysis", "--sample-range", "0:5", testing::TownCouncilCsv});
     const std::string other = Write("robustness.json", robustness.out);
     const Outcome mixed = RunCli({"--merge", parts[0], other});
     EXPECT_EQ(mixed.exitCode, 1);
@@ -142,34 +147,47 @@ TEST_P(PowerUsageTest, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PowerUsageTest,
     ::testing::Values(
-        PowerUsageCase{"WithAnalysis", {"--power", "--analysis"},
+        PowerUsageCase{"WithAnalysis",
+                       {"--power", "--analysis"},
                        "--analysis cannot be given with --power, which prints a council's power "
                        "instead of the negotiation"},
-        PowerUsageCase{"WithCsv", {"--power", "--csv", "out"},
+        PowerUsageCase{"WithCsv",
+                       {"--power", "--csv", "out"},
                        "--csv cannot be given with --power, which prints a council's power "
                        "instead of the negotiation"},
-        PowerUsageCase{"SamplesAndRange", {"--power", "--power-samples", "10", "--sample-range", "0:10"},
+        PowerUsageCase{"SamplesAndRange",
+                       {"--power", "--power-samples", "10", "--sample-range", "0:10"},
                        "--power-samples and --sample-range cannot be given together: the range "
                        "says which samples to run"},
-        PowerUsageCase{"RangeWithRules", {"--power", "--rules", "--sample-range", "0:10"},
+        PowerUsageCase{"RangeWithRules",
+                       {"--power", "--rules", "--sample-range", "0:10"},
                        "--rules cannot be given with --sample-range, which prints only a part"},
-        PowerUsageCase{"NoTime", {"--power", "--power-limit", "0"},
+        PowerUsageCase{"NoTime",
+                       {"--power", "--power-limit", "0"},
                        "--power-limit needs a whole number from 1 to 31536000, not \"0\""},
-        PowerUsageCase{"NoSamples", {"--power", "--power-samples", "0"},
+        PowerUsageCase{"NoSamples",
+                       {"--power", "--power-samples", "0"},
                        "--power-samples needs a whole number from 1 to 4294967296, not \"0\""},
-        PowerUsageCase{"LimitWithoutPower", {"--power-limit", "5"},
+        PowerUsageCase{"LimitWithoutPower",
+                       {"--power-limit", "5"},
                        "--power-limit works only with --power or --rules"},
-        PowerUsageCase{"SamplesWithoutPower", {"--power-samples", "5"},
+        PowerUsageCase{"SamplesWithoutPower",
+                       {"--power-samples", "5"},
                        "--power-samples works only with --power or --rules"},
-        PowerUsageCase{"NoiseWithPower", {"--power", "--noise", "2"},
-                       "--noise works only with --analysis"},
-        PowerUsageCase{"BlockingMinorityOfZero", {"--power", "--decision", "double:1/2:1/2:block:0"},
-                       "--decision: a blocking minority is written block:K, K a whole number from 1 "
-                       "to 9223372036854775807, not \"block:0\""},
-        PowerUsageCase{"BlockingMinorityWithAQuota", {"--power", "--decision", "quota:1/2:block:2"},
+        PowerUsageCase{
+            "NoiseWithPower", {"--power", "--noise", "2"}, "--noise works only with --analysis"},
+        PowerUsageCase{
+            "BlockingMinorityOfZero",
+            {"--power", "--decision", "double:1/2:1/2:block:0"},
+            "--decision: a blocking minority is written block:K, K a whole number from 1 "
+            "to 9223372036854775807, not \"block:0\""},
+        PowerUsageCase{"BlockingMinorityWithAQuota",
+                       {"--power", "--decision", "quota:1/2:block:2"},
                        "--decision: a share is written N/D in digits, D above 0 (such as 2/3), not "
                        "\"1/2:block:2\""}),
-    [](const ::testing::TestParamInfo<PowerUsageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PowerUsageCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace concordix
@@ -186,9 +204,11 @@ using testing::RunCli;
 // paradox (129 = 3 x 43), but no single vote turns a decision now: no trade.
 std::string NineLobbies() {
     const std::string rows[] = {"-6,-7,-5,4,-6,8", "-9,9,-9,-2,-1,-6", "-7,-7,9,2,7,-9"};
-    std::string file = "lobby,Ring road,Night bus,Swimming pool,Market hall,Wind farm,Library,weight\r\n";
+    std::string file =
+        "lobby,Ring road,Night bus,Swimming pool,Market hall,Wind farm,Library,weight\r\n";
     for (int copy = 0; copy < 3; ++copy) {
-        for (int k = 0; k < 3; ++k) file += "L" + std::to_string(3 * copy + k + 1) + "," + rows[k] + ",1\r\n";
+        for (int k = 0; k < 3; ++k)
+            file += "L" + std::to_string(3 * copy + k + 1) + "," + rows[k] + ",1\r\n";
     }
     return file;
 }
@@ -208,9 +228,10 @@ TEST_F(CliTest, TheLaboratoryTakesACouncilBeyondTheNegotiation) {
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("\nProgram   "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("takes at most 8 x 10\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\nSincere           NO         NO             NO          YES         NO"
-                            "       NO         129 "),
-              std::string::npos)
+    EXPECT_NE(
+        text.out.find("\nSincere           NO         NO             NO          YES         NO"
+                      "       NO         129 "),
+        std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("\nPairwise trading finds no trade that helps both traders: the votes "
                             "stay as cast.\n"),
@@ -222,7 +243,8 @@ TEST_F(CliTest, ACouncilWithoutProposalsHasNothingToTrade) {
     const Outcome run = RunCli({"--rules", CONCORDIX_EXAMPLES_DIR "/eu-council-2026.csv"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("concordix-run: \"" CONCORDIX_EXAMPLES_DIR "/eu-council-2026.csv\" holds "
+    EXPECT_NE(run.err.find("concordix-run: \"" CONCORDIX_EXAMPLES_DIR
+                           "/eu-council-2026.csv\" holds "
                            "no proposal, so there is nothing to trade: --power gives its members' "
                            "power\n"),
               std::string::npos)
@@ -253,7 +275,8 @@ TEST_F(CliTest, AClassicTableIsTheCouncilOfItsStoredWeights) {
     const Outcome narrowed = RunCli({"--power", "--json", "--lobbies", "2", "--proposals", "1",
                                      Write("narrowed.txt", "  5  200\r\n  -5  1\r\n")});
     ASSERT_EQ(narrowed.exitCode, 0) << narrowed.err;
-    EXPECT_EQ(narrowed.err, "concordix-run: warning: the weight of lobby 1 is 200 and counts as -56\n");
+    EXPECT_EQ(narrowed.err,
+              "concordix-run: warning: the weight of lobby 1 is 200 and counts as -56\n");
     EXPECT_NE(narrowed.out.find("\"weights\": [-56, 1], "), std::string::npos) << narrowed.out;
     EXPECT_NE(narrowed.out.find("\"power\": null}\n"), std::string::npos) << narrowed.out;
 }

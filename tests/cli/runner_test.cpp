@@ -1,10 +1,10 @@
-#include "runner.h"
+#include "cli/runner.h"
 
-#include "cli_fixture.h"
-#include "count_limits.h"
-#include "data_file.h"
-#include "options.h"
-#include "simulation.h"
+#include "cli/options.h"
+#include "datafile/data_file.h"
+#include "engine/count_limits.h"
+#include "engine/simulation.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data_file.h"
+#include "datafile/data_file.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ TEST(CouncilFileTest, ReadsACouncilOfAnySizeWithinItsLimits) {
     for (int p = 1; p <= 1000; ++p) header += ",P" + std::to_string(p);
     std::string opinions;
     for (int p = 1; p <= 1000; ++p) opinions += p % 2 == 0 ? "127," : "-128,";
-    const std::string file =
-        header + ",weight\r\n" + "Big," + opinions + "1000000000000000\r\n" + MemberRows(9999, opinions + "1");
+    const std::string file = header + ",weight\r\n" + "Big," + opinions + "1000000000000000\r\n" +
+                             MemberRows(9999, opinions + "1");
     const CouncilReadOutcome read = ParseCouncilFile(file);
     ASSERT_TRUE(std::holds_alternative<Council>(read)) << DescribeCouncilReadFailure("c.csv", read);
     const Council& council = std::get<Council>(read);
@@ -37,7 +37,8 @@ TEST(CouncilFileTest, ReadsACouncilOfAnySizeWithinItsLimits) {
 }
 
 TEST(CouncilFileTest, ACouncilWithoutProposalsIsForPowerAlone) {
-    const CouncilReadOutcome read = ParseCouncilFile("lobby,weight\r\nGermany,83502300\r\nMalta,574250\r\n");
+    const CouncilReadOutcome read =
+        ParseCouncilFile("lobby,weight\r\nGermany,83502300\r\nMalta,574250\r\n");
     ASSERT_TRUE(std::holds_alternative<Council>(read));
     EXPECT_EQ(std::get<Council>(read).proposalCount(), 0);
     EXPECT_EQ(std::get<Council>(read).weights, (std::vector<std::int64_t>{83502300, 574250}));
@@ -91,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCouncilCase{"NoMember", "lobby,weight\r\n",
                        "\"c.csv\", line 2, column \"lobby\": the file holds no lobby: a row for "
                        "each lobby must follow the header"}),
-    [](const ::testing::TestParamInfo<BadCouncilCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadCouncilCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // The program's own run refuses a council it cannot take, and says where it can go.
 TEST(CouncilFileTest, TheClassicReadRefusesACouncilBeyondItsLimits) {
@@ -105,10 +108,12 @@ TEST(CouncilFileTest, TheClassicReadRefusesACouncilBeyondItsLimits) {
     std::string elevenProposals = "lobby";
     for (int p = 1; p <= 11; ++p) elevenProposals += ",P" + std::to_string(p);
     elevenProposals += ",weight\r\nA,1,2,3,4,5,6,7,8,9,10,11,1\r\n";
-    for (const Row& row : {Row{"lobby,weight\r\n" + MemberRows(27, "5"),
-                               "\"council.csv\" holds 27 lobbies: the negotiation takes at most 8" + elsewhere},
-                           Row{elevenProposals, "\"council.csv\" holds 11 proposals: the "
-                                                "negotiation takes at most 10" + elsewhere}}) {
+    for (const Row& row :
+         {Row{"lobby,weight\r\n" + MemberRows(27, "5"),
+              "\"council.csv\" holds 27 lobbies: the negotiation takes at most 8" + elsewhere},
+          Row{elevenProposals, "\"council.csv\" holds 11 proposals: the "
+                               "negotiation takes at most 10" +
+                                   elsewhere}}) {
         const ReadOutcome read = ParseNamedDataFile(row.bytes);
         ASSERT_TRUE(std::holds_alternative<BeyondClassic>(read));
         EXPECT_EQ(DescribeReadFailure("council.csv", read), row.message);

@@ -1,8 +1,8 @@
-#include "csv_export.h"
-#include "file_replacing.h"
-#include "names.h"
-#include "other_user.h"
-#include "temp_folder.h"
+#include "datafile/file_replacing.h"
+#include "engine/names.h"
+#include "session/csv_export.h"
+#include "tests/datafile/other_user.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

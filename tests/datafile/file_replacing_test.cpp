@@ -1,9 +1,9 @@
-#include "csv_export.h"
-#include "data_file.h"
-#include "names.h"
-#include "other_user.h"
-#include "simulation.h"
-#include "temp_folder.h"
+#include "datafile/data_file.h"
+#include "engine/names.h"
+#include "engine/simulation.h"
+#include "session/csv_export.h"
+#include "tests/datafile/other_user.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the windows learn of a classic file before reading it: whether it is a
 // data file at all, and the counts its lines suggest.
-#include "data_file.h"
+#include "datafile/data_file.h"
 
 #include <gtest/gtest.h>
 

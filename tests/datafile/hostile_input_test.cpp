@@ -1,6 +1,6 @@
-#include "data_file.h"
-#include "names.h"
-#include "temp_folder.h"
+#include "datafile/data_file.h"
+#include "engine/names.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

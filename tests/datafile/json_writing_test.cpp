@@ -1,7 +1,7 @@
 // The program's JSON is written by its own serializer over nlohmann-json
 // values: these are the choices where the library's dump would differ.
 
-#include "json_writing.h"
+#include "datafile/json_writing.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                                          std::numeric_limits<std::uint64_t>::max()}),
                     "[-9223372036854775808, 18446744073709551615]"},
         // A swing count of any size is written in full, as the integer it is.
-        WritingCase{"WholeNumbersBeyond64Bits",
-                    JsonDocument::array({WholeNumberJson("848"), WholeNumberJson("18446744073709551615"),
-                                         WholeNumberJson("50445672272782096667406248628")}),
-                    "[848, 18446744073709551615, 50445672272782096667406248628]"},
+        WritingCase{
+            "WholeNumbersBeyond64Bits",
+            JsonDocument::array({WholeNumberJson("848"), WholeNumberJson("18446744073709551615"),
+                                 WholeNumberJson("50445672272782096667406248628")}),
+            "[848, 18446744073709551615, 50445672272782096667406248628]"},
         // Control characters as \u00XX, even where a shorter escape exists;
         // UTF-8 as it is.
         WritingCase{"Strings", JsonDocument::array({"a\"b\\c", "\n\t\x1f", "Caf\xC3\xA9"}),

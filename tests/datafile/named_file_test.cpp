@@ -1,5 +1,5 @@
-#include "data_file.h"
-#include "temp_folder.h"
+#include "datafile/data_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,15 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "would be proposal 1001; a file holds at most 1000 proposals"},
         // A header line of a million cells is refused at proposal 1001.
         BadCellCase{"AMillionProposals", "lobby" + std::string(1000000, ',') + "weight\r\n", 1,
-                    "column 1002", "", "would be proposal 1001; a file holds at most 1000 proposals"},
+                    "column 1002", "",
+                    "would be proposal 1001; a file holds at most 1000 proposals"},
         BadCellCase{"AMillionCellsInARow", ShortHeader + "X" + std::string(1000000, ',') + "\r\n",
                     2, "column 4 (after \"weight\")", "", "is a cell too many"},
         BadCellCase{"TenThousandAndOneLobbies", ShortHeader + LobbyRows(10001), 10002,
                     "column \"lobby\"", "L10001",
                     "would be lobby 10001; a file holds at most 10000 lobbies"},
         // A weight beyond 32 bits is a council's: the message says where it goes.
-        BadCellCase{"WeightOfACouncil", ShortHeader + "X,1,83502300000\r\n", 2,
-                    "column \"weight\"", "83502300000",
+        BadCellCase{"WeightOfACouncil", ShortHeader + "X,1,83502300000\r\n", 2, "column \"weight\"",
+                    "83502300000",
                     "is outside the 32-bit range of the negotiation; its power and the rules "
                     "laboratory take weights up to 1000000000000000: concordix-run --power or "
                     "--rules"},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_replacing.h"
+#include "datafile/file_replacing.h"
 
 #include <grp.h>
 #include <pwd.h>

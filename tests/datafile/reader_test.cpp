@@ -1,5 +1,5 @@
-#include "data_file.h"
-#include "temp_folder.h"
+#include "datafile/data_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

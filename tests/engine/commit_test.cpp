@@ -1,5 +1,5 @@
-#include "data_table.h"
-#include "integer_text.h"
+#include "engine/data_table.h"
+#include "engine/integer_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "data_table.h"
-#include "names.h"
-#include "result_table.h"
+#include "engine/data_table.h"
+#include "engine/names.h"
+#include "engine/result_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "fixed_width.h"
-#include "recording_reporter.h"
-#include "rules.h"
+#include "engine/fixed_width.h"
+#include "engine/rules.h"
+#include "tests/engine/recording_reporter.h"
 
 #include <gtest/gtest.h>
 

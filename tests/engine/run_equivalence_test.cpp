@@ -4,10 +4,10 @@
 // The engine keeps its tallies and scores up to date incrementally; this is
 // what keeps that honest.
 
-#include "data_table.h"
-#include "fixed_width.h"
-#include "recording_reporter.h"
-#include "simulation.h"
+#include "engine/data_table.h"
+#include "engine/fixed_width.h"
+#include "engine/simulation.h"
+#include "tests/engine/recording_reporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "data_table.h"
-#include "recording_reporter.h"
-#include "simulation.h"
+#include "engine/data_table.h"
+#include "engine/simulation.h"
+#include "tests/engine/recording_reporter.h"
 
 #include <gtest/gtest.h>
 

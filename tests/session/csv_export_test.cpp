@@ -1,4 +1,4 @@
-#include "csv_export.h"
+#include "session/csv_export.h"
 
 #include <gtest/gtest.h>
 

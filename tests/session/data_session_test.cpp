@@ -1,7 +1,7 @@
-#include "data_session.h"
+#include "session/data_session.h"
 
-#include "../analysis/table_fixture.h"
-#include "../datafile/temp_folder.h"
+#include "tests/support/table_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

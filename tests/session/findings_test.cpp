@@ -1,6 +1,6 @@
-#include "findings.h"
+#include "session/findings.h"
 
-#include "run_analysis.h"
+#include "analysis/run_analysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "grid_texts.h"
+#include "session/grid_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "trade_story.h"
+#include "session/trade_story.h"
 
-#include "robustness_rows.h"
-#include "run_record.h"
-#include "run_story.h"
+#include "session/robustness_rows.h"
+#include "session/run_record.h"
+#include "session/run_story.h"
 
-#include "data_file.h"
-#include "rules_findings.h"
-#include "rules_laboratory.h"
-#include "share_text.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/share_text.h"
+#include "datafile/data_file.h"
+#include "session/rules_findings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "study_keeper.h"
+#include "session/study_keeper.h"
 
-#include "../analysis/table_fixture.h"
+#include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
 

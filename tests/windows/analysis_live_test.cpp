@@ -1,4 +1,4 @@
-#include "analysis_window_fixture.h"
+#include "tests/windows/analysis_window_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "study_waiting.h"
+#include "tests/windows/study_waiting.h"
+#include "windows/analysis/analysis_window.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>

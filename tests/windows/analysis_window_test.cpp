@@ -1,14 +1,14 @@
-#include "analysis_window_fixture.h"
+#include "tests/windows/analysis_window_fixture.h"
 
-#include "analysis_views.h"
-#include "analysis_window.h"
-#include "council_power.h"
-#include "rules_view.h"
-#include "run_views.h"
-#include "settled_layout.h"
-#include "share_text.h"
-#include "study_waiting.h"
-#include "window_parts.h"
+#include "analysis/council_power.h"
+#include "analysis/share_text.h"
+#include "tests/windows/settled_layout.h"
+#include "tests/windows/study_waiting.h"
+#include "windows/analysis/analysis_views.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/analysis/rules_view.h"
+#include "windows/common/window_parts.h"
+#include "windows/results/run_views.h"
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>

@@ -1,8 +1,8 @@
 // The session's data as the one document: what a read, new counts, a save
 // and the ways out of the program do with what the user has not saved.
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "program_menus.h"
+#include "windows/program_menus.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "typed_data_window.h"
+#include "windows/data/typed_data_window.h"
 
 #include <QAccessible>
 #include <QClipboard>

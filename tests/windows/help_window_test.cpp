@@ -1,10 +1,10 @@
 // The user guide in the program: F1 from each window, links, search, names
 // of the controls, and a guide whose pictures and link targets all exist.
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "help_window.h"
-#include "window_parts.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/window_parts.h"
+#include "windows/help/help_window.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -63,7 +63,8 @@ class HelpWindowTest : public WindowTest {
         QTextCursor cursor(guide().document());
         cursor.setPosition(sectionPosition(name));
         const int top = guide().cursorRect(cursor).top();
-        if (top >= 0 && top < guide().viewport()->height() / 4) return ::testing::AssertionSuccess();
+        if (top >= 0 && top < guide().viewport()->height() / 4)
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << name.toStdString() << " is shown at " << top;
     }
 
@@ -126,35 +127,34 @@ KeyCase AnalysisTab(const char* name, Qt::Key key, const char* section) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, HelpKeyTest,
-    ::testing::Values(
-        KeyCase{{"Main"},
-                [](ConcordixWindows& w) -> QWidget& { return w.mainWindow; },
-                Qt::Key_unknown,
-                "main-window"},
-        KeyCase{{"ReadEdit"},
-                [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow(); },
-                Qt::Key_unknown,
-                "read-and-edit"},
-        KeyCase{{"Typed"},
-                [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow(); },
-                Qt::Key_unknown,
-                "typed-data"},
-        KeyCase{{"Results"},
-                [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow(); },
-                Qt::Key_unknown,
-                "results"},
-        KeyCase{{"Help"},
-                [](ConcordixWindows& w) -> QWidget& {
-                    w.openHelp(QStringLiteral("files"));
-                    return w.helpWindow();
-                },
-                Qt::Key_unknown,
-                "help"},
-        AnalysisTab("AnalysisPower", Qt::Key_P, "power"),
-        AnalysisTab("AnalysisWelfare", Qt::Key_W, "welfare"),
-        AnalysisTab("AnalysisSensitivity", Qt::Key_S, "sensitivity"),
-        AnalysisTab("AnalysisRobustness", Qt::Key_R, "robustness"),
-        AnalysisTab("AnalysisRules", Qt::Key_U, "rules")),
+    ::testing::Values(KeyCase{{"Main"},
+                              [](ConcordixWindows& w) -> QWidget& { return w.mainWindow; },
+                              Qt::Key_unknown,
+                              "main-window"},
+                      KeyCase{{"ReadEdit"},
+                              [](ConcordixWindows& w) -> QWidget& { return w.readEditWindow(); },
+                              Qt::Key_unknown,
+                              "read-and-edit"},
+                      KeyCase{{"Typed"},
+                              [](ConcordixWindows& w) -> QWidget& { return w.typedDataWindow(); },
+                              Qt::Key_unknown,
+                              "typed-data"},
+                      KeyCase{{"Results"},
+                              [](ConcordixWindows& w) -> QWidget& { return w.resultsWindow(); },
+                              Qt::Key_unknown,
+                              "results"},
+                      KeyCase{{"Help"},
+                              [](ConcordixWindows& w) -> QWidget& {
+                                  w.openHelp(QStringLiteral("files"));
+                                  return w.helpWindow();
+                              },
+                              Qt::Key_unknown,
+                              "help"},
+                      AnalysisTab("AnalysisPower", Qt::Key_P, "power"),
+                      AnalysisTab("AnalysisWelfare", Qt::Key_W, "welfare"),
+                      AnalysisTab("AnalysisSensitivity", Qt::Key_S, "sensitivity"),
+                      AnalysisTab("AnalysisRobustness", Qt::Key_R, "robustness"),
+                      AnalysisTab("AnalysisRules", Qt::Key_U, "rules")),
     CaseName<KeyCase>);
 
 TEST_F(HelpWindowTest, LinksMoveBetweenSectionsAndBackAndForwardRetraceThem) {
@@ -187,7 +187,8 @@ TEST_F(HelpWindowTest, SearchFindsEitherWayAroundTheGuideAndSaysWhenNotFound) {
     windows.openHelp(QString());
     activate(help());
     findText(QStringLiteral("VOTE-TRADING PARADOX"));
-    EXPECT_EQ(guide().textCursor().selectedText().toLower(), QStringLiteral("vote-trading paradox"));
+    EXPECT_EQ(guide().textCursor().selectedText().toLower(),
+              QStringLiteral("vote-trading paradox"));
     EXPECT_EQ(findResult(), QString());
 
     // "Welfare" is in the guide's text three times after its contents; Enter

@@ -1,7 +1,7 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "window_parts.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/window_parts.h"
 
 #include <QAbstractItemView>
 #include <QChartView>

@@ -1,15 +1,15 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "shown_page.h"
+#include "tests/windows/shown_page.h"
 
-#include "analysis_window.h"
-#include "data_file.h"
-#include "read_edit_window.h"
-#include "rules_page.h"
-#include "run_record.h"
-#include "run_report.h"
-#include "study_waiting.h"
-#include "window_parts.h"
+#include "datafile/data_file.h"
+#include "session/run_record.h"
+#include "tests/windows/study_waiting.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/window_parts.h"
+#include "windows/data/read_edit_window.h"
+#include "windows/report/rules_page.h"
+#include "windows/report/run_report.h"
 
 #include <QAbstractBarSeries>
 #include <QAction>

@@ -1,11 +1,11 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "data_file.h"
-#include "grid_input.h"
-#include "results_window.h"
-#include "run_record.h"
-#include "window_parts.h"
+#include "datafile/data_file.h"
+#include "session/run_record.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/grid_input.h"
+#include "windows/results/results_window.h"
 
 #include <QLabel>
 #include <QSpinBox>

@@ -2,10 +2,10 @@
 // in every window, message, tooltip, report page and picture: never taken for
 // markup, and nothing it names is ever loaded.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "shown_page.h"
-#include "study_waiting.h"
+#include "tests/windows/shown_page.h"
+#include "tests/windows/study_waiting.h"
 
 #include <QAbstractItemView>
 #include <QAction>

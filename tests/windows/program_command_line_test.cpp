@@ -1,5 +1,5 @@
 // The program's own command line, read before any window exists.
-#include "program_command_line.h"
+#include "windows/program_command_line.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 // The main window's menus, what the program remembers between runs, and data
 // files opened from outside: dropped on a window or chosen in File > Open.
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "program_menus.h"
-#include "program_settings.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/program_settings.h"
+#include "windows/program_menus.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "data_file.h"
-#include "grid_input.h"
-#include "window_parts.h"
+#include "datafile/data_file.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/grid_input.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "simulation.h"
-#include "window_parts.h"
+#include "engine/simulation.h"
+#include "windows/common/window_parts.h"
 
 #include <QProgressBar>
 

@@ -1,13 +1,13 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "settled_layout.h"
-#include "shown_page.h"
+#include "tests/windows/settled_layout.h"
+#include "tests/windows/shown_page.h"
 
-#include "csv_export.h"
-#include "result_table.h"
-#include "results_window.h"
-#include "run_views.h"
-#include "study_waiting.h"
+#include "engine/result_table.h"
+#include "session/csv_export.h"
+#include "tests/windows/study_waiting.h"
+#include "windows/results/results_window.h"
+#include "windows/results/run_views.h"
 
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>

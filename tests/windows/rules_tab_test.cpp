@@ -1,9 +1,9 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "analysis_window.h"
-#include "rules_view.h"
-#include "run_report.h"
-#include "study_waiting.h"
+#include "tests/windows/study_waiting.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/analysis/rules_view.h"
+#include "windows/report/run_report.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>

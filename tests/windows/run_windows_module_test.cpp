@@ -1,11 +1,11 @@
 // The program as it starts: the windows that show runs come from their module,
 // loaded when one of them is first needed, with Qt Charts and OpenGL.
-#include "analysis_window.h"
-#include "data_session.h"
-#include "module_loader.h"
-#include "offscreen_screen.h"
-#include "recorded_messages.h"
-#include "startup.h"
+#include "session/data_session.h"
+#include "tests/support/offscreen_screen.h"
+#include "tests/support/recorded_messages.h"
+#include "windows/analysis/analysis_window.h"
+#include "windows/common/module_loader.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,7 +58,8 @@ TEST(RunWindowsModule, OnlyAProgramOfTheBuildTreeLooksInTheBuildTree) {
     const QString builtModules = fromBuildTree.last();
     EXPECT_TRUE(QFile::exists(builtModules + QStringLiteral("/libconcordix_views.so")));
 
-    for (const QString& installed : {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
+    for (const QString& installed :
+         {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")}) {
         const QStringList folders = ModuleFolders(installed);
         EXPECT_EQ(folders.size(), 3) << installed.toStdString();
         EXPECT_FALSE(folders.contains(builtModules)) << installed.toStdString();

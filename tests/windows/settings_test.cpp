@@ -1,10 +1,10 @@
 // What the settings file keeps: what can be read of a damaged one, and only
 // values that the controls would take from the keyboard.
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "program_settings.h"
-#include "study_waiting.h"
-#include "window_parts.h"
+#include "tests/windows/study_waiting.h"
+#include "windows/common/program_settings.h"
+#include "windows/common/window_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "grid_editing.h"
-#include "recorded_messages.h"
-#include "string_grid.h"
+#include "tests/support/recorded_messages.h"
+#include "windows/grid/grid_editing.h"
+#include "windows/grid/string_grid.h"
 
 #include <QApplication>
 #include <QClipboard>

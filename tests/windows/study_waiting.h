@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report_study.h"
+#include "windows/report/report_study.h"
 
 #include <QPointer>
 #include <QTest>

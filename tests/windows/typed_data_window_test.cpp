@@ -1,6 +1,6 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "data_file.h"
+#include "datafile/data_file.h"
 
 #include <QProgressBar>
 

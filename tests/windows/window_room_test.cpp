@@ -1,8 +1,8 @@
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
-#include "shown_page.h"
+#include "tests/windows/shown_page.h"
 
-#include "fitting.h"
+#include "windows/common/fitting.h"
 
 #include <QApplication>
 #include <QChartView>

@@ -1,4 +1,4 @@
-#include "offscreen_screen.h"
+#include "tests/support/offscreen_screen.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
-#include "analysis_views.h"
+#include "windows/analysis/analysis_views.h"
 
-#include "fitting.h"
-#include "fixed_width.h"
-#include "run_views.h"
-#include "share_text.h"
-#include "window_parts.h"
+#include "analysis/share_text.h"
+#include "engine/fixed_width.h"
+#include "windows/common/fitting.h"
+#include "windows/common/window_parts.h"
+#include "windows/results/run_views.h"
 
 #include <QBarSet>
 #include <QChart>

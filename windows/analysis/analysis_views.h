@@ -1,10 +1,10 @@
 #pragma once
 
-#include "findings.h"
-#include "fitting.h"
-#include "rules_findings.h"
-#include "run_analysis.h"
-#include "sensitivity.h"
+#include "analysis/run_analysis.h"
+#include "analysis/sensitivity.h"
+#include "session/findings.h"
+#include "session/rules_findings.h"
+#include "windows/common/fitting.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

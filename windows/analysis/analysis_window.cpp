@@ -1,15 +1,15 @@
-#include "analysis_window.h"
+#include "windows/analysis/analysis_window.h"
 
-#include "analysis_views.h"
-#include "data_session.h"
-#include "fitting.h"
-#include "handler_guard.h"
-#include "program_settings.h"
-#include "robustness_view.h"
-#include "rules_view.h"
-#include "string_grid.h"
-#include "study_bar.h"
-#include "window_parts.h"
+#include "session/data_session.h"
+#include "windows/analysis/analysis_views.h"
+#include "windows/analysis/robustness_view.h"
+#include "windows/analysis/rules_view.h"
+#include "windows/common/fitting.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/program_settings.h"
+#include "windows/common/study_bar.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/string_grid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "form.h"
-#include "grid_input.h"
-#include "run_analysis.h"
-#include "run_record.h"
-#include "sensitivity.h"
-#include "study_keeper.h"
+#include "analysis/run_analysis.h"
+#include "analysis/sensitivity.h"
+#include "session/run_record.h"
+#include "session/study_keeper.h"
+#include "windows/common/form.h"
+#include "windows/grid/grid_input.h"
 
 #include <QList>
 #include <QTimer>

@@ -1,13 +1,13 @@
-#include "robustness_view.h"
+#include "windows/analysis/robustness_view.h"
 
-#include "robustness_rows.h"
+#include "session/robustness_rows.h"
 
-#include "analysis_views.h"
-#include "fitting.h"
-#include "keep_typed_spin_box.h"
-#include "run_views.h"
-#include "study_bar.h"
-#include "window_parts.h"
+#include "windows/analysis/analysis_views.h"
+#include "windows/common/fitting.h"
+#include "windows/common/keep_typed_spin_box.h"
+#include "windows/common/study_bar.h"
+#include "windows/common/window_parts.h"
+#include "windows/results/run_views.h"
 
 #include <QAreaSeries>
 #include <QBarSet>

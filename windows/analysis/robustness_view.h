@@ -1,7 +1,7 @@
 #pragma once
 
-#include "findings.h"
-#include "robustness.h"
+#include "analysis/robustness.h"
+#include "session/findings.h"
 
 #include <QWidget>
 

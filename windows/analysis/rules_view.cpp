@@ -1,15 +1,15 @@
-#include "rules_view.h"
+#include "windows/analysis/rules_view.h"
 
-#include "analysis_views.h"
-#include "fitting.h"
-#include "keep_typed_spin_box.h"
-#include "program_settings.h"
-#include "rules_findings.h"
-#include "run_views.h"
-#include "study_bar.h"
-#include "trade_story.h"
-#include "trades_view.h"
-#include "window_parts.h"
+#include "session/rules_findings.h"
+#include "session/trade_story.h"
+#include "windows/analysis/analysis_views.h"
+#include "windows/analysis/trades_view.h"
+#include "windows/common/fitting.h"
+#include "windows/common/keep_typed_spin_box.h"
+#include "windows/common/program_settings.h"
+#include "windows/common/study_bar.h"
+#include "windows/common/window_parts.h"
+#include "windows/results/run_views.h"
 
 #include <QBarSet>
 #include <QChart>
@@ -104,8 +104,8 @@ RulesView::RulesView(RulesKeeper& keeper, QWidget* parent)
       m_orders(new KeepTypedSpinBox(this, 0, MaxWindowOrders)), m_done(new QProgressBar(this)),
       m_problem(FindingsLabel(this, QStringLiteral("RulesProblem"),
                               QStringLiteral("Problem with the rule"))),
-      m_findings(FindingsLabel(this, QStringLiteral("RulesFindings"),
-                               QStringLiteral("Rules in words"))),
+      m_findings(
+          FindingsLabel(this, QStringLiteral("RulesFindings"), QStringLiteral("Rules in words"))),
       m_pages(new QTabWidget(this)), m_trades(new TradesView(m_pages)) {
     m_decision->setObjectName(QStringLiteral("CBDecision"));
     m_decision->addItems({QStringLiteral("Majority"), QStringLiteral("Qualified majority"),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules_laboratory.h"
-#include "run_analysis.h"
-#include "study_keeper.h"
+#include "analysis/rules_laboratory.h"
+#include "analysis/run_analysis.h"
+#include "session/study_keeper.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "trades_view.h"
+#include "windows/analysis/trades_view.h"
 
 namespace concordix {
 

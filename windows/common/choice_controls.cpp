@@ -1,4 +1,4 @@
-#include "choice_controls.h"
+#include "windows/common/choice_controls.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

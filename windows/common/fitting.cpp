@@ -1,4 +1,4 @@
-#include "fitting.h"
+#include "windows/common/fitting.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
-#include "form.h"
+#include "windows/common/form.h"
 
-#include "handler_guard.h"
-#include "window_parts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/window_parts.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "keep_typed_spin_box.h"
+#include "windows/common/keep_typed_spin_box.h"
 
 #include <QLocale>
 

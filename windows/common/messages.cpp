@@ -1,10 +1,10 @@
-#include "messages.h"
+#include "windows/common/messages.h"
 
-#include "print_module.h"
-#include "program_settings.h"
+#include "windows/common/program_settings.h"
+#include "windows/report/print_module.h"
 
-#include "negotiation_state.h"
-#include "window_parts.h"
+#include "engine/negotiation_state.h"
+#include "windows/common/window_parts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "module_loader.h"
+#include "windows/common/module_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "program_settings.h"
+#include "windows/common/program_settings.h"
 
-#include "window_parts.h"
+#include "windows/common/window_parts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

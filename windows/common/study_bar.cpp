@@ -1,4 +1,4 @@
-#include "study_bar.h"
+#include "windows/common/study_bar.h"
 
 #include <QProgressBar>
 

@@ -1,4 +1,4 @@
-#include "window_parts.h"
+#include "windows/common/window_parts.h"
 
 #include <QEvent>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "data_editor.h"
+#include "windows/data/data_editor.h"
 
-#include "data_session.h"
-#include "grid_editing.h"
-#include "messages.h"
-#include "names.h"
-#include "string_grid.h"
-#include "window_parts.h"
+#include "engine/names.h"
+#include "session/data_session.h"
+#include "windows/common/messages.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/grid_editing.h"
+#include "windows/grid/string_grid.h"
 
 #include <QLabel>
 #include <QShortcut>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data_table.h"
-#include "grid_input.h"
+#include "engine/data_table.h"
+#include "windows/grid/grid_input.h"
 
 #include <QObject>
 

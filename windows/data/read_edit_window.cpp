@@ -1,12 +1,12 @@
-#include "read_edit_window.h"
+#include "windows/data/read_edit_window.h"
 
-#include "data_editor.h"
-#include "data_session.h"
-#include "fitting.h"
-#include "grid_editing.h"
-#include "handler_guard.h"
-#include "string_grid.h"
-#include "window_parts.h"
+#include "session/data_session.h"
+#include "windows/common/fitting.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/window_parts.h"
+#include "windows/data/data_editor.h"
+#include "windows/grid/grid_editing.h"
+#include "windows/grid/string_grid.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

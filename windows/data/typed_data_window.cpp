@@ -1,13 +1,13 @@
-#include "typed_data_window.h"
+#include "windows/data/typed_data_window.h"
 
-#include "choice_controls.h"
-#include "data_editor.h"
-#include "data_session.h"
-#include "fitting.h"
-#include "grid_editing.h"
-#include "handler_guard.h"
-#include "string_grid.h"
-#include "window_parts.h"
+#include "session/data_session.h"
+#include "windows/common/choice_controls.h"
+#include "windows/common/fitting.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/window_parts.h"
+#include "windows/data/data_editor.h"
+#include "windows/grid/grid_editing.h"
+#include "windows/grid/string_grid.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

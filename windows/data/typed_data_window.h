@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data_editor.h"
-#include "form.h"
-#include "rules.h"
+#include "engine/rules.h"
+#include "windows/common/form.h"
+#include "windows/data/data_editor.h"
 
 class QFrame;
 class QLabel;

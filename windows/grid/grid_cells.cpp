@@ -1,4 +1,4 @@
-#include "grid_cells.h"
+#include "windows/grid/grid_cells.h"
 
 #include <QStyle>
 

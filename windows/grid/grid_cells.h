@@ -3,8 +3,8 @@
 // The parts a StringGrid is made of: its cells as a model, its header views
 // and its editors. Only the grid itself uses them.
 
-#include "string_grid.h"
-#include "window_parts.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/string_grid.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

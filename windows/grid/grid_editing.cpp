@@ -1,6 +1,6 @@
-#include "grid_editing.h"
+#include "windows/grid/grid_editing.h"
 
-#include "string_grid.h"
+#include "windows/grid/string_grid.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "grid_input.h"
+#include "windows/grid/grid_input.h"
 
-#include "grid_editing.h"
-#include "integer_text.h"
-#include "names.h"
-#include "string_grid.h"
-#include "window_parts.h"
+#include "engine/integer_text.h"
+#include "engine/names.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/grid_editing.h"
+#include "windows/grid/string_grid.h"
 
 #include <QUndoStack>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data_table.h"
-#include "grid_texts.h"
+#include "engine/data_table.h"
+#include "session/grid_texts.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "string_grid.h"
+#include "windows/grid/string_grid.h"
 
-#include "grid_cells.h"
-#include "messages.h"
+#include "windows/common/messages.h"
+#include "windows/grid/grid_cells.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "string_grid.h"
+#include "windows/grid/string_grid.h"
 
-#include "grid_cells.h"
-#include "grid_editing.h"
-#include "integer_text.h"
-#include "messages.h"
-#include "window_parts.h"
+#include "engine/integer_text.h"
+#include "windows/common/messages.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/grid_cells.h"
+#include "windows/grid/grid_editing.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_grid.h"
+#include "engine/text_grid.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "help_window.h"
+#include "windows/help/help_window.h"
 
-#include "window_parts.h"
+#include "windows/common/window_parts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,8 +27,11 @@ namespace {
 // The guide's section for each window the program shows, by object name; the
 // Analysis window's goes by its tab in front.
 constexpr std::pair<const char*, const char*> WindowSections[] = {
-    {"FPrinceps", "main-window"}, {"Tabpoids", "read-and-edit"}, {"TabType", "typed-data"},
-    {"Result_2", "results"},      {"Help", "help"},
+    {"FPrinceps", "main-window"},
+    {"Tabpoids", "read-and-edit"},
+    {"TabType", "typed-data"},
+    {"Result_2", "results"},
+    {"Help", "help"},
 };
 inline constexpr const char* ContentsSection = "contents";
 
@@ -162,7 +165,8 @@ QString HelpSectionFor(const QWidget* activeWindow) {
     const QString name = activeWindow->objectName();
     if (name == QStringLiteral("Analysis")) {
         // Each tab has a section named as the tab is ("R&ules": "rules").
-        const auto* tabs = activeWindow->findChild<const QTabWidget*>(QStringLiteral("AnalysisTabs"));
+        const auto* tabs =
+            activeWindow->findChild<const QTabWidget*>(QStringLiteral("AnalysisTabs"));
         if (tabs == nullptr || tabs->currentIndex() < 0) return QStringLiteral("analysis");
         return tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&')).toLower();
     }

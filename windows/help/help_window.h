@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "windows/common/form.h"
 
 #include <QString>
 #include <QUrl>

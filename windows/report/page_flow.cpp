@@ -1,6 +1,6 @@
-#include "page_flow.h"
+#include "windows/report/page_flow.h"
 
-#include "window_parts.h"
+#include "windows/common/window_parts.h"
 
 #include <QGraphicsScene>
 

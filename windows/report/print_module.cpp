@@ -1,6 +1,6 @@
 // The print and SVG module: built as its own shared library, so that only a
 // program that prints or exports maps Qt's print support and SVG libraries.
-#include "print_module.h"
+#include "windows/report/print_module.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -21,8 +21,8 @@ namespace concordix {
 // What a print came to.
 enum class Printed {
     Yes,
-    Cancelled,     // the user chose not to print
-    DidNotStart,   // the printer took nothing: gone, or a file that cannot be made
+    Cancelled,   // the user chose not to print
+    DidNotStart, // the printer took nothing: gone, or a file that cannot be made
 };
 
 struct PrintModule {

@@ -1,10 +1,10 @@
-#include "report_study.h"
+#include "windows/report/report_study.h"
 
-#include "fitting.h"
-#include "handler_guard.h"
-#include "rules_findings.h"
-#include "study_bar.h"
-#include "window_parts.h"
+#include "session/rules_findings.h"
+#include "windows/common/fitting.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/study_bar.h"
+#include "windows/common/window_parts.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>

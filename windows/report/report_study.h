@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study_keeper.h"
+#include "session/study_keeper.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,9 +1,9 @@
-#include "rules_page.h"
+#include "windows/report/rules_page.h"
 
-#include "page_flow.h"
-#include "rules_findings.h"
-#include "trade_story.h"
-#include "window_parts.h"
+#include "session/rules_findings.h"
+#include "session/trade_story.h"
+#include "windows/common/window_parts.h"
+#include "windows/report/page_flow.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "power.h"
-#include "rules_laboratory.h"
-#include "run_record.h"
+#include "analysis/power.h"
+#include "analysis/rules_laboratory.h"
+#include "session/run_record.h"
 
 #include <optional>
 

@@ -1,15 +1,15 @@
-#include "run_report.h"
+#include "windows/report/run_report.h"
 
-#include "analysis_json.h"
-#include "analysis_views.h"
-#include "csv_export.h"
-#include "fixed_width.h"
-#include "page_flow.h"
-#include "print_module.h"
-#include "rules_page.h"
-#include "run_views.h"
-#include "text_grid.h"
-#include "window_parts.h"
+#include "engine/fixed_width.h"
+#include "engine/text_grid.h"
+#include "session/analysis_json.h"
+#include "session/csv_export.h"
+#include "windows/analysis/analysis_views.h"
+#include "windows/common/window_parts.h"
+#include "windows/report/page_flow.h"
+#include "windows/report/print_module.h"
+#include "windows/report/rules_page.h"
+#include "windows/results/run_views.h"
 
 #include <QBuffer>
 #include <QChart>

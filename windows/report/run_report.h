@@ -1,9 +1,9 @@
 #pragma once
 
-#include "file_replacing.h"
-#include "print_module.h"
-#include "run_analysis.h"
-#include "run_record.h"
+#include "analysis/run_analysis.h"
+#include "datafile/file_replacing.h"
+#include "session/run_record.h"
+#include "windows/report/print_module.h"
 
 #include <QByteArray>
 #include <QList>

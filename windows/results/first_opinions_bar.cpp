@@ -1,6 +1,6 @@
-#include "first_opinions_bar.h"
+#include "windows/results/first_opinions_bar.h"
 
-#include "window_parts.h"
+#include "windows/common/window_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
-#include "results_window.h"
+#include "windows/results/results_window.h"
 
-#include "csv_export.h"
-#include "data_session.h"
-#include "first_opinions_bar.h"
-#include "fitting.h"
-#include "handler_guard.h"
-#include "report_study.h"
-#include "run_story.h"
-#include "run_views.h"
-#include "string_grid.h"
-#include "window_parts.h"
+#include "session/csv_export.h"
+#include "session/data_session.h"
+#include "session/run_story.h"
+#include "windows/common/fitting.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/string_grid.h"
+#include "windows/report/report_study.h"
+#include "windows/results/first_opinions_bar.h"
+#include "windows/results/run_views.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "form.h"
-#include "run_analysis.h"
-#include "run_record.h"
-#include "run_report.h"
-#include "study_keeper.h"
+#include "analysis/run_analysis.h"
+#include "session/run_record.h"
+#include "session/study_keeper.h"
+#include "windows/common/form.h"
+#include "windows/report/run_report.h"
 
 #include <QColor>
 

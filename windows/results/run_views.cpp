@@ -1,10 +1,10 @@
-#include "run_views.h"
+#include "windows/results/run_views.h"
 
-#include "fitting.h"
-#include "grid_editing.h"
-#include "names.h"
-#include "run_story.h"
-#include "window_parts.h"
+#include "engine/names.h"
+#include "session/run_story.h"
+#include "windows/common/fitting.h"
+#include "windows/common/window_parts.h"
+#include "windows/grid/grid_editing.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

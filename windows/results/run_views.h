@@ -1,8 +1,8 @@
 #pragma once
 
-#include "result_table.h"
-#include "run_record.h"
-#include "welfare.h"
+#include "analysis/welfare.h"
+#include "engine/result_table.h"
+#include "session/run_record.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data_table.h"
-#include "simulation.h"
+#include "engine/data_table.h"
+#include "engine/simulation.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages.h"
+#include "windows/common/messages.h"
 
 #include <QPrinter>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "choice_controls.h"
-#include "data_session.h"
-#include "negotiation_state.h"
-#include "recorded_messages.h"
-#include "run_windows_made.h"
-#include "startup.h"
-#include "string_grid.h"
+#include "engine/negotiation_state.h"
+#include "session/data_session.h"
+#include "tests/support/recorded_messages.h"
+#include "windows/common/choice_controls.h"
+#include "windows/grid/string_grid.h"
+#include "windows/run_windows_made.h"
+#include "windows/startup.h"
 
 #include <QAccessible>
 #include <QApplication>
