@@ -303,9 +303,12 @@ PYBIND11_MODULE(concordix, module) {
             "write",
             [](const Table& t, const py::object& path) { WriteTable(t, FileSystemName(path)); },
             py::arg("path"),
-            "Saves the table as the program's Save does, in the format the name says (.csv: "
-            "named); the file is replaced whole or left as it was. ValueError for a value the "
-            "file cannot keep, OSError when it cannot be written.")
+            "Saves the table as the program's Save does, in the format the name says (a name "
+            "ending in .csv: the named format, with the names; any other: the classic format, "
+            "values only, with a UserWarning when names are lost). The file is replaced whole "
+            "or left as it was. ValueError for a value the file cannot keep (the "
+            "negotiation's files keep -128..127) or a council under a name not ending in "
+            ".csv; OSError when the file cannot be written.")
         .def("__repr__", [](const Table& t) {
             return "<concordix.Table of " + std::to_string(t.council.memberCount()) +
                    " lobbies and " + std::to_string(t.council.proposalCount()) + " proposals>";
@@ -314,24 +317,35 @@ PYBIND11_MODULE(concordix, module) {
     module.def("read", &Read, py::arg("path"), py::arg("lobbies") = py::none(),
                py::arg("proposals") = py::none(),
                "Reads a data file as concordix-run does: a classic file needs both counts, a "
-               "named .csv file gives its own and refuses counts that differ; \"-\" reads standard "
-               "input. OSError when it "
-               "cannot be read, ValueError when it holds what is not data.");
+               "named .csv file gives its own and refuses counts that differ; \"-\" reads "
+               "standard input. OSError when it cannot be read, ValueError when it holds what is "
+               "not data.");
     module.def("run", &Run, py::arg("table"),
-               "The run as concordix-run --json prints it, as a dict.");
+               "The run of concordix-run --json: \"lobbies\", \"proposals\", \"before\" and "
+               "\"after\" (each with \"opinions\", \"accepted\", \"satisfaction\", \"total\"), "
+               "\"exchanges\", \"failures\", \"notices\", \"progress\", \"score\", \"log\" (one "
+               "{\"round\", \"a\", \"p\", \"b\", \"q\", \"score\"} per exchange), "
+               "\"best_exchange\", \"warnings\", \"lobby_names\", \"proposal_names\". ValueError "
+               "for a council beyond the negotiation.");
     module.def("analyze", &Analyze, py::arg("table"), py::arg("samples") = DefaultSamples,
                py::arg("noise") = 1, py::arg("seed") = 1, py::arg("threads") = 0,
-               "The \"analysis\" of concordix-run --json --analysis with these --samples, "
-               "--noise, --seed and --threads (0: one per core). Ctrl+C stops it.");
-    module.def(
-        "power", &Power, py::arg("table"), py::arg("decision") = "majority",
-        py::arg("samples") = py::none(), py::arg("seed") = 1, py::arg("threads") = 0,
-        "The \"power\" of concordix-run --json --power with this --decision: exact (within "
-        "60 seconds and 2 GiB), or from this many samples drawn with seed on threads (0: one "
-        "per core); None while a weight is negative. Ctrl+C stops it.");
+               "The \"analysis\" of concordix-run --json --analysis: \"power\" (None when a "
+               "weight is negative), \"welfare\", \"sensitivity\" and \"robustness\" (with "
+               "\"samples\", \"noise\", \"seed\", \"accepted_share\", \"total\", "
+               "\"trading_hurt_share\"). threads=0: one per core. Ctrl+C stops it.");
+    module.def("power", &Power, py::arg("table"), py::arg("decision") = "majority",
+               py::arg("samples") = py::none(), py::arg("seed") = 1, py::arg("threads") = 0,
+               "The \"power\" of concordix-run --json --power under decision (\"majority\", "
+               "\"quota:N/D\", \"double:N1/D1:N2/D2[:block:K]\"): \"weight_share\", "
+               "\"banzhaf_swings\", \"banzhaf\", \"shapley_shubik\" and \"method\"; exact "
+               "(\"shapley_shubik_exact\" as fractions) within 60 seconds and 2 GiB, or from "
+               "this many samples (\"banzhaf_interval\", \"shapley_shubik_interval\", "
+               "\"samples\", \"seed\"). None while a weight is negative. Ctrl+C stops it.");
     module.def("rules", &Rules, py::arg("table"), py::arg("decision") = "majority",
                py::arg("orders") = DefaultOrders, py::arg("seed") = 1, py::arg("threads") = 0,
-               "The \"rules\" of concordix-run --json --rules with this --decision (such as "
-               "\"quota:2/3\"), --orders, --seed and --threads (0: one per core). Ctrl+C stops "
-               "it.");
+               "The \"rules\" of concordix-run --json --rules: \"decision\", \"power\", "
+               "\"outcomes\" (\"sincere\", \"program\", \"pairwise\", \"efficient\", each with "
+               "\"accepted\", \"total\", \"worse_off\" and more), \"orders\" (with \"orders\", "
+               "\"seed\", \"outcomes\", \"mean_total\", \"first_order_share\") and \"paradox\" "
+               "(\"worse_off\", \"every_lobby\"). Ctrl+C stops it.");
 }

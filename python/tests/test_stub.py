@@ -64,3 +64,23 @@ def test_the_stub_names_every_member_of_a_table():
         if not isinstance(attribute, property):
             assert stub_parameters(members[name]) == module_parameters(attribute), name
     assert stub_parameters(members["__init__"]) == module_parameters(concordix.Table.__init__)
+
+
+def stub_docstring(function):
+    return " ".join((ast.get_docstring(function) or "").split())
+
+
+def module_docstring(callable_):
+    """The module's own docstring after its signature line, as help() shows it."""
+    return " ".join(inspect.getdoc(callable_).split("\n", 1)[1].split())
+
+
+def test_help_shows_what_the_stub_says_each_call_returns():
+    tree = stub_tree()
+    functions = {n.name: n for n in tree.body if isinstance(n, ast.FunctionDef)}
+    table = next(n for n in tree.body if isinstance(n, ast.ClassDef) and n.name == "Table")
+    functions["write"] = next(n for n in table.body
+                              if isinstance(n, ast.FunctionDef) and n.name == "write")
+    for name, function in functions.items():
+        owner = concordix.Table if name == "write" else concordix
+        assert stub_docstring(function) == module_docstring(getattr(owner, name)), name
