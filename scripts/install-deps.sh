@@ -4,8 +4,8 @@ set -euo pipefail
 
 # libgmp-dev gives exact power its big whole numbers.
 # poppler-utils gives the report tests pdftotext, to read the exported PDF back;
-# clang-format checks the sources' format; dpkg-dev and file let cpack find the Debian package's dependencies; pip
-# installs the module in its test.
+# clang-format checks the sources' format; dpkg-dev and file let cpack find the
+# Debian package's dependencies; pip installs the module in its test.
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libx11-dev fonts-dejavu-core pybind11-dev python3-dev python3-pytest python3-numpy poppler-utils nlohmann-json3-dev libcli11-dev dpkg-dev file python3-pip libgmp-dev clang-format)
 missing=()
 for package in "${packages[@]}"; do
