@@ -191,10 +191,15 @@ TEST(StudyKeeperTest, DataWithoutARecordAreRunAsComputeWouldAndRecordedWithTheir
 
     DataTable named = data;
     named.lobbyName[1] = "Greens";
-    std::optional<RunAnalyses> given;
-    RunAnalysesFollower renamed = keeper.followRun({nullptr, named, "Typed data"},
-                                                   [&](const RunAnalyses& kept) { given = kept; });
-    EXPECT_FALSE(given);
+    std::promise<RunAnalyses> other;
+    RunAnalysesFollower renamed =
+        keeper.followRun({nullptr, named, "Typed data"}, [&](const RunAnalyses& part) {
+            if (part.sensitivity) other.set_value(part);
+        });
+    const std::optional<RunAnalyses> remade = Await(other.get_future());
+    ASSERT_TRUE(remade);
+    EXPECT_NE(remade->record, made->record);
+    EXPECT_EQ(remade->record->data.lobbyName[1], "Greens");
 }
 
 TEST(StudyKeeperTest, ALaboratoryIsMadeOnceAndKeptForItsDataAndSettings) {
