@@ -185,7 +185,8 @@ void SimulateRun(RunResult& result, const DataTable& table) {
     // "Read File" commits the table. "Compute" would commit the grids again, but
     // untouched grids show every value's whole decimal text and so give back
     // the same table: one commit leaves the state exactly as the two would.
-    const auto record = RecordRun(result.state, table, "", result.reporter);
+    const auto record = RecordRun(table, "", result.reporter);
+    result.state = record->run;
     result.before = record->beforeTable;
     result.after = record->afterTable;
 }
