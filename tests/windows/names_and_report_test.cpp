@@ -31,7 +31,6 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTableView>
-#include <QUndoStack>
 
 namespace concordix::testing {
 namespace {

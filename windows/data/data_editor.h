@@ -67,7 +67,7 @@ class DataEditor : public QObject {
     std::optional<DataTable> readForSave();
 
     // Runs change, a change of the session that this window asked for, so
-    // that the grids keep what they show and their history of edits.
+    // that the grids keep what they show, text that is no value included.
     void changeFromHere(const std::function<void()>& change);
 
     // Shows the session's data in the grids. With KeepTyped, cells whose text
