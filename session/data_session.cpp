@@ -183,6 +183,54 @@ SaveResult DataSession::save(const std::filesystem::path& path, const DataTable&
     return saved;
 }
 
+bool DataSession::isLobby(int lobby) const { return lobby >= 1 && lobby <= m_data.lobbyCount; }
+
+bool DataSession::isProposal(int proposal) const {
+    return proposal >= 1 && proposal <= m_data.proposalCount;
+}
+
+void DataSession::setValue(int lobby, int proposal, std::int32_t value) {
+    if (!isLobby(lobby) || !isProposal(proposal)) return;
+    editCell({lobby, proposal, false},
+             [&](DataTable& data) { data.opinion[lobby][proposal] = value; });
+}
+
+void DataSession::setWeight(int lobby, std::int32_t weight) {
+    if (!isLobby(lobby)) return;
+    editCell({lobby, 0, false}, [&](DataTable& data) { data.weight[lobby] = weight; });
+}
+
+void DataSession::setLobbyName(int lobby, const std::string& name) {
+    if (!isLobby(lobby)) return;
+    editCell({lobby, 0, true}, [&](DataTable& data) { data.lobbyName[lobby] = name; });
+}
+
+void DataSession::setProposalName(int proposal, const std::string& name) {
+    if (!isProposal(proposal)) return;
+    editCell({0, proposal, true}, [&](DataTable& data) { data.proposalName[proposal] = name; });
+}
+
+void DataSession::editCell(const EditedCell& cell, const std::function<void(DataTable&)>& change) {
+    DataTable edited = m_data;
+    change(edited);
+    if (m_holdsData && edited == m_data) return;
+    const bool sameStep = m_editedCell == cell && !m_undo.empty();
+    if (sameStep && m_undo.back().holdsData && m_undo.back().data == edited) {
+        // Typed back to what the cell held: as if the step had not been made.
+        const Snapshot start = m_undo.back();
+        m_undo.pop_back();
+        m_editedCell.reset();
+        restore(start);
+        return;
+    }
+    if (!sameStep) remember();
+    m_data = edited;
+    m_holdsData = true;
+    m_saved = false;
+    m_editedCell = cell;
+    notify(SessionChange::Data);
+}
+
 std::shared_ptr<const RunRecord> DataSession::run(RunReporter& reporter) {
     m_latestRun = RecordRun(m_data, sourceName(), reporter);
     notify(SessionChange::Run);
@@ -197,6 +245,7 @@ std::shared_ptr<const RunRecord> DataSession::compute(const DataTable& table,
 
 void DataSession::undo() {
     if (m_undo.empty()) return;
+    m_editedCell.reset();
     m_redo.push_back(snapshot());
     restore(m_undo.back());
     m_undo.pop_back();
@@ -204,6 +253,7 @@ void DataSession::undo() {
 
 void DataSession::redo() {
     if (m_redo.empty()) return;
+    m_editedCell.reset();
     m_undo.push_back(snapshot());
     restore(m_redo.back());
     m_redo.pop_back();
@@ -248,6 +298,7 @@ void DataSession::restore(const Snapshot& snapshot) {
 }
 
 void DataSession::remember() {
+    m_editedCell.reset();
     m_undo.push_back(snapshot());
     if (m_undo.size() > HistoryLimit) m_undo.erase(m_undo.begin());
     m_redo.clear();

@@ -101,6 +101,16 @@ class DataSession {
     using Confirm = std::function<bool(const std::string& question)>;
     SaveResult save(const std::filesystem::path& path, const DataTable& table,
                     const Confirm& confirm);
+    // A hand edit of one cell of the data, as a data window commits it: an
+    // undoable step that leaves the data unsaved. Edits of the same cell one
+    // after another are one step, as typing into it is; a cell edited back to
+    // what it held when the step began takes the step back out of the history.
+    // A cell outside the counts changes nothing.
+    void setValue(int lobby, int proposal, std::int32_t value);
+    void setWeight(int lobby, std::int32_t weight);
+    void setLobbyName(int lobby, const std::string& name);
+    void setProposalName(int proposal, const std::string& name);
+
     // Runs the current data, reporting to reporter, and keeps the run as the latest.
     std::shared_ptr<const RunRecord> run(RunReporter& reporter);
     // Commits table and runs it: "Compute" in the read-and-edit window.
@@ -142,6 +152,19 @@ class DataSession {
     // Keeps the data as they stand for undo, before a change.
     void remember();
     void takeData(const DataTable& table);
+    // Which cell a hand edit changed: proposal 0 is the lobby's weight, or
+    // with a name its name; lobby 0 is a proposal's name.
+    struct EditedCell {
+        int lobby = 0;
+        int proposal = 0;
+        bool name = false;
+
+        friend bool operator==(const EditedCell&, const EditedCell&) = default;
+    };
+    bool isLobby(int lobby) const;
+    bool isProposal(int proposal) const;
+    // Makes change to a copy of the data, within the counts, as a hand edit of cell.
+    void editCell(const EditedCell& cell, const std::function<void(DataTable&)>& change);
     ReadReport readAt(const std::filesystem::path& path, std::int32_t lobbyCount,
                       std::int32_t proposalCount, bool discardUnusedEdits);
     void notify(SessionChange change);
@@ -152,6 +175,8 @@ class DataSession {
     bool m_holdsData = false;
     std::vector<Snapshot> m_undo;
     std::vector<Snapshot> m_redo;
+    // The cell whose hand edits make the latest step of the history, if any.
+    std::optional<EditedCell> m_editedCell;
     std::shared_ptr<const RunRecord> m_latestRun;
     std::vector<int> m_editorsWithUnusedEdits;
     mutable std::vector<std::pair<int, Listener>> m_listeners;

@@ -54,7 +54,7 @@ TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
     const BadCellCase& bad = GetParam();
     openWithExample();
     const SessionMark before = mark();
-    // A good change that is converted before the bad cell: it must not be stored either.
+    // A good change before the bad cell is an edit of the data; the bad text is not.
     edit(Cells::Opinions, 1, 1, QStringLiteral("5"));
     edit(bad.cells, bad.column, bad.row, QString::fromLatin1(bad.text));
 
@@ -67,7 +67,10 @@ TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
     }
     EXPECT_TRUE(cellsOf(bad.cells).isMarked(bad.column, bad.row));
     EXPECT_FALSE(cellsOf(Cells::Opinions).isMarked(1, 1));
-    EXPECT_TRUE(SameSession(before, session)); // nothing committed, no run (RoundLimit would be 5)
+    EXPECT_EQ(session.latestRun(), before.run) << "no run";
+    DataTable expected = before.data;
+    expected.opinion[1][1] = 5;
+    EXPECT_EQ(session.data(), expected) << "the good change only";
     EXPECT_TRUE(messages.informed.isEmpty());
     if (bad.window == Window::ReadEdit) {
         EXPECT_EQ(find<QProgressBar>(readEdit(), "ProgBar1").value(), 0);

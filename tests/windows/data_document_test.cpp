@@ -127,14 +127,14 @@ TEST_F(DataDocumentTest, DiscardQuitsAndLeavesTheFileAsItWas) {
     EXPECT_TRUE(FileText(file).contains("Shopkeepers' union,4,"));
 }
 
-// The data window's grids hold the only copy of an edit nothing has used.
+// Text typed in a cell that is not a value is only in that window's grid.
 TEST_F(DataDocumentTest, ClosingADataWindowWithUnusedEditsAsksToSaveThem) {
     windows.menus.openFile(writeFile(QStringLiteral("run.csv"), NamedTownCouncilFile));
-    editCell("SGNeg", 1, 1, QStringLiteral("9"));
+    editCell("SGNeg", 1, 1, QStringLiteral("9x"));
     messages.saveAnswer = SaveAnswer::Cancel;
     readEdit().close();
     EXPECT_TRUE(readEdit().isVisible());
-    EXPECT_EQ(opinions().cell(1, 1), "9");
+    EXPECT_EQ(opinions().cell(1, 1), "9x");
 
     messages.saveAnswer = SaveAnswer::Discard;
     readEdit().close();

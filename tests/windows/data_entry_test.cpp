@@ -121,7 +121,8 @@ TEST_F(ReadEditEntryTest, EnterInTheValueBoxCommitsAndMovesOn) {
     EXPECT_EQ(Rows(opinions()),
               (Table{"|Proj 1|Proj 2", "Lobby 1|8|5", "Lobby 2|6|8", "Lobby 3|-2|-2"}));
     EXPECT_TRUE(messages.asked.isEmpty()) << messages.asked.join('\n').toStdString();
-    EXPECT_TRUE(SameSession(before, session)); // nothing read again, nothing run
+    EXPECT_EQ(session.latestRun(), before.run) << "nothing run";
+    EXPECT_EQ(session.data().opinion[1][2], 5) << "each value left is an edit of the data";
 }
 
 TEST_F(ReadEditEntryTest, ReadingOverUnsavedDataAsksFirst) {

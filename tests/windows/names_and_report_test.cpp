@@ -31,7 +31,6 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTableView>
-#include <QUndoStack>
 
 namespace concordix::testing {
 namespace {
@@ -376,7 +375,6 @@ class NameEditTest : public NamesTest {
     }
     StringGrid& opinions() { return grid(readEdit(), "SGNeg"); }
     StringGrid& weights() { return grid(readEdit(), "SGWeights"); }
-    QUndoStack& history() { return *readEdit().findChild<QUndoStack*>(); }
 
     // Gives a header cell a new text, as typed and committed with Enter.
     void rename(StringGrid& grid, int column, int row, const QString& text) {
@@ -398,7 +396,6 @@ class NameCheckTest : public NameEditTest, public ::testing::WithParamInterface<
 
 TEST_P(NameCheckTest, IsTakenAsTheRulesSayOrRefusedNamingTheCell) {
     const NameCase& row = GetParam();
-    const int undoSteps = history().count();
     rename(opinions(), 2, 0, row.typed);
     EXPECT_EQ(opinions().cell(2, 0), row.shown);
     if (row.refusal != nullptr) {
@@ -407,12 +404,13 @@ TEST_P(NameCheckTest, IsTakenAsTheRulesSayOrRefusedNamingTheCell) {
         EXPECT_TRUE(message.contains(QStringLiteral("proposal 2 (\"Park\")")))
             << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(row.refusal))) << message.toStdString();
-        EXPECT_EQ(history().count(), undoSteps);
-        EXPECT_FALSE(windows.readEditWindow().hasUnusedEdits());
+        EXPECT_TRUE(session.isSaved()) << "a refused name is no edit";
     } else {
         EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-        EXPECT_TRUE(windows.readEditWindow().hasUnusedEdits());
     }
+    // A name taken is an edit of the data at once; no window holds it alone.
+    EXPECT_EQ(session.data().proposalName[2], row.stored);
+    EXPECT_FALSE(windows.readEditWindow().hasUnusedEdits());
     click(readEdit(), "Button1");
     EXPECT_EQ(run().ProposalName[2], row.stored);
 }
@@ -442,12 +440,12 @@ TEST_F(NameEditTest, ALobbyRenamedInEitherGridShowsInBothAndIsUndoneInBoth) {
     rename(weights(), 0, 2, QStringLiteral("Bakers"));
     EXPECT_EQ(opinions().cell(0, 2), QStringLiteral("Bakers"));
     EXPECT_EQ(weights().cell(0, 2), QStringLiteral("Bakers"));
-    EXPECT_EQ(session.data().lobbyName[2], "Homes") << "nothing is committed before Compute";
+    EXPECT_EQ(session.data().lobbyName[2], "Bakers") << "a name changed is an edit of the data";
 
     QTest::keyClick(&opinions(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(opinions().cell(0, 2), QStringLiteral("Homes"));
     EXPECT_EQ(weights().cell(0, 2), QStringLiteral("Homes"));
-    EXPECT_FALSE(windows.readEditWindow().hasUnusedEdits());
+    EXPECT_EQ(session.data().lobbyName[2], "Homes");
     QTest::keyClick(&opinions(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(weights().cell(0, 2), QStringLiteral("Bakers"));
 

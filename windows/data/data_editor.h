@@ -10,7 +10,6 @@
 #include <string>
 
 class QLabel;
-class QUndoStack;
 class QWidget;
 
 namespace concordix {
@@ -21,10 +20,12 @@ class StringGrid;
 
 // What both data windows do with their two grids: show the session's data,
 // names and values together; follow the session's counts; let the user edit
-// every cell with undo; mark the values that the data model narrows; and read
-// the grids back as a table for Compute or a save. A change of the session's
-// data made elsewhere (a read, an undo) is shown at once, unless the grids
-// hold edits that nothing has used yet: those are never lost without a word.
+// every cell; mark the values that the data model narrows; and read the grids
+// back as a table for Compute or a save. Each cell left with a valid value and
+// each name changed is an edit of the session's data, on its one history; a
+// change of the data, from whichever window, shows in every data window at
+// once. Text typed in a cell that is not a value stays in that cell, and only
+// there, until it is corrected or undone: it is never lost without a word.
 class DataEditor;
 
 // A window that edits the session's data, as the program's menus reach it.
@@ -56,10 +57,8 @@ class DataEditor : public QObject {
     ~DataEditor() override;
 
     DataGrids grids() const { return {&m_opinions, &m_weights}; }
-    // Edits in the grids that no Compute or save has used.
+    // Cells whose text is not a value, which the session's data do not hold.
     bool hasUnusedEdits() const;
-    // The edits shown are now the session's data: nothing is left unused.
-    void markUsed();
 
     // The grids' table for a commit; nothing when a cell in use is not an
     // integer: every such cell is then marked and the first named in the error box.
@@ -68,20 +67,23 @@ class DataEditor : public QObject {
     std::optional<DataTable> readForSave();
 
     // Runs change, a change of the session that this window asked for, so
-    // that the grids keep what they show and their history of edits.
+    // that the grids keep what they show, text that is no value included.
     void changeFromHere(const std::function<void()>& change);
 
-    // Shows the session's data in the grids; nothing is left to undo.
-    void showSessionData();
+    // Shows the session's data in the grids. With KeepTyped, cells whose text
+    // is not a value keep it.
+    enum class Typed { Keep, Drop };
+    void showSessionData(Typed typed = Typed::Drop);
 
     // Before window closes: where its grids hold the only copy of edits,
     // asks "Save the changes to NAME?". Save saves as the window's Save does;
     // Discard shows the session's data again. True when the window may close.
     bool mayClose(DataWindow& window);
 
-    // Back through this window's edits, then through the session's history:
-    // a change of counts, a read, a commit or a save. Ctrl+Z and Ctrl+Y (or
-    // Ctrl+Shift+Z) in the window, and the program's Edit menu.
+    // First takes back text typed here that is not a value, then goes back
+    // through the session's history: a cell edit from any window, a change of
+    // counts, a read, a commit or a save. Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z)
+    // in the window, and the program's Edit menu.
     bool canUndo() const;
     bool canRedo() const;
     void undo();
@@ -93,6 +95,15 @@ class DataEditor : public QObject {
 
   private:
     void followCounts();
+    // Makes each cell the user changed to a value, and each name, a session edit.
+    void takeEdits();
+    void reportUnusedEdits();
+    // The cell being typed into, with the value the data held for it before.
+    struct Typing {
+        GridCell cell;
+        std::int32_t before = 0;
+    };
+    void typeInto(const GridCell& cell, std::int32_t before);
     void showNarrowedValues();
     std::optional<DataTable> read(bool forSave);
 
@@ -102,9 +113,11 @@ class DataEditor : public QObject {
     StringGrid& m_opinions;
     StringGrid& m_weights;
     QLabel& m_narrowedLine;
-    QUndoStack* m_edits;
     int m_subscription = 0;
     bool m_changingFromHere = false;
+    // The grids are being written from the session's data: no user's edit.
+    bool m_showing = false;
+    std::optional<Typing> m_typing;
 };
 
 } // namespace concordix

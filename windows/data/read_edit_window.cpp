@@ -211,7 +211,6 @@ void TTabpoids::closeEvent(QCloseEvent* event) {
 void TTabpoids::BBOKClick() {
     const auto table = m_editor->readForCompute();
     if (!table) return;
-    m_editor->markUsed();
     m_editor->changeFromHere([&] { m_session.compute(*table, *this); });
 }
 
@@ -243,7 +242,6 @@ void TTabpoids::saveTo(const QString& name) {
         if (!saved.error.empty()) m_messages.error(FromUtf8(saved.error));
         return;
     }
-    m_editor->markUsed();
     FileName->setText(name);
     DataFileName = name;
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));

@@ -140,7 +140,6 @@ void TTabType::BBComputeClick() {
     const auto table = m_editor->readForCompute();
     if (!table) return;
     m_editor->changeFromHere([&] { m_session.commit(*table); });
-    m_editor->markUsed();
     ButtResults->setEnabled(true);
     RG1->show();
 }
@@ -169,7 +168,6 @@ void TTabType::BSaveClick() {
         if (!saved.error.empty()) m_messages.error(FromUtf8(saved.error));
         return;
     }
-    m_editor->markUsed();
     m_replaceableName = name;
     LSaved->setText(QStringLiteral("Saved in %1").arg(name));
     if (!saved.note.empty()) m_messages.inform(FromUtf8(saved.note));

@@ -140,17 +140,22 @@ QString PasteRefusal(const QString& rowHeader, const QString& columnHeader, int 
              block(roomDown, roomRight));
 }
 
-bool ApplyHistoryKey(const QKeyEvent& event, QUndoStack& undoStack) {
+HistoryKey HistoryKeyOf(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() &
         (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool undo = event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier;
-    const bool redo =
-        (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
-        (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
-    if (undo) undoStack.undo();
-    if (redo) undoStack.redo();
-    return undo || redo;
+    if (event.key() == Qt::Key_Z && modifiers == Qt::ControlModifier) return HistoryKey::Undo;
+    if ((event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier))
+        return HistoryKey::Redo;
+    return HistoryKey::None;
+}
+
+bool ApplyHistoryKey(const QKeyEvent& event, QUndoStack& undoStack) {
+    const HistoryKey key = HistoryKeyOf(event);
+    if (key == HistoryKey::Undo) undoStack.undo();
+    if (key == HistoryKey::Redo) undoStack.redo();
+    return key != HistoryKey::None;
 }
 
 ValueBox::ValueBox(QLineEdit& box, const QList<StringGrid*>& grids)
@@ -215,10 +220,8 @@ bool ValueBox::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (QUndoStack* history = m_grid->undoStack(); history != nullptr) {
-        // The window's history, not the box's own: the grid holds what was typed.
-        if (ApplyHistoryKey(*key, *history)) return true;
-    }
+    // The grid's history, not the box's own: the grid holds what was typed.
+    if (m_grid->applyHistoryKey(*key)) return true;
     if (key->matches(QKeySequence::Paste) && hasCell()) {
         // Cells copied from a spreadsheet go to the grid; one value to the box.
         const QString copied = QApplication::clipboard()->text();

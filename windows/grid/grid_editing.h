@@ -58,7 +58,10 @@ void AddCopyAction(QAbstractItemView& view, std::function<QString()> text);
 QString PasteRefusal(const QString& rowHeader, const QString& columnHeader, int rows, int columns,
                      int roomDown, int roomRight);
 
-// Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo. Returns whether the key was one of them.
+// Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+enum class HistoryKey { None, Undo, Redo };
+HistoryKey HistoryKeyOf(const QKeyEvent& event);
+// Applies an undo or redo key to undoStack. Returns whether the key was one of them.
 bool ApplyHistoryKey(const QKeyEvent& event, QUndoStack& undoStack);
 
 // Ties a value box to the grids it edits. The box always shows the current

@@ -41,8 +41,7 @@ void MarkNarrowedCells(const DataGrids& grids, const GridReading& reading);
 // Lets the user edit both data grids of window, in place, through value boxes
 // and by pasting. The names are edited in the header cells: the proposals' in
 // the opinion grid, the lobbies' in either grid (each shows the other's), each
-// checked by CheckName. Returns the window's undo stack: clean when no edit is
-// left that no Compute or save has used.
+// checked by CheckName. Returns the stack that carries each edit into its grid.
 QUndoStack* EditDataGrids(QWidget& window, Messages& messages, const DataGrids& grids);
 
 // Sizes the grids for the table's counts and writes its names in their

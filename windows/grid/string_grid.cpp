@@ -218,6 +218,26 @@ void StringGrid::setEditing(QUndoStack& undoStack, Messages& messages) {
     addAction(pasteHere);
 }
 
+void StringGrid::setHistory(std::function<void()> undo, std::function<void()> redo) {
+    m_undoHistory = std::move(undo);
+    m_redoHistory = std::move(redo);
+}
+
+bool StringGrid::applyHistoryKey(const QKeyEvent& event) {
+    if (!m_undoHistory) return m_undoStack != nullptr && ApplyHistoryKey(event, *m_undoStack);
+    switch (HistoryKeyOf(event)) {
+    case HistoryKey::Undo:
+        m_undoHistory();
+        return true;
+    case HistoryKey::Redo:
+        m_redoHistory();
+        return true;
+    case HistoryKey::None:
+        break;
+    }
+    return false;
+}
+
 void StringGrid::editCell(int column, int row, const QString& text) {
     const QString before = cell(column, row);
     if (text == before) return;
@@ -295,7 +315,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
-    if (m_undoStack != nullptr && ApplyHistoryKey(*event, *m_undoStack)) return;
+    if (applyHistoryKey(*event)) return;
     if (event->matches(QKeySequence::Paste) && isEditable()) {
         paste(QApplication::clipboard()->text());
         return;

@@ -118,6 +118,11 @@ class StringGrid : public QTableView {
     void setEditing(QUndoStack& undoStack, Messages& messages);
     bool isEditable() const { return m_undoStack != nullptr; }
     QUndoStack* undoStack() const { return m_undoStack; }
+    // Sends Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) to a history the grid does
+    // not hold, such as that of the data it shows, instead of its undo stack.
+    void setHistory(std::function<void()> undo, std::function<void()> redo);
+    // Applies an undo or redo key; true when the key was one of them.
+    bool applyHistoryKey(const QKeyEvent& event);
     // A change the user made to one cell. Successive changes of the same cell
     // are one undo step until endEditStep() or until another cell is current.
     void editCell(int column, int row, const QString& text);
@@ -200,6 +205,8 @@ class StringGrid : public QTableView {
     QHash<QPoint, QString> m_notes;
     GridCells* m_cells;
     QUndoStack* m_undoStack = nullptr;
+    std::function<void()> m_undoHistory;
+    std::function<void()> m_redoHistory;
     Messages* m_messages = nullptr;
     int m_editStep = 0;
     Qt::Orientations m_editableHeaders;
