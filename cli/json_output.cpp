@@ -46,19 +46,8 @@ JsonDocument LogJson(const ExchangeLog& log) {
 
 } // namespace
 
-JsonDocument WarningJson(const Warning& warning) {
-    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
-        return {{"lobby", narrowed->lobby},
-                {"proposal",
-                 narrowed->proposal > 0 ? JsonDocument(narrowed->proposal) : JsonDocument(nullptr)},
-                {"value", narrowed->value},
-                {"counts_as", narrowed->countsAs}};
-    }
-    return {{"message", std::get<std::string>(warning)}};
-}
-
 void WriteJson(std::ostream& out, const RunResult& result) {
-    const NegotiationState& state = result.state;
+    const NegotiationState& state = result.record->run;
     const LastShownReporter& reporter = result.reporter;
     JsonDocument warnings = JsonDocument::array();
     for (const Warning& warning : result.warnings) warnings.push_back(WarningJson(warning));

@@ -4,6 +4,7 @@
 #include "analysis/rules_laboratory.h"
 #include "analysis/run_analysis.h"
 #include "analysis/sampled_power.h"
+#include "session/run_input.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,8 +17,6 @@
 namespace concordix {
 
 inline constexpr std::string_view ProgramName = "concordix-run";
-// FILE standing for standard input.
-inline constexpr std::string_view StandardInputName = "-";
 extern const std::string_view UsageLine;
 // What --help prints, the options in their groups; made when asked for, so
 // that a run does not pay for it.

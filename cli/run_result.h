@@ -2,11 +2,11 @@
 
 #include "analysis/rules_laboratory.h"
 #include "analysis/run_analysis.h"
-#include "engine/data_table.h"
-#include "engine/negotiation_state.h"
 #include "engine/rules.h"
-#include "engine/text_grid.h"
+#include "session/run_input.h"
+#include "session/run_record.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,18 +28,12 @@ class LastShownReporter final : public RunReporter {
     std::vector<std::string> notices;
 };
 
-// Something the user should know about the input: a value that counts as
-// another number, or a sentence (a file read as one line, a count cut).
-using Warning = std::variant<NarrowedValue, std::string>;
-
-// One run of the runner: the state after it, what it showed, the two tables
-// of the results window, the warnings in the order they were given, and the
-// analysis and the rules laboratory when they were asked for.
+// One run of the runner: its record, what it showed, the warnings in the
+// order they were given, and the analysis and the rules laboratory when they
+// were asked for.
 struct RunResult {
-    NegotiationState state;
+    std::shared_ptr<const RunRecord> record;
     LastShownReporter reporter;
-    TextGrid before;
-    TextGrid after;
     std::vector<Warning> warnings;
     std::optional<RunAnalysis> analysis;
     std::optional<RulesAnalysis> rules;

@@ -1,18 +1,21 @@
 #include "cli/runner.h"
 
-#include "cli/council_output.h"
+#include "cli/council_text.h"
 #include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/part_file.h"
 #include "cli/run_result.h"
-#include "cli/run_steps.h"
 #include "cli/text_output.h"
 #include "datafile/data_file.h"
 #include "datafile/json_writing.h"
 #include "engine/data_table.h"
 #include "engine/names.h"
 #include "session/analysis_json.h"
+#include "session/council_count.h"
+#include "session/council_output.h"
 #include "session/csv_export.h"
+#include "session/run_input.h"
+#include "session/run_studies.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -311,7 +314,10 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     }
     const DataTable& table = std::get<DataTable>(input);
 
-    SimulateRun(*result, table);
+    // Run as "Read File" then "Compute" would: the read commits the table, and
+    // untouched grids give the same table back to Compute's commit.
+    NegotiationState engine;
+    result->record = RecordRun(engine, table, "", result->reporter);
     std::optional<RobustnessPart> part;
     if (options.analysis) {
         // A machine that cannot start the threads asked for says so here.
@@ -322,7 +328,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
             } else {
                 const StudyOptions& study = *options.analysis;
                 // Never stopped.
-                result->analysis = AnalyzeRunStudy(*result, table, {study.settings, study.samples},
+                result->analysis = AnalyzeRunStudy(*result->record, {study.settings, study.samples},
                                                    ThreadCount(study.threads));
             }
         } catch (const std::system_error& error) {
@@ -343,7 +349,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
     std::string exported;
     if (options.csvFolder) {
         const SaveResult saved =
-            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->state,
+            WriteCsvExport(fs::path(std::string(*options.csvFolder)), result->record->run,
                            [&messages](const std::string& waiting) { messages.say(waiting); });
         if (!saved.ok) {
             messages.say(saved.error);

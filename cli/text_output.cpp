@@ -138,14 +138,15 @@ void WriteAligned(std::ostream& out, const TextRows& rows) {
 
 void WriteText(std::ostream& out, const RunResult& result) {
     out << "Before\n";
-    WriteGrid(out, result.before);
+    const RunRecord& record = *result.record;
+    WriteGrid(out, record.beforeTable);
     out << "\nAfter\n";
-    WriteGrid(out, result.after);
-    out << "\nExchanges: " << result.state.ExchangeCount << '\n'
-        << "Failures: " << result.state.FailureCount << '\n';
+    WriteGrid(out, record.afterTable);
+    out << "\nExchanges: " << record.run.ExchangeCount << '\n'
+        << "Failures: " << record.run.FailureCount << '\n';
     for (const std::string& notice : result.reporter.notices) out << notice << '\n';
-    if (result.analysis) WriteAnalysisText(out, result.state, *result.analysis);
-    if (result.rules) WriteRulesText(out, result.state, *result.rules);
+    if (result.analysis) WriteAnalysisText(out, record.run, *result.analysis);
+    if (result.rules) WriteRulesText(out, record.run, *result.rules);
 }
 
 } // namespace concordix

@@ -7,7 +7,6 @@
 #include "cli/descriptor_input.h"
 #include "cli/json_output.h"
 #include "cli/options.h"
-#include "cli/run_steps.h"
 #include "datafile/bounded_read.h"
 #include "datafile/json_writing.h"
 #include "engine/names.h"
@@ -15,7 +14,10 @@
 #include "python/module_table.h"
 #include "python/table_input.h"
 #include "session/analysis_json.h"
+#include "session/council_count.h"
 #include "session/rules_json.h"
+#include "session/run_input.h"
+#include "session/run_studies.h"
 
 #include <pybind11/pybind11.h>
 
@@ -145,7 +147,8 @@ auto StartingThreads(int threads, std::string (*failure)(int, const std::system_
 std::unique_ptr<RunResult> Simulated(const Table& table) {
     auto result = std::make_unique<RunResult>();
     result->warnings = table.warnings;
-    SimulateRun(*result, table.negotiation());
+    NegotiationState engine;
+    result->record = RecordRun(engine, table.negotiation(), "", result->reporter);
     return result;
 }
 
@@ -162,12 +165,11 @@ py::object Analyze(const Table& table, const py::object& samples, const py::obje
     study.settings.seed = SeedNumber("seed", seed);
     const int threadCount = ThreadsOf(threads);
     // The study owns what it reads: stopped, it may end after this call has returned.
-    const std::shared_ptr<const RunResult> result = Simulated(table);
+    const std::shared_ptr<const RunRecord> record = Simulated(table)->record;
     const RunAnalysis analysis = StartingThreads(threadCount, StudyThreadsFailure, [&] {
-        return RunInterruptibly(
-            [result, data = table.negotiation(), study, threadCount](std::stop_token stop) {
-                return AnalyzeRunStudy(*result, data, study, threadCount, std::move(stop));
-            });
+        return RunInterruptibly([record, study, threadCount](std::stop_token stop) {
+            return AnalyzeRunStudy(*record, study, threadCount, std::move(stop));
+        });
     });
     return ParsedJson([&](std::ostream& out) { WriteAnalysisJson(out, analysis); });
 }

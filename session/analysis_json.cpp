@@ -92,4 +92,15 @@ void WriteAnalysisJson(std::ostream& out, const RunAnalysis& analysis) {
     WriteJsonValue(out, AnalysisJson(analysis));
 }
 
+JsonDocument WarningJson(const Warning& warning) {
+    if (const auto* narrowed = std::get_if<NarrowedValue>(&warning)) {
+        return {{"lobby", narrowed->lobby},
+                {"proposal",
+                 narrowed->proposal > 0 ? JsonDocument(narrowed->proposal) : JsonDocument(nullptr)},
+                {"value", narrowed->value},
+                {"counts_as", narrowed->countsAs}};
+    }
+    return {{"message", std::get<std::string>(warning)}};
+}
+
 } // namespace concordix

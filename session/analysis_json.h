@@ -2,6 +2,7 @@
 
 #include "analysis/run_analysis.h"
 #include "datafile/json_writing.h"
+#include "session/run_input.h"
 
 #include <ostream>
 
@@ -28,5 +29,9 @@ JsonDocument PowerJson(const PowerIndices& indices);
 // {"samples": n, "noise": k, "seed": s, "accepted_share": [...],
 //  "total": {"mean": m, "sd": d, "min": a, "max": b}, "trading_hurt_share": x}
 JsonDocument RobustnessJson(const RobustnessSummary& summary);
+
+// A warning as "warnings" lists it: {"lobby", "proposal" (null for a
+// weight), "value", "counts_as"}, or {"message"}.
+JsonDocument WarningJson(const Warning& warning);
 
 } // namespace concordix

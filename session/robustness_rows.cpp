@@ -24,4 +24,13 @@ TextRows PassRows(const RunNames& names, const RobustnessPart& part) {
     return rows;
 }
 
+std::optional<RobustnessShown> ShowRobustness(const RunNames& names, const RobustnessPart& part,
+                                              std::int64_t samplesAsked) {
+    std::optional<RobustnessSummary> summary = SummarizeRobustness(part);
+    if (!summary) return std::nullopt;
+    std::vector<std::string> findings =
+        RobustnessFindings(*summary, part.range.end() == samplesAsked);
+    return RobustnessShown{std::move(*summary), PassRows(names, part), std::move(findings)};
+}
+
 } // namespace concordix

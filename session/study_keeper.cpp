@@ -121,9 +121,20 @@ RunAnalysesFollower StudyKeeper::followRun(const RunToAnalyse& run, JobStep<RunA
     return m_runs.follow(run, 2, std::move(step));
 }
 
-RunAnalysis ReportAnalysis(const RunRecord& record, const RobustnessPart& study,
+std::optional<RunAnalyses>
+StudyKeeper::finishedRun(const std::shared_ptr<const RunRecord>& record) {
+    return m_runs.finished({record, {}, {}});
+}
+
+RunAnalysis ReportAnalysis(const RunAnalyses& run, const RobustnessPart& study,
                            const RulesAnalysis& rules) {
-    return AnalyzeEverything(record.run, record.data, study, rules);
+    RunAnalysis analysis;
+    analysis.power = run.analyzed->power;
+    analysis.welfare = run.analyzed->welfare;
+    analysis.sensitivity = *run.sensitivity;
+    analysis.robustness = *SummarizeRobustness(study);
+    analysis.rules = rules;
+    return analysis;
 }
 
 } // namespace concordix

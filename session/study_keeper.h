@@ -95,6 +95,8 @@ class StudyKeeper {
     // Follows the analyses of run, in two steps: the record of the same run
     // (the same record, or the same data and source) is analysed once.
     RunAnalysesFollower followRun(const RunToAnalyse& run, JobStep<RunAnalyses> step = {});
+    // Both steps of the analyses of record, when they are kept.
+    std::optional<RunAnalyses> finishedRun(const std::shared_ptr<const RunRecord>& record);
     // The session's rules laboratories, which the reports and the Analysis
     // window share as they share the studies.
     RulesKeeper& rules() { return m_rules; }
@@ -107,9 +109,10 @@ class StudyKeeper {
     SharedJobs<RunToAnalyse, RunAnalyses> m_runs;
 };
 
-// Every analysis of record for a report (Export, Print), with its robustness
-// study and its rules laboratory made.
-RunAnalysis ReportAnalysis(const RunRecord& record, const RobustnessPart& study,
+// Every analysis of a run for a report (Export, Print), put together from what
+// the keeper made: both steps of its analyses, its robustness study (a sample
+// at least) and its rules laboratory. Nothing is analysed again.
+RunAnalysis ReportAnalysis(const RunAnalyses& run, const RobustnessPart& study,
                            const RulesAnalysis& rules);
 
 } // namespace concordix

@@ -24,6 +24,16 @@ CountProblem NotACount(CountKind kind, std::string_view text, const CountNames& 
 
 } // namespace
 
+std::variant<TypedCounts, NegativeCount> LimitedCounts(std::int32_t lobbies,
+                                                       std::int32_t proposals) {
+    TypedCounts counts{lobbies, proposals, {}};
+    const auto negative = LimitCounts(counts.lobbies, counts.proposals, [&](std::string_view text) {
+        counts.limitMessages.emplace_back(text);
+    });
+    if (negative) return *negative;
+    return counts;
+}
+
 std::variant<TypedCounts, CountProblem> ParseTypedCounts(std::string_view lobbiesText,
                                                          std::string_view proposalsText,
                                                          const CountNames& names) {
@@ -31,17 +41,14 @@ std::variant<TypedCounts, CountProblem> ParseTypedCounts(std::string_view lobbie
     if (!proposals) return NotACount(CountKind::Proposals, proposalsText, names);
     const auto lobbies = ParseInteger(lobbiesText);
     if (!lobbies) return NotACount(CountKind::Lobbies, lobbiesText, names);
-    TypedCounts counts{*lobbies, *proposals, {}};
-    const auto negative = LimitCounts(counts.lobbies, counts.proposals, [&](std::string_view text) {
-        counts.limitMessages.emplace_back(text);
-    });
-    if (negative) {
+    std::variant<TypedCounts, NegativeCount> counts = LimitedCounts(*lobbies, *proposals);
+    if (const auto* negative = std::get_if<NegativeCount>(&counts)) {
         return CountProblem{negative->kind, std::string(NameOf(negative->kind, names)) + ": " +
                                                 std::to_string(negative->value) +
                                                 " is negative; type " + Range(negative->kind) +
                                                 "."};
     }
-    return counts;
+    return std::get<TypedCounts>(std::move(counts));
 }
 
 } // namespace concordix

@@ -30,8 +30,14 @@ struct CountNames {
     std::string_view proposals;
 };
 
+// The one rule for counts, however they came: a negative count is refused
+// (proposals checked first) and neither count is taken; otherwise each count
+// above its limit is kept at its limit, the user told of each cut.
+std::variant<TypedCounts, NegativeCount> LimitedCounts(std::int32_t lobbies,
+                                                       std::int32_t proposals);
+
 // Parses the two texts (proposals first, as the main window converts them
-// first) and applies LimitCounts. A text that is not an integer, or a
+// first) and applies LimitedCounts. A text that is not an integer, or a
 // negative count, is a problem naming where and the range to type; then
 // neither count is taken.
 std::variant<TypedCounts, CountProblem> ParseTypedCounts(std::string_view lobbiesText,

@@ -1,5 +1,6 @@
 #include "session/study_keeper.h"
 
+#include "session/analysis_json.h"
 #include "tests/support/table_fixture.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,16 @@ TEST(StudyKeeperTest, ARunIsAnalysedInTwoStepsAndItsAnalysesAreGivenAgain) {
     ASSERT_TRUE(given);
     EXPECT_EQ(given->analyzed, made->analyzed);
     EXPECT_EQ(given->sensitivity, made->sensitivity);
+    ASSERT_TRUE(keeper.finishedRun(record));
+    EXPECT_EQ(keeper.finishedRun(record)->sensitivity, made->sensitivity);
+    EXPECT_FALSE(keeper.finishedRun(RecordSilentRun(ThreeLobbies(), "three.txt")));
+
+    // A report puts together what was made: the same as analysing it all again.
+    const std::optional<RobustnessPart> study =
+        ComputeRobustness(record->data, Small.settings, {0, 200}, 1);
+    const RulesAnalysis rules = AnalyzeRules(record->data, {DecisionRule{}, 20, 5}, 1);
+    EXPECT_EQ(AnalysisJson(ReportAnalysis(*made, *study, rules)),
+              AnalysisJson(AnalyzeEverything(record->run, record->data, *study, rules)));
 }
 
 // Live: no record yet; the run is the one Compute would make of the data, and

@@ -154,19 +154,19 @@ void RobustnessView::showSamplesDone(std::int64_t done) { ShowSamplesDone(*m_don
 
 void RobustnessView::showPart(const RobustnessPart& part) {
     m_done->setValue(static_cast<int>(part.range.end()));
-    const std::optional<RobustnessSummary> summary = SummarizeRobustness(part);
-    if (!summary) return;
+    const std::optional<RobustnessShown> shown = ShowRobustness(m_names, part, samples());
+    if (!shown) return;
+    const RobustnessSummary& summary = shown->summary;
     QStringList proposals;
     QBarSet* passes = BarSet(QStringLiteral("Samples in which After accepts it, %"), Colour::Teal);
-    for (std::size_t k = 0; k < summary->acceptedShare.size(); ++k) {
+    for (std::size_t k = 0; k < summary.acceptedShare.size(); ++k) {
         proposals << FromUtf8(m_names.proposalName(static_cast<int>(k) + 1));
-        *passes << 100.0 * summary->acceptedShare[k];
+        *passes << 100.0 * summary.acceptedShare[k];
     }
     ShowBarsAcross(m_passChart->chart(), proposals, ProposalWord, {passes}, 0, 100);
-    ShowRows(*m_passTable, PassRows(m_names, part), TableFit::Whole);
+    ShowRows(*m_passTable, shown->passRows, TableFit::Whole);
     ShowHistogram(*m_histogram->chart(), part.sums.totalCounts);
-    ShowFindings(*m_findings,
-                 FromUtf8(RobustnessFindings(*summary, part.range.end() == samples())));
+    ShowFindings(*m_findings, FromUtf8(shown->findings));
 }
 
 } // namespace concordix

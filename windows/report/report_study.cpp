@@ -32,23 +32,26 @@ QProgressBar* DoneBar(QWidget* parent, const QString& objectName, const QString&
 
 } // namespace
 
-void WithStudy(QWidget& parent, const QString& title, StudyKeeper& keeper, const DataTable& data,
-               const RobustnessStudy& study, Messages& messages, StudyDone next) {
-    const std::optional<RobustnessPart> kept = keeper.finished(data, study);
+void WithStudy(QWidget& parent, const QString& title, StudyKeeper& keeper,
+               const std::shared_ptr<const RunRecord>& run, const RobustnessStudy& study,
+               Messages& messages, StudyDone next) {
+    const std::optional<RobustnessPart> kept = keeper.finished(run->data, study);
     const std::optional<RulesAnalysis> keptRules =
-        keeper.rules().finished(data, keeper.rules().reportSettings());
-    if (kept && keptRules) {
-        next(*kept, *keptRules);
+        keeper.rules().finished(run->data, keeper.rules().reportSettings());
+    const std::optional<RunAnalyses> keptRun = keeper.finishedRun(run);
+    if (kept && keptRules && keptRun) {
+        next(ReportAnalysis(*keptRun, *kept, *keptRules));
         return;
     }
-    auto* dialog = new StudyDialog(parent, title, keeper, data, study, messages, std::move(next));
+    auto* dialog = new StudyDialog(parent, title, keeper, run, study, messages, std::move(next));
     dialog->show();
 }
 
 StudyDialog::StudyDialog(QWidget& parent, const QString& title, StudyKeeper& keeper,
-                         const DataTable& data, const RobustnessStudy& study, Messages& messages,
-                         StudyDone next)
+                         const std::shared_ptr<const RunRecord>& run, const RobustnessStudy& study,
+                         Messages& messages, StudyDone next)
     : QDialog(&parent), m_messages(messages), m_next(std::move(next)) {
+    const DataTable& data = run->data;
     setObjectName(QStringLiteral("StudyProgress"));
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -97,6 +100,7 @@ StudyDialog::StudyDialog(QWidget& parent, const QString& title, StudyKeeper& kee
     connect(&m_poll, &QTimer::timeout, this, [this] { showProgress(); });
     if (!m_study) followStudy(keeper, data, study);
     if (!m_rules) makeLaboratory(keeper.rules(), data, rules);
+    analyzeRun(keeper, run);
     m_poll.start();
 }
 
@@ -132,6 +136,20 @@ void StudyDialog::makeLaboratory(RulesKeeper& keeper, const DataTable& data,
     });
 }
 
+void StudyDialog::analyzeRun(StudyKeeper& keeper, const std::shared_ptr<const RunRecord>& run) {
+    // Within a frame or two: no bar of its own.
+    m_analyses = keeper.followRun({run, {}, {}}, [this](const RunAnalyses& analyses) {
+        if (!analyses.sensitivity) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, analyses] {
+                m_run = analyses;
+                finishIfDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void StudyDialog::showProgress() {
     if (!m_study) ShowSamplesDone(*m_samples, m_following.done());
     if (!m_rules) ShowSamplesDone(*m_orders, m_laboratory.done());
@@ -143,14 +161,15 @@ void StudyDialog::done(int result) {
     m_poll.stop();
     m_following.cancel();
     m_laboratory.cancel();
+    m_analyses.cancel();
     QDialog::done(result);
 }
 
 void StudyDialog::finishIfDone() {
-    if (!m_study || !m_rules || !m_next) return;
+    if (!m_study || !m_rules || !m_run || !m_next) return;
     const StudyDone next = std::move(m_next);
     accept();
-    RunGuarded(m_messages, [&] { next(*m_study, *m_rules); });
+    RunGuarded(m_messages, [&] { next(ReportAnalysis(*m_run, *m_study, *m_rules)); });
 }
 
 } // namespace concordix

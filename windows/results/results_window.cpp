@@ -325,10 +325,8 @@ void TResult_2::analyzeShownRun(const QString& title,
     }
     // The run shown now, whatever the window shows once the study is done.
     std::shared_ptr<const RunRecord> shown = m_shown;
-    WithStudy(*this, title, m_studies, shown->data, m_robustnessStudy(), m_messages,
-              [shown, next](const RobustnessPart& study, const RulesAnalysis& rules) {
-                  next(*shown, ReportAnalysis(*shown, study, rules));
-              });
+    WithStudy(*this, title, m_studies, shown, m_robustnessStudy(), m_messages,
+              [shown, next](const RunAnalysis& report) { next(*shown, report); });
 }
 
 } // namespace concordix

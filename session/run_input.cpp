@@ -1,13 +1,8 @@
-#include "cli/run_steps.h"
+#include "session/run_input.h"
 
-#include "analysis/sampled_power.h"
-#include "cli/options.h"
 #include "datafile/data_file.h"
-#include "engine/count_limits.h"
 #include "engine/names.h"
-#include "session/run_record.h"
-
-#include <chrono>
+#include "session/typed_counts.h"
 
 #include <filesystem>
 #include <utility>
@@ -73,8 +68,9 @@ std::variant<InputBytes, InputProblem> ReadInputBytes(std::string_view file, std
 
 // Refused before the file is read; a count not given is not negative.
 std::optional<InputProblem> NegativeCountProblem(const GivenCounts& counts) {
-    if (const auto negative =
-            FindNegativeCount(counts.lobbies.value_or(0), counts.proposals.value_or(0))) {
+    const std::variant<TypedCounts, NegativeCount> limited =
+        LimitedCounts(counts.lobbies.value_or(0), counts.proposals.value_or(0));
+    if (const auto* negative = std::get_if<NegativeCount>(&limited)) {
         return InputProblem{InputProblemKind::BadCounts, CountName(counts, negative->kind) +
                                                              " needs a count of 0 or more, not " +
                                                              std::to_string(negative->value)};
@@ -96,8 +92,10 @@ std::variant<DataTable, InputProblem> ReadTable(const InputBytes& input, const G
                     " is missing"};
         }
         // Negative counts were refused above: only the cuts remain to be told.
-        static_cast<void>(LimitCounts(lobbies, proposals,
-                                      [&tell](std::string_view cut) { tell(std::string(cut)); }));
+        const TypedCounts limited = std::get<TypedCounts>(LimitedCounts(lobbies, proposals));
+        lobbies = limited.lobbies;
+        proposals = limited.proposals;
+        for (const std::string& cut : limited.limitMessages) tell(cut);
     }
     ReadOutcome outcome = ParseData(input.bytes, input.format, lobbies, proposals);
     auto* read = std::get_if<FileTable>(&outcome);
@@ -151,79 +149,6 @@ std::variant<Council, InputProblem> ReadCouncilInput(std::string_view file,
         return InputProblem{InputProblemKind::BadCounts, std::move(*mismatch)};
     }
     return std::move(*council);
-}
-
-std::variant<CouncilPower, NoPower>
-CountCouncilPower(const Council& council, const PowerRequest& request, std::stop_token stop) {
-    if (!PowerCouncilProblem(council).empty()) return NoPower{true, {}};
-    if (request.samples) {
-        std::optional<PowerPart> part =
-            SamplePower(council, request.rule, request.seed, {0, *request.samples},
-                        ThreadCount(request.threads), std::move(stop));
-        if (!part) return NoPower{};
-        return SummarizeSampledPower(*part);
-    }
-    PowerLimits limits;
-    limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.limitSeconds);
-    std::variant<CouncilPower, PowerRefusal> exact =
-        ComputeExactPower(council, request.rule, limits, PowerCount::Both, std::move(stop));
-    if (auto* power = std::get_if<CouncilPower>(&exact)) return std::move(*power);
-    const PowerRefusal& refusal = std::get<PowerRefusal>(exact);
-    std::string message = refusal.message;
-    if (refusal.kind == PowerRefusal::Kind::TimedOut) {
-        message.insert(message.find(" in the time allowed") + 20,
-                       " (" + std::to_string(request.limitSeconds) + " seconds)");
-    }
-    if (!message.empty()) {
-        message.pop_back(); // its full stop, after which the option is named
-        message += ": " + request.samplingHint + ".";
-    }
-    return NoPower{false, std::move(message)};
-}
-
-void SimulateRun(RunResult& result, const DataTable& table) {
-    // "Read File" commits the table. "Compute" would commit the grids again, but
-    // untouched grids show every value's whole decimal text and so give back
-    // the same table: one commit leaves the state exactly as the two would.
-    const auto record = RecordRun(result.state, table, "", result.reporter);
-    result.before = record->beforeTable;
-    result.after = record->afterTable;
-}
-
-int ThreadCount(int threads) { return threads > 0 ? threads : EveryCore(); }
-
-std::string StudyThreadsFailure(int threads, const std::system_error& error) {
-    return "cannot run the robustness study on " + std::to_string(threads) +
-           " threads: " + error.what();
-}
-
-std::string OrdersThreadsFailure(int threads, const std::system_error& error) {
-    return "cannot trade the random orders on " + std::to_string(threads) +
-           " threads: " + error.what();
-}
-
-std::optional<RunAnalysis> AnalyzeRunStudy(const RunResult& result, const DataTable& table,
-                                           const RobustnessStudy& study, int threads,
-                                           std::stop_token stop) {
-    const std::optional<RobustnessPart> part =
-        ComputeRobustness(table, study.settings, {0, study.samples}, threads, std::move(stop));
-    if (!part) return std::nullopt;
-    return AnalyzeEverything(result.state, table, *part);
-}
-
-std::optional<RulesAnalysis> AnalyzeRunRules(const DataTable& table, const RulesSettings& settings,
-                                             int threads, std::stop_token stop) {
-    // The random orders are the only long part: they are traded apart, where
-    // they can be stopped.
-    RulesSettings withoutOrders = settings;
-    withoutOrders.orders = 0;
-    RulesAnalysis analysis = AnalyzeRules(table, withoutOrders, threads);
-    if (analysis.laboratory && settings.orders > 0) {
-        analysis.laboratory->orders = TradeInRandomOrders(table, settings.decision, settings.orders,
-                                                          settings.seed, threads, std::move(stop));
-        if (!analysis.laboratory->orders) return std::nullopt;
-    }
-    return analysis;
 }
 
 } // namespace concordix

@@ -3,8 +3,8 @@
 #include "analysis/council_power.h"
 #include "analysis/decision_rule.h"
 #include "analysis/rules_laboratory.h"
-#include "cli/run_result.h"
 #include "engine/council.h"
+#include "session/run_input.h"
 
 #include <optional>
 #include <ostream>
@@ -13,8 +13,9 @@
 namespace concordix {
 
 // What concordix-run prints for a council (--power, and --rules on a council
-// beyond the negotiation's limits): the council, its power under the rule
-// and its laboratory when asked for. No negotiation is run.
+// beyond the negotiation's limits), and what the Council window exports: the
+// council, its power under the rule and its laboratory when asked for. No
+// negotiation is run.
 struct CouncilResult {
     Council council;
     std::vector<Warning> warnings;
@@ -29,9 +30,5 @@ struct CouncilResult {
 //  "weights": [...], "warnings": [...], "decision": {...}, "power": {...} or null,
 //  "rules": {...} or null} ("power" and "rules" only when asked for), on one line.
 void WriteCouncilJson(std::ostream& out, const CouncilResult& result);
-
-// The same in words: the council and its rule, then a row per member with
-// its weight, its share and its indices.
-void WriteCouncilText(std::ostream& out, const CouncilResult& result);
 
 } // namespace concordix
