@@ -327,5 +327,57 @@ TEST_F(CouncilWindowTest, TheRuleAndTheMethodLastFromOneRunToTheNext) {
     restored.close();
 }
 
+// Where File > Open (and so the command line and a drop) takes a named file:
+// the Council window beyond the negotiation's limits, the read-and-edit
+// window within them; a file beyond them that is no council either is
+// refused in the council reader's words and opens no window.
+struct OpeningCase : NamedCase {
+    const char* bytes;
+    bool council;
+    const char* error; // part of the error said, or "" for none
+};
+
+class OpeningTest : public CouncilWindowTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(OpeningTest, OpensWhereTheFileBelongs) {
+    const OpeningCase& opening = GetParam();
+    windows.menus.openFile(writeFile(QStringLiteral("opened.csv"), opening.bytes));
+    Settle();
+    bool councilShown = false;
+    bool readEditShown = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        councilShown = councilShown || qobject_cast<CouncilWindow*>(window) != nullptr;
+        readEditShown = readEditShown || window->objectName() == QStringLiteral("Tabpoids");
+    }
+    EXPECT_EQ(councilShown, opening.council);
+    EXPECT_EQ(readEditShown, !opening.council && *opening.error == '\0');
+    if (*opening.error == '\0') {
+        EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    } else {
+        ASSERT_EQ(messages.errors.size(), 1);
+        EXPECT_TRUE(messages.errors.front().contains(QLatin1String(opening.error)))
+            << messages.errors.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpeningTest,
+    ::testing::Values(
+        OpeningCase{{"NineMembers"},
+                    "lobby,weight\nA,1\nB,1\nC,1\nD,1\nE,1\nF,1\nG,1\nH,1\nI,1\n",
+                    true,
+                    ""},
+        OpeningCase{{"WeightBeyond127"}, "lobby,P,weight\nA,1,200\nB,-1,3\n", true, ""},
+        OpeningCase{{"NoProposal"}, "lobby,weight\nA,3\nB,2\n", true, ""},
+        OpeningCase{{"WithinTheLimits"}, "lobby,P,weight\nA,1,2\nB,-1,3\n", false, ""},
+        // Nine rows: beyond the negotiation, and an opinion no council holds.
+        OpeningCase{{"BeyondAndNoCouncil"},
+                    "lobby,P,weight\nA,300,1\nB,1,1\nC,1,1\nD,1,1\nE,1,1\nF,1,1\nG,1,1\n"
+                    "H,1,1\nI,1,1\n",
+                    false,
+                    "opened.csv\", line 2, column \"P\": \"300\" is not an opinion"}),
+    CaseName<OpeningCase>);
+
 } // namespace
 } // namespace concordix::testing
