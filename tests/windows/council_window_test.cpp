@@ -107,6 +107,11 @@ TEST_F(CouncilWindowTest, TheEuCouncilFromTheCommandLineUnderItsRule) {
     EXPECT_EQ(cell(window, QStringLiteral("Malta"), MembersModel::Banzhaf), "0.0174");
     EXPECT_TRUE(
         find<QTableView>(window, "TVMembers").isColumnHidden(MembersModel::BanzhafInterval));
+    // Screen readers get each member's numbers from the chart.
+    EXPECT_TRUE(find<QChartView>(window, "CouncilChart")
+                    .accessibleDescription()
+                    .contains(QStringLiteral(
+                        "Germany: weight share 0.1847, Banzhaf 0.1203, Shapley-Shubik 0.1754")));
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
 
@@ -183,6 +188,16 @@ TEST_F(CouncilWindowTest, TenThousandMembersOpenSortAndScroll) {
         ASSERT_TRUE(descending ? weight(row - 1) >= weight(row) : weight(row - 1) <= weight(row))
             << "row " << row;
     }
+
+    // Sampled, beyond 40 members, the chart is a scatter that tells where the numbers are.
+    find<QComboBox>(window, "CBMethod").setCurrentIndex(1);
+    find<QSpinBox>(window, "NBSamples").setValue(1000);
+    waitForPower(window);
+    EXPECT_EQ(cell(window, QStringLiteral("Member 10000"), MembersModel::Weight), "10");
+    EXPECT_FALSE(cell(window, QStringLiteral("Member 10000"), MembersModel::Banzhaf).isEmpty());
+    EXPECT_TRUE(find<QChartView>(window, "CouncilChart")
+                    .accessibleDescription()
+                    .contains(QStringLiteral("the Members table lists every member")));
 
     table.scrollToBottom();
     Settle();

@@ -187,7 +187,9 @@ CouncilWindow::CouncilWindow(CouncilKeeper& keeper, Messages& messages)
 
     m_poll.setInterval(StudyPollMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, [this] {
-        if (m_following.following()) ShowSamplesDone(*m_done, m_following.done());
+        if (!m_following.following() || m_following.done() == 0) return;
+        if (m_done->maximum() == 0) m_done->setRange(0, m_work);
+        ShowSamplesDone(*m_done, m_following.done());
     });
     connect(m_rule, &RuleControls::edited, this, [this] { readControls(); });
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] { readControls(); });
@@ -258,9 +260,10 @@ void CouncilWindow::start() {
     ClearChart(m_chart->chart());
     const CouncilRequest request = *m_request;
     const std::uint64_t generation = m_generation;
-    m_done->setRange(0, static_cast<int>(std::min<std::int64_t>(CouncilWork(request),
-                                                                std::numeric_limits<int>::max())));
-    m_done->setValue(0);
+    m_work = static_cast<int>(
+        std::min<std::int64_t>(CouncilWork(request), std::numeric_limits<int>::max()));
+    // The power's count tells nothing of its progress: the bar is busy until it ends.
+    m_done->setRange(0, 0);
     if (const std::optional<CouncilStudy> kept = m_keeper.finished(request)) {
         show(generation, *kept, true);
         return;
@@ -308,7 +311,8 @@ void CouncilWindow::show(std::uint64_t generation, const CouncilStudy& study, bo
     ShowFindings(*m_status, findings);
     if (whole) {
         m_poll.stop();
-        m_done->setValue(m_done->maximum());
+        m_done->setRange(0, m_work);
+        m_done->setValue(m_work);
         m_cancel->setEnabled(false);
         m_following.cancel();
     }
@@ -331,6 +335,7 @@ void CouncilWindow::CancelClick() {
     m_poll.stop();
     m_following.cancel();
     m_cancel->setEnabled(false);
+    m_done->setRange(0, m_work);
     m_done->setValue(0);
     // The same settings count again once something changes; until then nothing is under way.
     m_request.reset();

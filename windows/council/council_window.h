@@ -86,6 +86,8 @@ class CouncilWindow : public Form {
     std::optional<CouncilStudy> m_shown;
     // Results of an older request are not shown.
     std::uint64_t m_generation = 0;
+    // The units of the request under way (CouncilWork), and how the bar follows them.
+    int m_work = 0;
     QTimer m_poll;
 
     MembersModel* m_members;
