@@ -63,10 +63,16 @@ CouncilKeeper::CouncilKeeper(std::size_t keep)
               job.done.store(1);
               job.publish(study, !trades);
               if (!trades) return true;
-              study.rules = AnalyzeCouncilRules(
-                  council, {request.power.rule, request.orders, request.power.seed}, *power,
-                  ThreadCount(request.power.threads), stop,
-                  [&job](std::int64_t orders) { job.done.store(1 + orders); });
+              const RulesSettings settings{request.power.rule, request.orders, request.power.seed};
+              const int threads = ThreadCount(request.power.threads);
+              const auto ordersDone = [&job](std::int64_t orders) { job.done.store(1 + orders); };
+              // A council that fits the negotiation's table is compared with
+              // the program's own trading too, as the Rules tab compares it.
+              study.rules =
+                  FitsClassicTable(council)
+                      ? AnalyzeRulesUnlessStopped(ClassicTableOf(council), settings, threads, stop,
+                                                  ordersDone)
+                      : AnalyzeCouncilRules(council, settings, *power, threads, stop, ordersDone);
               if (!study.rules) {
                   ++m_stopped;
                   return false;

@@ -17,7 +17,8 @@ namespace concordix {
 // The work the Council window shows, done off the interface thread and once
 // for everyone who asks for the same (see SharedJobs): a council's power
 // under a rule, counted exactly or by sampling as the runner counts it, then,
-// for a council with proposals, its rules laboratory under that rule.
+// for a council with proposals, its rules laboratory under that rule (with
+// the program's own trading when the council fits the negotiation's table).
 
 struct CouncilRequest {
     std::shared_ptr<const Council> council;

@@ -51,7 +51,9 @@ TEST(CouncilKeeperTest, GivesThePowerThenTheLaboratoryAndKeepsThemForTheSameNumb
     const auto& power = std::get<CouncilPower>(study.power);
     for (const double index : power.banzhaf) EXPECT_DOUBLE_EQ(index, 1.0 / 3);
     ASSERT_TRUE(study.rules->laboratory);
-    EXPECT_EQ(study.rules->laboratory->power, power);
+    EXPECT_EQ(study.rules->laboratory->power.banzhaf, power.banzhaf);
+    // Within the negotiation's table, by majority: the program's own trading too.
+    EXPECT_TRUE(study.rules->laboratory->program);
 
     // Other names, the same numbers: the same work, kept.
     Council renamed = *ThreeMembers();
