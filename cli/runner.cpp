@@ -316,8 +316,7 @@ int RunCommandLine(std::span<const std::string_view> args, std::istream& in, std
 
     // Run as "Read File" then "Compute" would: the read commits the table, and
     // untouched grids give the same table back to Compute's commit.
-    NegotiationState engine;
-    result->record = RecordRun(engine, table, "", result->reporter);
+    result->record = RecordRun(table, "", result->reporter);
     std::optional<RobustnessPart> part;
     if (options.analysis) {
         // A machine that cannot start the threads asked for says so here.

@@ -183,9 +183,4 @@ inline constexpr std::string_view NamesNotKeptNote =
 // carries NamesNotKeptNote.
 SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& table);
 
-// The values a save leaves in the state: opinions and weights at their low
-// 8 bits, as written, and the table's names. InitialOpinion, TotalWeight and
-// HalfWeight stay.
-void StoreSavedData(NegotiationState& state, const DataTable& table);
-
 } // namespace concordix

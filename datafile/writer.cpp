@@ -95,14 +95,4 @@ SaveResult WriteDataFile(const std::filesystem::path& name, const DataTable& tab
     return saved;
 }
 
-void StoreSavedData(NegotiationState& state, const DataTable& table) {
-    for (int i = 1; i <= table.lobbyCount; ++i) {
-        for (int j = 1; j <= table.proposalCount; ++j)
-            state.Opinion[i][j] = Low8(table.opinion[i][j]);
-        state.Weight[i] = Low8(table.weight[i]);
-        state.LobbyName[i] = table.lobbyName[i];
-    }
-    for (int j = 1; j <= table.proposalCount; ++j) state.ProposalName[j] = table.proposalName[j];
-}
-
 } // namespace concordix

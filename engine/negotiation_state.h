@@ -120,11 +120,10 @@ struct NegotiationCore {
     std::int32_t RoundLimit = 0;
 };
 
-// The one record of engine state, zero-filled at construction and alive for
-// the whole program. The windows, the file code and the engine all work on the
-// same instance, handed to them by reference. Beside what a run needs it keeps
-// the names of the lobbies and proposals (empty: the default name), the data
-// of the latest commit at their given values and the log of the latest run.
+// The engine's state for a run, zero-filled at construction: made from the
+// data for the run and kept afterwards only in what records the run. Beside
+// what a run needs it keeps the names of the lobbies and proposals (empty: the
+// default name), the data committed at their given values and the run's log.
 struct NegotiationState : NegotiationCore {
     Slots<std::string> LobbyName{};
     Slots<std::string> ProposalName{};

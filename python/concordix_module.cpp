@@ -147,8 +147,7 @@ auto StartingThreads(int threads, std::string (*failure)(int, const std::system_
 std::unique_ptr<RunResult> Simulated(const Table& table) {
     auto result = std::make_unique<RunResult>();
     result->warnings = table.warnings;
-    NegotiationState engine;
-    result->record = RecordRun(engine, table.negotiation(), "", result->reporter);
+    result->record = RecordRun(table.negotiation(), "", result->reporter);
     return result;
 }
 

@@ -93,10 +93,8 @@ std::string DataSession::sourceName() const {
 }
 
 void DataSession::setCounts(std::int32_t lobbyCount, std::int32_t proposalCount) {
-    if (lobbyCount == m_state.LobbyCount && proposalCount == m_state.ProposalCount) return;
+    if (lobbyCount == m_data.lobbyCount && proposalCount == m_data.proposalCount) return;
     remember();
-    m_state.LobbyCount = lobbyCount;
-    m_state.ProposalCount = proposalCount;
     // What the counts drop goes; what they add is new. The history keeps the rest.
     m_data = InUse(m_data);
     m_data.lobbyCount = lobbyCount;
@@ -105,7 +103,7 @@ void DataSession::setCounts(std::int32_t lobbyCount, std::int32_t proposalCount)
 }
 
 ReadReport DataSession::read(const std::filesystem::path& path, bool discardUnusedEdits) {
-    return readAt(path, m_state.LobbyCount, m_state.ProposalCount, discardUnusedEdits);
+    return readAt(path, m_data.lobbyCount, m_data.proposalCount, discardUnusedEdits);
 }
 
 ReadReport DataSession::readWithCounts(const std::filesystem::path& path, std::int32_t lobbyCount,
@@ -150,8 +148,8 @@ ReadReport DataSession::readAt(const std::filesystem::path& path, std::int32_t l
         return report;
     }
     report.warnings = read->warnings;
-    report.countsChanged = read->table.lobbyCount != m_state.LobbyCount ||
-                           read->table.proposalCount != m_state.ProposalCount;
+    report.countsChanged = read->table.lobbyCount != m_data.lobbyCount ||
+                           read->table.proposalCount != m_data.proposalCount;
     remember();
     takeData(read->table);
     m_file = path;
@@ -170,7 +168,7 @@ void DataSession::commit(const DataTable& table) {
 }
 
 SaveResult DataSession::save(const std::filesystem::path& path, const DataTable& table,
-                             const Confirm& confirm, EngineStore store) {
+                             const Confirm& confirm) {
     if (const std::string question = ShrinkQuestion(path, table);
         !question.empty() && !confirm(question)) {
         return FailedSave({});
@@ -178,9 +176,7 @@ SaveResult DataSession::save(const std::filesystem::path& path, const DataTable&
     SaveResult saved = WriteDataFile(path, table);
     if (!saved.ok) return saved;
     remember();
-    m_data = InUse(table);
-    m_holdsData = true;
-    if (store == EngineStore::AsWritten) StoreSavedData(m_state, table);
+    takeData(table);
     m_file = path;
     m_saved = true;
     notify(SessionChange::Data);
@@ -188,7 +184,7 @@ SaveResult DataSession::save(const std::filesystem::path& path, const DataTable&
 }
 
 std::shared_ptr<const RunRecord> DataSession::run(RunReporter& reporter) {
-    m_latestRun = RecordRun(m_state, m_data, sourceName(), reporter);
+    m_latestRun = RecordRun(m_data, sourceName(), reporter);
     notify(SessionChange::Run);
     return m_latestRun;
 }
@@ -248,8 +244,6 @@ void DataSession::restore(const Snapshot& snapshot) {
     m_file = snapshot.file;
     m_saved = snapshot.saved;
     m_holdsData = snapshot.holdsData;
-    // The engine holds what it would hold had the change never been made.
-    CommitData(m_state, m_data);
     notify(SessionChange::Data);
 }
 
@@ -262,7 +256,6 @@ void DataSession::remember() {
 void DataSession::takeData(const DataTable& table) {
     m_data = InUse(table);
     m_holdsData = true;
-    CommitData(m_state, table);
 }
 
 void DataSession::notify(SessionChange change) {

@@ -3,7 +3,6 @@
 #include "datafile/data_file.h"
 #include "datafile/file_replacing.h"
 #include "engine/data_table.h"
-#include "engine/negotiation_state.h"
 #include "engine/rules.h"
 #include "session/run_record.h"
 
@@ -53,8 +52,9 @@ std::string ShrinkQuestion(const std::filesystem::path& path, const DataTable& t
 // The program's data and its runs, one for the whole program: the counts, the
 // data as given with the names, the file it came from and whether it is saved,
 // the history of its changes and the latest run. Every window shows the
-// session; none writes a result into it. It owns the engine's working memory,
-// the one NegotiationState, and hands it to the engine for a run.
+// session; none writes a result into it. Its data table is the one document:
+// a run makes the engine's state from it, and that state lives on only in the
+// run's record.
 class DataSession {
   public:
     using Listener = std::function<void(SessionChange)>;
@@ -63,10 +63,8 @@ class DataSession {
     DataSession(const DataSession&) = delete;
     DataSession& operator=(const DataSession&) = delete;
 
-    // The engine's working memory: the counts, the latest commit, the latest run.
-    const NegotiationState& state() const { return m_state; }
-    std::int32_t lobbyCount() const { return m_state.LobbyCount; }
-    std::int32_t proposalCount() const { return m_state.ProposalCount; }
+    std::int32_t lobbyCount() const { return m_data.lobbyCount; }
+    std::int32_t proposalCount() const { return m_data.proposalCount; }
 
     // The current data at the counts. Slots beyond the counts hold nothing: a
     // lobby or a proposal that comes into use is new and empty ("Lobby 4", no
@@ -96,15 +94,13 @@ class DataSession {
     // Takes table as the data of the next run, as Compute does.
     void commit(const DataTable& table);
     // Writes table to path in the format its name says; on success it becomes
-    // the session's data, saved. The typed window's Save also stores the
-    // values into the engine as they were written (StoreSavedData).
+    // the session's data, saved, and the next run uses it.
     // A save that would replace a file holding more lobbies or proposals than
     // table is made only when confirm, asked ShrinkQuestion's words, agrees;
     // refused, it returns a failure with an empty error and nothing changes.
-    enum class EngineStore { No, AsWritten };
     using Confirm = std::function<bool(const std::string& question)>;
     SaveResult save(const std::filesystem::path& path, const DataTable& table,
-                    const Confirm& confirm, EngineStore store = EngineStore::No);
+                    const Confirm& confirm);
     // Runs the current data, reporting to reporter, and keeps the run as the latest.
     std::shared_ptr<const RunRecord> run(RunReporter& reporter);
     // Commits table and runs it: "Compute" in the read-and-edit window.
@@ -150,7 +146,6 @@ class DataSession {
                       std::int32_t proposalCount, bool discardUnusedEdits);
     void notify(SessionChange change);
 
-    NegotiationState m_state;
     DataTable m_data;
     std::filesystem::path m_file;
     bool m_saved = false;

@@ -9,32 +9,31 @@ namespace concordix {
 
 namespace {
 
-void RecordTables(RunRecord& record) {
-    const NegotiationState& run = record.run;
-    record.before = BuildResultTable(run, record.beforeTable, run.InitialOpinion,
-                                     BeforeLastColumnWidth, BeforeAcceptedLabel);
-    record.after = BuildResultTable(run, record.afterTable, run.BestOpinion, AfterLastColumnWidth,
-                                    AfterAcceptedLabel);
-    record.welfare = AnalyzeWelfare(run, run.Log);
+// Records a run already made: run is the state it left, data what it was
+// made on.
+std::shared_ptr<const RunRecord> RecordFinishedRun(NegotiationState run, const DataTable& data,
+                                                   std::string source) {
+    auto record = std::make_shared<RunRecord>();
+    record->data = data;
+    record->source = std::move(source);
+    record->run = std::move(run);
+    const NegotiationState& state = record->run;
+    record->before = BuildResultTable(state, record->beforeTable, state.InitialOpinion,
+                                      BeforeLastColumnWidth, BeforeAcceptedLabel);
+    record->after = BuildResultTable(state, record->afterTable, state.BestOpinion,
+                                     AfterLastColumnWidth, AfterAcceptedLabel);
+    record->welfare = AnalyzeWelfare(state, state.Log);
+    return record;
 }
 
 } // namespace
 
-std::shared_ptr<const RunRecord> RecordRun(NegotiationState& engine, const DataTable& data,
-                                           std::string source, RunReporter& reporter) {
-    CommitData(engine, data);
-    RunNegotiation(engine, reporter);
-    return RecordFinishedRun(engine, data, std::move(source));
-}
-
-std::shared_ptr<const RunRecord> RecordFinishedRun(const NegotiationState& run,
-                                                   const DataTable& data, std::string source) {
-    auto record = std::make_shared<RunRecord>();
-    record->data = data;
-    record->source = std::move(source);
-    record->run = run;
-    RecordTables(*record);
-    return record;
+std::shared_ptr<const RunRecord> RecordRun(const DataTable& data, std::string source,
+                                           RunReporter& reporter) {
+    NegotiationState run;
+    CommitData(run, data);
+    RunNegotiation(run, reporter);
+    return RecordFinishedRun(std::move(run), data, std::move(source));
 }
 
 std::shared_ptr<const RunRecord> RecordSilentRun(const DataTable& data, std::string source) {

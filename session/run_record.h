@@ -34,14 +34,11 @@ struct RunRecord {
     WelfareAnalysis welfare;
 };
 
-// Commits data to engine, the program's working memory, runs it there as
-// Compute does, reporting to reporter, and records the run.
-std::shared_ptr<const RunRecord> RecordRun(NegotiationState& engine, const DataTable& data,
-                                           std::string source, RunReporter& reporter);
-// Records a run already made: run is the state it left, data what it was
-// made on.
-std::shared_ptr<const RunRecord> RecordFinishedRun(const NegotiationState& run,
-                                                   const DataTable& data, std::string source);
+// Makes the engine's state from data (each value narrowed to the width the
+// engine keeps), runs it as Compute does, reporting to reporter, and records
+// the run. The state lives on in the record only.
+std::shared_ptr<const RunRecord> RecordRun(const DataTable& data, std::string source,
+                                           RunReporter& reporter);
 // The same run on a state of its own, showing nothing: for Live and studies.
 std::shared_ptr<const RunRecord> RecordSilentRun(const DataTable& data, std::string source);
 

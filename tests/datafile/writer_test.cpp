@@ -186,31 +186,5 @@ TEST(WriteDataFile, EmptyNameIsRefusedAndWritesNothing) {
     EXPECT_EQ(names(), before);
 }
 
-TEST(StoreSavedData, KeepsTheWrittenLow8BitsAndLeavesTheBeforeStateAlone) {
-    NegotiationState state;
-    state.Opinion[3][1] = 11; // lobby 3 is outside the saved table
-    state.Opinion[1][4] = 12; // and so is proposal 4
-    state.Weight[3] = 13;
-    state.InitialOpinion[1][1] = 21;
-    state.TotalWeight = 22;
-    state.HalfWeight = 23;
-    const NegotiationState before = state;
-
-    StoreSavedData(state, MakeTable({{200, -3, 70000}, {-129, 4, 5}}, {300, -7}, 3));
-
-    EXPECT_EQ(state.Opinion[1][1], -56); // 200 - 256
-    EXPECT_EQ(state.Opinion[1][2], -3);
-    EXPECT_EQ(state.Opinion[1][3], 112); // 70000 - 273 * 256
-    EXPECT_EQ(state.Opinion[2][1], 127); // -129 + 256
-    EXPECT_EQ(state.Weight[1], 44);      // 300 - 256
-    EXPECT_EQ(state.Weight[2], -7);
-    EXPECT_EQ(state.Opinion[3][1], 11);
-    EXPECT_EQ(state.Opinion[1][4], 12);
-    EXPECT_EQ(state.Weight[3], 13);
-    EXPECT_EQ(state.InitialOpinion, before.InitialOpinion);
-    EXPECT_EQ(state.TotalWeight, 22);
-    EXPECT_EQ(state.HalfWeight, 23);
-}
-
 } // namespace
 } // namespace concordix

@@ -132,7 +132,8 @@ TEST(DataSessionTest, CountsThatGrowBackBringNewEmptySlotsAndOnlyUndoBringsTheOl
     EXPECT_EQ(session.data(), named);
     session.redo();
     EXPECT_EQ(session.lobbyCount(), 2);
-    EXPECT_EQ(session.state().LobbyCount, 2);
+    SilentReporter silent;
+    EXPECT_EQ(session.run(silent)->run.LobbyCount, 2) << "a run takes the counts of the data";
 }
 
 TEST(DataSessionTest, UndoGoesBackThroughCommitsAndSaves) {
@@ -142,15 +143,13 @@ TEST(DataSessionTest, UndoGoesBackThroughCommitsAndSaves) {
     session.commit(ThreeLobbies());
     DataTable changed = ThreeLobbies();
     changed.weight[3] = 9;
-    ASSERT_TRUE(
-        session
-            .save(folder.path() / "x.txt", changed, NeverAsked, DataSession::EngineStore::AsWritten)
-            .ok);
+    ASSERT_TRUE(session.save(folder.path() / "x.txt", changed, NeverAsked).ok);
     EXPECT_TRUE(session.isSaved());
-    EXPECT_EQ(session.state().Weight[3], 9);
+    SilentReporter silent;
+    EXPECT_EQ(session.run(silent)->run.Weight[3], 9) << "the next run uses what was saved";
     session.undo();
     EXPECT_EQ(session.data().weight[3], 3);
-    EXPECT_EQ(session.state().Weight[3], 3) << "the engine follows the session";
+    EXPECT_EQ(session.run(silent)->run.Weight[3], 3) << "a run follows the session's data";
     EXPECT_FALSE(session.isSaved());
     session.redo();
     EXPECT_EQ(session.data().weight[3], 9);

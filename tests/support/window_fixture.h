@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/data_table.h"
 #include "engine/negotiation_state.h"
 #include "session/data_session.h"
 #include "tests/support/recorded_messages.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -85,23 +87,22 @@ inline std::vector<std::string> Rows(const StringGrid& grid) {
     return rows;
 }
 
-// The data a handler may store: equal when nothing was stored and no run happened.
-inline ::testing::AssertionResult SameData(const NegotiationState& before,
-                                           const NegotiationState& after) {
+// What a handler may change in the session: the data and the latest run.
+struct SessionMark {
+    DataTable data;
+    std::shared_ptr<const RunRecord> run;
+};
+
+inline SessionMark MarkOf(const DataSession& session) {
+    return {session.data(), session.latestRun()};
+}
+
+// Equal when nothing was stored and no run happened.
+inline ::testing::AssertionResult SameSession(const SessionMark& before,
+                                              const DataSession& session) {
     QStringList changed;
-    if (before.LobbyCount != after.LobbyCount) changed << QStringLiteral("LobbyCount");
-    if (before.ProposalCount != after.ProposalCount) changed << QStringLiteral("ProposalCount");
-    if (!(before.Opinion == after.Opinion)) changed << QStringLiteral("Opinion");
-    if (!(before.InitialOpinion == after.InitialOpinion))
-        changed << QStringLiteral("InitialOpinion");
-    if (!(before.BestOpinion == after.BestOpinion)) changed << QStringLiteral("BestOpinion");
-    if (!(before.Weight == after.Weight)) changed << QStringLiteral("Weight");
-    if (before.TotalWeight != after.TotalWeight) changed << QStringLiteral("TotalWeight");
-    if (before.HalfWeight != after.HalfWeight) changed << QStringLiteral("HalfWeight");
-    if (before.ExchangeCount != after.ExchangeCount) changed << QStringLiteral("ExchangeCount");
-    if (before.FailureCount != after.FailureCount) changed << QStringLiteral("FailureCount");
-    if (before.RoundLimit != after.RoundLimit) changed << QStringLiteral("RoundLimit");
-    if (before.BestScore != after.BestScore) changed << QStringLiteral("BestScore");
+    if (!(before.data == session.data())) changed << QStringLiteral("the data");
+    if (before.run != session.latestRun()) changed << QStringLiteral("the latest run");
     if (changed.isEmpty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "changed: " << changed.join(QStringLiteral(", ")).toStdString();
@@ -304,7 +305,18 @@ template <typename RecordingMessages> class BasicWindowTest : public ::testing::
 
     QTemporaryDir folder;
     DataSession session;
-    const NegotiationState& state = session.state();
+    // The state the latest run left.
+    const NegotiationState& run() const {
+        if (!session.latestRun()) throw std::runtime_error("no run yet");
+        return session.latestRun()->run;
+    }
+    // The state the next run starts from: the session's data as the engine takes them.
+    NegotiationState nextRun() const {
+        NegotiationState state;
+        CommitData(state, session.data());
+        return state;
+    }
+    SessionMark mark() const { return MarkOf(session); }
     RecordingMessages messages;
     // A settings file of the test's own, never the user's, beside the folder
     // the tests look into.

@@ -14,7 +14,7 @@ namespace {
 // made on a copy: the state, the satisfaction box and the progress bar stay.
 TEST_F(AnalysisWindowTest, LiveRunsEveryEditWithoutCommittingIt) {
     runAndShowResults(3, 2, ThreeLobbyFile);
-    const NegotiationState committed = state;
+    const SessionMark committed = mark();
     openAnalysis();
     find<QCheckBox>(analysis(), "CBLive").click();
     QSignalSpy shown(windows.analysisWindow(), &TAnalysis::analysisShown);
@@ -32,7 +32,7 @@ TEST_F(AnalysisWindowTest, LiveRunsEveryEditWithoutCommittingIt) {
     EXPECT_GE(shown.count(), 1);
     EXPECT_EQ(box(results(), "EdNbNeg").text(), QStringLiteral("0"));
     EXPECT_TRUE(find<QLabel>(results(), "LLive").isVisible());
-    EXPECT_TRUE(SameData(committed, state));
+    EXPECT_TRUE(SameSession(committed, session));
     EXPECT_EQ(box(readEdit(), "EdSat").text(), QStringLiteral("-10"));
     EXPECT_EQ(find<QProgressBar>(readEdit(), "ProgBar1").value(), 100);
     EXPECT_TRUE(messages.informed.isEmpty()) << messages.informed.join('\n').toStdString();
@@ -65,7 +65,7 @@ TEST_F(AnalysisWindowTest, LiveRunsEveryEditWithoutCommittingIt) {
     ASSERT_EQ(grid(readEdit(), "SGWeights").cell(1, 3), QStringLiteral("3"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return box(results(), "EdNbNeg").text() == QStringLiteral("10"); }, Patience));
-    EXPECT_TRUE(SameData(committed, state));
+    EXPECT_TRUE(SameSession(committed, session));
 
     // Live off: the results window shows the state's run again.
     activate(analysis());
@@ -126,7 +126,7 @@ TEST_F(AnalysisWindowTest, LiveRunsTheNamesTheHeadersShow) {
         [&] { return grid(results(), "SG_Avant").cell(0, 1) == QStringLiteral("Bakers"); },
         Patience))
         << grid(results(), "SG_Avant").cell(0, 1).toStdString();
-    EXPECT_EQ(state.LobbyName[1], "");
+    EXPECT_EQ(session.data().lobbyName[1], "");
 }
 
 TEST_F(AnalysisWindowTest, LiveFollowsAFileReadIntoTheGrids) {

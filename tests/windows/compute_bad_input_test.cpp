@@ -53,7 +53,7 @@ class BadCellTest : public WindowTest, public ::testing::WithParamInterface<BadC
 TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
     const BadCellCase& bad = GetParam();
     openWithExample();
-    const NegotiationState before = state;
+    const SessionMark before = mark();
     // A good change that is converted before the bad cell: it must not be stored either.
     edit(Cells::Opinions, 1, 1, QStringLiteral("5"));
     edit(bad.cells, bad.column, bad.row, QString::fromLatin1(bad.text));
@@ -67,7 +67,7 @@ TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
     }
     EXPECT_TRUE(cellsOf(bad.cells).isMarked(bad.column, bad.row));
     EXPECT_FALSE(cellsOf(Cells::Opinions).isMarked(1, 1));
-    EXPECT_TRUE(SameData(before, state)); // nothing committed, no run (RoundLimit would be 5)
+    EXPECT_TRUE(SameSession(before, session)); // nothing committed, no run (RoundLimit would be 5)
     EXPECT_TRUE(messages.informed.isEmpty());
     if (bad.window == Window::ReadEdit) {
         EXPECT_EQ(find<QProgressBar>(readEdit(), "ProgBar1").value(), 0);
@@ -83,7 +83,7 @@ TEST_P(BadCellTest, NamesAndMarksTheCellAndStoresNothingUntilItIsCorrected) {
     EXPECT_FALSE(cellsOf(bad.cells).isMarked(bad.column, bad.row));
     compute();
     EXPECT_EQ(messages.errors.size(), 1);
-    EXPECT_EQ(state.Opinion[1][1], 5);
+    EXPECT_EQ(nextRun().Opinion[1][1], 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

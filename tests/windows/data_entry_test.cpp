@@ -105,7 +105,7 @@ using ReadEditEntryTest = DataWindowTest;
 // right, then the first cell of the next row, and it stays on the last cell.
 TEST_F(ReadEditEntryTest, EnterInTheValueBoxCommitsAndMovesOn) {
     openWithEights(Window::ReadEdit);
-    const NegotiationState before = state;
+    const SessionMark before = mark();
     clickCell(opinions(), 2, 1);
     keys(QStringLiteral("5"));
     key(Qt::Key_Return);
@@ -121,7 +121,7 @@ TEST_F(ReadEditEntryTest, EnterInTheValueBoxCommitsAndMovesOn) {
     EXPECT_EQ(Rows(opinions()),
               (Table{"|Proj 1|Proj 2", "Lobby 1|8|5", "Lobby 2|6|8", "Lobby 3|-2|-2"}));
     EXPECT_TRUE(messages.asked.isEmpty()) << messages.asked.join('\n').toStdString();
-    EXPECT_TRUE(SameData(before, state)); // nothing read again, nothing run
+    EXPECT_TRUE(SameSession(before, session)); // nothing read again, nothing run
 }
 
 TEST_F(ReadEditEntryTest, ReadingOverUnsavedDataAsksFirst) {
@@ -183,8 +183,8 @@ TEST_P(NarrowedValuesTest, AreMarkedWithWhatTheyCountAsAndCounted) {
     const QLabel& line = find<QLabel>(window, "LNarrowed");
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     // 70000 - 65536 = 4464 at 16 bits; 300 fits 16 bits; 200 - 256 = -56 at 8 bits.
-    EXPECT_EQ(state.Opinion[1][1], 4464);
-    EXPECT_EQ(state.Weight[1], -56);
+    EXPECT_EQ(nextRun().Opinion[1][1], 4464);
+    EXPECT_EQ(nextRun().Weight[1], -56);
     EXPECT_TRUE(opinionGrid.narrowedNote(1, 1).contains(QStringLiteral("4464")));
     EXPECT_TRUE(opinionGrid.narrowedNote(2, 1).isEmpty());
     EXPECT_TRUE(weightGrid.narrowedNote(1, 1).contains(QStringLiteral("-56")));
@@ -226,14 +226,17 @@ TEST_P(SaveAsTest, WritesWhatTheGridsShowOrNothing) {
     writeFile(QStringLiteral("old.txt"), "  1  1  1\r\n");
     editCell("SGNeg", 1, 1, QStringLiteral("5"));
     if (saveAs.badValue != nullptr) editCell("SGNeg", 2, 1, QString::fromLatin1(saveAs.badValue));
-    const NegotiationState before = state;
+    const SessionMark before = mark();
     const QString chosen =
         *saveAs.chosen != '\0' ? folder.filePath(QString::fromLatin1(saveAs.chosen)) : QString();
     messages.fileAnswer = chosen;
 
     click(readEdit(), "BSaveAs");
 
-    EXPECT_TRUE(SameData(before, state));
+    EXPECT_EQ(session.latestRun(), before.run) << "a save runs nothing";
+    if (!saveAs.saved) {
+        EXPECT_TRUE(SameSession(before, session));
+    }
     ASSERT_EQ(messages.errors.size(), saveAs.errorParts.isEmpty() ? 0 : 1)
         << messages.errors.join('\n').toStdString();
     for (const QString& part : saveAs.errorParts) {
@@ -243,6 +246,7 @@ TEST_P(SaveAsTest, WritesWhatTheGridsShowOrNothing) {
     if (saveAs.saved) {
         // Lobby 1's opinion on Proj 1 as edited, the rest as read.
         EXPECT_EQ(FileBytes(chosen), "  5  -1  8\r\n  -1  8  2\r\n  -2  -2  3\r\n");
+        EXPECT_EQ(session.data().opinion[1][1], 5) << "what was saved is the data";
         EXPECT_EQ(box(readEdit(), "FileName").text(), chosen);
         EXPECT_EQ(find<QLabel>(readEdit(), "LSaved").text(), QStringLiteral("Saved in ") + chosen);
     } else {
@@ -373,8 +377,8 @@ TEST_P(HistoryTest, PasteTypeUndoAndRedo) {
 
     compute();
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    EXPECT_EQ(state.Opinion[1][2], -3);
-    EXPECT_EQ(state.Opinion[3][2], 7);
+    EXPECT_EQ(nextRun().Opinion[1][2], -3);
+    EXPECT_EQ(nextRun().Opinion[3][2], 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataWindows, HistoryTest,

@@ -92,8 +92,8 @@ TEST_P(CountTest, OkStoresLimitedCountsOrNothing) {
         EXPECT_TRUE(messages.errors[0].contains(part))
             << messages.errors[0].toStdString() << " lacks " << part.toStdString();
     }
-    EXPECT_EQ(state.LobbyCount, count.storedLobbies);
-    EXPECT_EQ(state.ProposalCount, count.storedProposals);
+    EXPECT_EQ(session.lobbyCount(), count.storedLobbies);
+    EXPECT_EQ(session.proposalCount(), count.storedProposals);
     EXPECT_EQ(box(mainWindow(), "NBLobbies").text(),
               QString::fromLatin1(count.shownLobbies ? count.shownLobbies : count.lobbies));
     EXPECT_EQ(box(mainWindow(), "NBProp").text(),
@@ -159,8 +159,8 @@ TEST_F(MainWindowTest, SpinnersStartAtTheStoredCountsAndOnlySetTheBoxes) {
     QTest::mouseClick(find<UpDown>(mainWindow(), "BIncProp").downButton(), Qt::LeftButton);
     EXPECT_EQ(box(mainWindow(), "NBLobbies").text(), QStringLiteral("6"));
     EXPECT_EQ(box(mainWindow(), "NBProp").text(), QStringLiteral("6"));
-    EXPECT_EQ(state.LobbyCount, 5);
-    EXPECT_EQ(state.ProposalCount, 7);
+    EXPECT_EQ(session.lobbyCount(), 5);
+    EXPECT_EQ(session.proposalCount(), 7);
 }
 
 TEST_F(MainWindowTest, ResetZeroesCountsBoxesSpinnersAndScoreOnly) {
@@ -172,12 +172,12 @@ TEST_F(MainWindowTest, ResetZeroesCountsBoxesSpinnersAndScoreOnly) {
     click(mainWindow(), "ButtReset");
     EXPECT_EQ(box(mainWindow(), "NBLobbies").text(), QStringLiteral("0"));
     EXPECT_EQ(box(mainWindow(), "NBProp").text(), QStringLiteral("0"));
-    EXPECT_EQ(state.LobbyCount, 0);
-    EXPECT_EQ(state.ProposalCount, 0);
+    EXPECT_EQ(session.lobbyCount(), 0);
+    EXPECT_EQ(session.proposalCount(), 0);
     EXPECT_TRUE(box(readEdit(), "EdSat").text().isEmpty());
     EXPECT_EQ(dataChoice().itemIndex(), -1);
     EXPECT_TRUE(dataChoice().isVisible());
-    EXPECT_EQ(state.Opinion[1][1], 8); // the data stay
+    EXPECT_EQ(session.data().opinion[1][1], 8); // the data stay
     EXPECT_EQ(grid(readEdit(), "SGNeg").cell(1, 1), QStringLiteral("8"));
 
     // The spinners are back at 0, their lower end.
@@ -264,7 +264,7 @@ TEST_F(ModalBoxTest, ChoiceStaysOfferedAfterTheLimitMessagesAreClosed) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dataChoice().isVisible());
-    EXPECT_EQ(state.LobbyCount, 8);
+    EXPECT_EQ(session.lobbyCount(), 8);
 }
 
 struct ClosingCase : NamedCase {
@@ -330,13 +330,13 @@ TEST_F(MainWindowTest, EnterInACountBoxPressesOk) {
     type(box(mainWindow(), "NBLobbies"), QStringLiteral("3"));
     type(box(mainWindow(), "NBProp"), QStringLiteral("2"));
     QTest::keyClick(&box(mainWindow(), "NBProp"), Qt::Key_Return);
-    EXPECT_EQ(state.LobbyCount, 3);
-    EXPECT_EQ(state.ProposalCount, 2);
+    EXPECT_EQ(session.lobbyCount(), 3);
+    EXPECT_EQ(session.proposalCount(), 2);
     EXPECT_TRUE(dataChoice().isVisible());
 
     type(box(mainWindow(), "NBLobbies"), QStringLiteral("9"));
     QTest::keyClick(&box(mainWindow(), "NBLobbies"), Qt::Key_Enter);
-    EXPECT_EQ(state.LobbyCount, 8);
+    EXPECT_EQ(session.lobbyCount(), 8);
     EXPECT_EQ(messages.informed,
               QStringList{QStringLiteral("No more than 8 Lobbies ! I rectify !")});
 }

@@ -125,9 +125,9 @@ TEST_F(NamesTest, TheTownCouncilShowsItsNamesInEveryWindow) {
     EXPECT_EQ(barLabels, QStringList(TownLobbies.rbegin(), TownLobbies.rend()));
 
     const QAbstractItemModel& log = *find<QTableView>(results(), "ExchangeLog").model();
-    ASSERT_EQ(log.rowCount(), state.Log.count());
+    ASSERT_EQ(log.rowCount(), run().Log.count());
     ASSERT_GT(log.rowCount(), 0);
-    const ExchangeRecord& first = state.Log[0];
+    const ExchangeRecord& first = run().Log[0];
     // The log's a gives way on q, its b on p.
     EXPECT_EQ(log.index(0, 1).data().toString(),
               TownLobbies[first.a - 1] + " gives way on " + TownProposals[first.q - 1]);
@@ -248,7 +248,7 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     EXPECT_TRUE(before.startsWith(",Pedestrian street in the town centre,New sport centre,"));
     EXPECT_TRUE(before.contains("\r\nShopkeepers' union,4,2,9,"));
     const QString logCsv = QString::fromStdString(FileBytes(folder.filePath("log.csv")));
-    EXPECT_TRUE(logCsv.contains(TownLobbies[state.Log[0].a - 1]));
+    EXPECT_TRUE(logCsv.contains(TownLobbies[run().Log[0].a - 1]));
 
     // Pictures twice as large as the charts are laid out, with something drawn on them.
     for (const char* picture : {"satisfaction.png", "progress.png"}) {
@@ -288,11 +288,11 @@ TEST_F(NamesTest, ExportAndPrintCarryTheNamesIntoEveryFile) {
     if (report.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     const QString words = Flattened(report);
     EXPECT_TRUE(words.startsWith("Negociations Results")) << words.left(80).toStdString();
-    EXPECT_TRUE(words.contains(QStringLiteral("Negociations Number: %1").arg(state.ExchangeCount)));
+    EXPECT_TRUE(words.contains(QStringLiteral("Negociations Number: %1").arg(run().ExchangeCount)));
     for (const QString& name : TownLobbies) EXPECT_TRUE(words.contains(name)) << name.toStdString();
     EXPECT_TRUE(words.contains("Tram line"));
     EXPECT_TRUE(words.contains(
-        QStringLiteral("1. Round 1: %1 gives way on").arg(TownLobbies[state.Log[0].a - 1])));
+        QStringLiteral("1. Round 1: %1 gives way on").arg(TownLobbies[run().Log[0].a - 1])));
     // The second page analyses the run, down to its last sentence.
     EXPECT_TRUE(words.contains("Analysis Power in the vote and true satisfaction of each lobby"));
     EXPECT_TRUE(words.contains("Property developers"));
@@ -343,9 +343,9 @@ TEST_F(NamesTest, ExportStudiesRobustnessAsTheAnalysisWindowIsSet) {
     EXPECT_EQ(robustness["noise"].toInt(), 0);
     // Without noise every sample is the run itself: each share is 0 or 1, as After decides.
     const QJsonArray shares = robustness["accepted_share"].toArray();
-    ASSERT_EQ(shares.size(), state.ProposalCount);
-    for (int j = 1; j <= state.ProposalCount; ++j) {
-        const bool accepted = grid(results(), "SG_Apres").cell(j, state.LobbyCount + 1) == "YES";
+    ASSERT_EQ(shares.size(), run().ProposalCount);
+    for (int j = 1; j <= run().ProposalCount; ++j) {
+        const bool accepted = grid(results(), "SG_Apres").cell(j, run().LobbyCount + 1) == "YES";
         EXPECT_EQ(shares[j - 1].toDouble(), accepted ? 1.0 : 0.0) << j;
     }
 }
@@ -414,7 +414,7 @@ TEST_P(NameCheckTest, IsTakenAsTheRulesSayOrRefusedNamingTheCell) {
         EXPECT_TRUE(windows.readEditWindow().hasUnusedEdits());
     }
     click(readEdit(), "Button1");
-    EXPECT_EQ(state.ProposalName[2], row.stored);
+    EXPECT_EQ(run().ProposalName[2], row.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,7 +442,7 @@ TEST_F(NameEditTest, ALobbyRenamedInEitherGridShowsInBothAndIsUndoneInBoth) {
     rename(weights(), 0, 2, QStringLiteral("Bakers"));
     EXPECT_EQ(opinions().cell(0, 2), QStringLiteral("Bakers"));
     EXPECT_EQ(weights().cell(0, 2), QStringLiteral("Bakers"));
-    EXPECT_EQ(state.LobbyName[2], "Homes") << "nothing is committed before Compute";
+    EXPECT_EQ(session.data().lobbyName[2], "Homes") << "nothing is committed before Compute";
 
     QTest::keyClick(&opinions(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(opinions().cell(0, 2), QStringLiteral("Homes"));
@@ -453,7 +453,7 @@ TEST_F(NameEditTest, ALobbyRenamedInEitherGridShowsInBothAndIsUndoneInBoth) {
 
     // Compute commits the names with the values; the results show them.
     click(readEdit(), "Button1");
-    EXPECT_EQ(state.LobbyName[2], "Bakers");
+    EXPECT_EQ(run().LobbyName[2], "Bakers");
     click(readEdit(), "ButtRes");
     activate(results());
     EXPECT_EQ(grid(results(), "SG_Avant").cell(0, 2), QStringLiteral("Bakers"));
@@ -521,7 +521,7 @@ TEST_F(NamesTest, AClassicFileKeepsNoNamesAndSaysSo) {
     EXPECT_EQ(grid(readEdit(), "SGNeg").cell(10, 0), QStringLiteral("Proj 10"));
     EXPECT_EQ(grid(readEdit(), "SGWeights").cell(0, 8), QStringLiteral("Lobby 8"));
     EXPECT_EQ(grid(readEdit(), "SGNeg").cell(3, 1), QStringLiteral("9"));
-    EXPECT_EQ(state.LobbyName[1], "");
+    EXPECT_EQ(session.data().lobbyName[1], "");
 }
 
 TEST_F(NamesTest, TheTypedWindowSavesItsNamesToANamedFile) {
@@ -533,7 +533,7 @@ TEST_F(NamesTest, TheTypedWindowSavesItsNamesToANamedFile) {
     EXPECT_EQ(grid(typed(), "SSGPoidsType").cell(0, 1), QStringLiteral("=Bakers"));
     typeWeight(1, QStringLiteral("2")); // a weight typed after the opinions enables Compute
     click(typed(), "BBCompute");
-    EXPECT_EQ(state.LobbyName[1], "=Bakers");
+    EXPECT_EQ(nextRun().LobbyName[1], "=Bakers");
     chooseItem(find<RadioGroup>(typed(), "RG1"), 0);
     const QString path = folder.filePath(QStringLiteral("typed.csv"));
     type(box(typed(), "FichSave"), path);
@@ -585,7 +585,7 @@ TEST_F(NamesTest, EveryTableCopiesAllOfItselfWhenNothingIsSelected) {
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     EXPECT_EQ(lines.front(), QStringLiteral("Exchange\tRound\tOne lobby\tIn exchange\t"
                                             "Total satisfaction after it\tTrue total after it"));
-    EXPECT_EQ(lines.size(), state.Log.count() + 1);
+    EXPECT_EQ(lines.size(), run().Log.count() + 1);
 
     for (QWidget* table : {static_cast<QWidget*>(&before), static_cast<QWidget*>(&log),
                            static_cast<QWidget*>(&grid(readEdit(), "SGNeg"))}) {

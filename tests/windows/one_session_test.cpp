@@ -64,7 +64,7 @@ TEST_F(OneSessionTest, SmallerCountsDropLobbiesAndProposalsOnlyAfterAQuestion) {
     EXPECT_EQ(box(mainWindow(), "NBLobbies").text(), QStringLiteral("8"));
     EXPECT_EQ(box(mainWindow(), "NBProp").text(), QStringLiteral("10"));
     EXPECT_EQ(opinions.rowCount(), 9);
-    EXPECT_EQ(state.LobbyCount, 8);
+    EXPECT_EQ(session.lobbyCount(), 8);
 
     messages.clear();
     messages.answer = true;
@@ -76,7 +76,7 @@ TEST_F(OneSessionTest, SmallerCountsDropLobbiesAndProposalsOnlyAfterAQuestion) {
     // Compute and Save As take exactly what the grids show.
     activate(readEdit());
     click(readEdit(), "Button1");
-    EXPECT_EQ(state.LobbyCount, 3);
+    EXPECT_EQ(run().LobbyCount, 3);
     messages.fileAnswer = folder.filePath(QStringLiteral("x.csv"));
     click(readEdit(), "BSaveAs");
     const ReadOutcome saved = ReadDataFile(LocalPath(messages.fileAnswer), 0, 0);

@@ -221,7 +221,7 @@ TEST_F(PlainTextTest, NamesFromTheDataShowAsTheyAreInEveryWindowPageAndPicture) 
     click(readEdit(), "Button1");
     click(readEdit(), "ButtRes");
     activate(results());
-    ASSERT_GT(state.ExchangeCount, 0);
+    ASSERT_GT(run().ExchangeCount, 0);
     EXPECT_TRUE(ShowsEachAsItIs(ShownTexts(results()), QStringLiteral("the results window")));
 
     click(results(), "BAnalysis");

@@ -124,8 +124,8 @@ class RandomInteractionTest : public WindowTest, public ::testing::WithParamInte
         const QString shown = find<QLabel>(typed(), "LSaved").text();
         const QString savedPrefix = QStringLiteral("Saved in ");
         if (!shown.startsWith(savedPrefix)) return;
-        const int lobbies = state.LobbyCount;
-        const int proposals = state.ProposalCount;
+        const int lobbies = session.lobbyCount();
+        const int proposals = session.proposalCount();
         const DataTable saved =
             ReadGrids({&grid(typed(), "InGrid1"), &grid(typed(), "SSGPoidsType")}, lobbies,
                       proposals)
@@ -258,14 +258,15 @@ class RandomInteractionTest : public WindowTest, public ::testing::WithParamInte
     }
 
     void checkInvariants(int event) {
-        ASSERT_GE(state.LobbyCount, 0) << "after event " << event;
-        ASSERT_LE(state.LobbyCount, MaxLobbies) << "after event " << event;
-        ASSERT_GE(state.ProposalCount, 0) << "after event " << event;
-        ASSERT_LE(state.ProposalCount, MaxProposals) << "after event " << event;
-        ASSERT_EQ(state.Log.count(), state.ExchangeCount) << "after event " << event;
-        ASSERT_LE(state.Log.bestExchange, state.Log.count()) << "after event " << event;
+        ASSERT_GE(session.lobbyCount(), 0) << "after event " << event;
+        ASSERT_LE(session.lobbyCount(), MaxLobbies) << "after event " << event;
+        ASSERT_GE(session.proposalCount(), 0) << "after event " << event;
+        ASSERT_LE(session.proposalCount(), MaxProposals) << "after event " << event;
         for (const QString& error : messages.errors) ASSERT_FALSE(error.trimmed().isEmpty());
-        mostExchanges = std::max(mostExchanges, int{state.ExchangeCount});
+        if (!session.latestRun()) return;
+        ASSERT_EQ(run().Log.count(), run().ExchangeCount) << "after event " << event;
+        ASSERT_LE(run().Log.bestExchange, run().Log.count()) << "after event " << event;
+        mostExchanges = std::max(mostExchanges, int{run().ExchangeCount});
     }
 
     int mostExchanges = 0;

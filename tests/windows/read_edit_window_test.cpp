@@ -30,9 +30,9 @@ TEST_F(ReadEditWindowTest, FileSessionShowsReadDataAndTheResultsOfEachRun) {
     EXPECT_EQ(Rows(opinions),
               (Table{"|Proj 1|Proj 2", "Lobby 1|8|-1", "Lobby 2|-1|8", "Lobby 3|-2|-2"}));
     EXPECT_EQ(Rows(weights), (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
-    EXPECT_EQ(state.InitialOpinion[3][2], -2);
-    EXPECT_EQ(state.TotalWeight, 7);
-    EXPECT_EQ(state.HalfWeight, 3);
+    EXPECT_EQ(nextRun().InitialOpinion[3][2], -2);
+    EXPECT_EQ(nextRun().TotalWeight, 7);
+    EXPECT_EQ(nextRun().HalfWeight, 3);
 
     // The worked example: every round exchanges (1,1,2,2) reaching score 14 and
     // then (2,2,1,1) back to -10, so 5 rounds make 10 exchanges and no refusal.
@@ -66,9 +66,9 @@ TEST_F(ReadEditWindowTest, FileSessionShowsReadDataAndTheResultsOfEachRun) {
     // Weights 2, 2, 5: HalfWeight 4, thresholds 2, 2, 0. Votes +5 and -5 leave only
     // lobby 2 opposed (on both); its one heavy enough partner, lobby 3, is opposed
     // to nothing, so no round finds a candidate: five notices, nothing counted.
-    EXPECT_EQ(state.TotalWeight, 9);
-    EXPECT_EQ(state.HalfWeight, 4);
-    EXPECT_EQ(state.InitialOpinion[3][1], 9);
+    EXPECT_EQ(run().TotalWeight, 9);
+    EXPECT_EQ(run().HalfWeight, 4);
+    EXPECT_EQ(run().InitialOpinion[3][1], 9);
     EXPECT_EQ(messages.informed, QStringList(5, FromUtf8(NoExchangeNotice)));
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 
@@ -98,17 +98,17 @@ TEST_F(ReadEditWindowTest, ValuesShowTheirWholeTextWhileTheStateKeepsTheirLowBit
     // 70000 - 65536 = 4464 in 16 bits; 200 - 256 = -56 in 8 bits. The grids show the file's texts.
     EXPECT_EQ(Rows(grid(readEdit(), "SGNeg")), (Table{"|Proj 1|Proj 2", "Lobby 1|-123|70000"}));
     EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")), (Table{"|WEIGHTS ", "Lobby 1|200"}));
-    EXPECT_EQ(state.Opinion[1][1], -123);
-    EXPECT_EQ(state.Opinion[1][2], 4464);
-    EXPECT_EQ(state.Weight[1], -56);
-    EXPECT_EQ(state.TotalWeight, 200);
-    EXPECT_EQ(state.HalfWeight, 100);
+    EXPECT_EQ(nextRun().Opinion[1][1], -123);
+    EXPECT_EQ(nextRun().Opinion[1][2], 4464);
+    EXPECT_EQ(nextRun().Weight[1], -56);
+    EXPECT_EQ(nextRun().TotalWeight, 200);
+    EXPECT_EQ(nextRun().HalfWeight, 100);
 
     // Compute on the grids as read commits the same data: the weight's full value still counts.
     click(readEdit(), "Button1");
-    EXPECT_EQ(state.Weight[1], -56);
-    EXPECT_EQ(state.TotalWeight, 200);
-    EXPECT_EQ(state.HalfWeight, 100);
+    EXPECT_EQ(run().Weight[1], -56);
+    EXPECT_EQ(run().TotalWeight, 200);
+    EXPECT_EQ(run().HalfWeight, 100);
 }
 
 // "Read File" is the window's default button.
@@ -117,7 +117,7 @@ TEST_F(ReadEditWindowTest, EnterInTheFileNameBoxReadsTheFile) {
     type(box(readEdit(), "FileName"), writeFile(QStringLiteral("three.txt"), ThreeLobbyFile));
     QTest::keyClick(&box(readEdit(), "FileName"), Qt::Key_Return);
     EXPECT_EQ(grid(readEdit(), "SGNeg").cell(2, 2), QStringLiteral("8"));
-    EXPECT_EQ(state.Weight[3], 3);
+    EXPECT_EQ(nextRun().Weight[3], 3);
 }
 
 // The box edits the weights grid until a cell of the opinion grid is chosen;
@@ -147,7 +147,7 @@ TEST_P(ReadFailureTest, LeavesStateAndGridsAsTheyWere) {
     const ReadFailureCase& failure = GetParam();
     openReadEdit(3, 2);
     readFile(writeFile(QStringLiteral("three.txt"), ThreeLobbyFile));
-    const NegotiationState before = state;
+    const SessionMark before = mark();
     const Table opinionsBefore = Rows(grid(readEdit(), "SGNeg"));
     const Table weightsBefore = Rows(grid(readEdit(), "SGWeights"));
 
@@ -156,7 +156,7 @@ TEST_P(ReadFailureTest, LeavesStateAndGridsAsTheyWere) {
                              : folder.filePath(QStringLiteral("missing.txt"));
     readFile(path);
 
-    EXPECT_TRUE(SameData(before, state));
+    EXPECT_TRUE(SameSession(before, session));
     EXPECT_EQ(Rows(grid(readEdit(), "SGNeg")), opinionsBefore);
     EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")), weightsBefore);
     EXPECT_EQ(box(readEdit(), "FileName").text(), failure.boxEmptied ? QString() : path);
@@ -213,14 +213,14 @@ TEST_F(ReadEditWindowTest, BrowseReadsTheChosenFileAtOnceAndNothingWhenCancelled
     messages.fileAnswer.clear();
     click(readEdit(), "BBrowse");
     EXPECT_EQ(fileBox.text(), QStringLiteral("typed.txt"));
-    EXPECT_EQ(state.TotalWeight, 0);
+    EXPECT_EQ(nextRun().TotalWeight, 0);
 
     messages.fileAnswer = writeFile(QStringLiteral("chosen.txt"), ThreeLobbyFile);
     click(readEdit(), "BBrowse");
     EXPECT_EQ(fileBox.text(), messages.fileAnswer);
     EXPECT_EQ(Rows(grid(readEdit(), "SGWeights")),
               (Table{"|WEIGHTS ", "Lobby 1|2", "Lobby 2|2", "Lobby 3|3"}));
-    EXPECT_EQ(state.TotalWeight, 7);
+    EXPECT_EQ(nextRun().TotalWeight, 7);
     EXPECT_EQ(messages.fileTitles.size(), 2);
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
 }
@@ -242,12 +242,12 @@ TEST_F(ReadEditWindowTest, ANamedFileGivesItsOwnCountsAndNames) {
     readFile(writeFile(QStringLiteral("two-by-three.csv"),
                        "lobby,Tram,Park,Market,weight\r\nShops,1,2,3,4\r\nHomes,5,6,7,8\r\n"));
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    EXPECT_EQ(state.LobbyCount, 2);
-    EXPECT_EQ(state.ProposalCount, 3);
-    EXPECT_EQ(state.LobbyName[2], "Homes");
-    EXPECT_EQ(state.ProposalName[3], "Market");
-    EXPECT_EQ(state.InitialOpinion[2][3], 7);
-    EXPECT_EQ(state.TotalWeight, 12);
+    EXPECT_EQ(nextRun().LobbyCount, 2);
+    EXPECT_EQ(nextRun().ProposalCount, 3);
+    EXPECT_EQ(nextRun().LobbyName[2], "Homes");
+    EXPECT_EQ(nextRun().ProposalName[3], "Market");
+    EXPECT_EQ(nextRun().InitialOpinion[2][3], 7);
+    EXPECT_EQ(nextRun().TotalWeight, 12);
     EXPECT_EQ(grid(readEdit(), "SGNeg").rowCount(), 3);
     EXPECT_EQ(grid(readEdit(), "SGNeg").columnCount(), 4);
     EXPECT_EQ(grid(readEdit(), "SGNeg").cell(3, 2), QStringLiteral("7"));

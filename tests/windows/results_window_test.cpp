@@ -168,9 +168,9 @@ TEST_F(ResultsWindowTest, ExportWritesTheThreeFilesAndSaysWhere) {
     ASSERT_EQ(messages.informed.size(), 1);
     EXPECT_TRUE(messages.informed.front().contains(folder.path()));
     EXPECT_EQ(FileBytes(folder.filePath(BeforeCsvName)),
-              ResultTableCsv(state, state.InitialOpinion));
-    EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)), ResultTableCsv(state, state.BestOpinion));
-    EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(state));
+              ResultTableCsv(run(), run().InitialOpinion));
+    EXPECT_EQ(FileBytes(folder.filePath(AfterCsvName)), ResultTableCsv(run(), run().BestOpinion));
+    EXPECT_EQ(FileBytes(folder.filePath(LogCsvName)), ExchangeLogCsv(run()));
 }
 
 // Another export's hold on a folder's export lock, as another process takes it.
@@ -332,12 +332,12 @@ TEST_F(ResultsWindowTest, TownCouncilTextsShowWhole) {
 // window is open appears in all of them at once, at the next activation.
 TEST_F(ResultsWindowTest, LogKeepsTheRunTheTablesShow) {
     auto& log = find<QTableView>(results(), "ExchangeLog");
-    const NegotiationState firstRun = state;
+    const NegotiationState firstRun = run();
     const QString firstExchange = log.model()->index(0, 1).data().toString();
     activate(readEdit());
     readFile(writeFile(QStringLiteral("none.txt"), "5 -1 1\n-1 5 1\n0 0 0\n"));
     click(readEdit(), "Button1");
-    ASSERT_EQ(state.Log.count(), 0);
+    ASSERT_EQ(run().Log.count(), 0);
     EXPECT_EQ(log.model()->rowCount(), 10);
     EXPECT_EQ(log.model()->index(0, 1).data().toString(), firstExchange);
 

@@ -41,13 +41,13 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
 
     click(typed(), "BBCompute");
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
-    EXPECT_EQ(state.Opinion[1][1], 8);
-    EXPECT_EQ(state.Opinion[2][1], -1);
-    EXPECT_EQ(state.Opinion[3][2], -2);
-    EXPECT_EQ(state.Weight[3], 3);
-    EXPECT_TRUE(state.InitialOpinion == state.Opinion);
-    EXPECT_EQ(state.TotalWeight, 7); // 2 + 2 + 3
-    EXPECT_EQ(state.HalfWeight, 3);
+    EXPECT_EQ(nextRun().Opinion[1][1], 8);
+    EXPECT_EQ(nextRun().Opinion[2][1], -1);
+    EXPECT_EQ(nextRun().Opinion[3][2], -2);
+    EXPECT_EQ(nextRun().Weight[3], 3);
+    EXPECT_TRUE(nextRun().InitialOpinion == nextRun().Opinion);
+    EXPECT_EQ(nextRun().TotalWeight, 7); // 2 + 2 + 3
+    EXPECT_EQ(nextRun().HalfWeight, 3);
     EXPECT_TRUE(seeResults.isEnabled());
     EXPECT_TRUE(saveChoice.isVisible());
     EXPECT_FALSE(savePanel.isVisible());
@@ -69,22 +69,22 @@ TEST_F(TypedDataWindowTest, TypedSessionCommitsSavesAndRuns) {
     const DataTable& table = std::get<FileTable>(readBack).table;
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 2; ++j)
-            EXPECT_EQ(table.opinion[i][j], state.Opinion[i][j]) << i << "," << j;
-        EXPECT_EQ(table.weight[i], state.Weight[i]) << i;
+            EXPECT_EQ(table.opinion[i][j], nextRun().Opinion[i][j]) << i << "," << j;
+        EXPECT_EQ(table.weight[i], nextRun().Weight[i]) << i;
     }
 
     // The run reports through the read-and-edit window even though it is hidden.
     // Same data as the worked example: 10 exchanges, best state (8,1) (1,8) (-2,-2).
     click(typed(), "ButtResults");
     EXPECT_FALSE(typed().isVisible());
-    EXPECT_EQ(state.ExchangeCount, 10);
-    EXPECT_EQ(state.FailureCount, 0);
-    EXPECT_EQ(state.RoundLimit, 5);
-    EXPECT_EQ(state.BestOpinion[1][2], 1);
-    EXPECT_EQ(state.BestOpinion[2][1], 1);
-    EXPECT_EQ(state.BestOpinion[3][1], -2);
-    EXPECT_TRUE(state.Opinion ==
-                state.InitialOpinion); // the second exchange of each round undoes the first
+    EXPECT_EQ(run().ExchangeCount, 10);
+    EXPECT_EQ(run().FailureCount, 0);
+    EXPECT_EQ(run().RoundLimit, 5);
+    EXPECT_EQ(run().BestOpinion[1][2], 1);
+    EXPECT_EQ(run().BestOpinion[2][1], 1);
+    EXPECT_EQ(run().BestOpinion[3][1], -2);
+    EXPECT_TRUE(run().Opinion ==
+                run().InitialOpinion); // the second exchange of each round undoes the first
     EXPECT_TRUE(messages.informed.isEmpty());
     EXPECT_FALSE(readEdit().isVisible());
     EXPECT_EQ(box(readEdit(), "EdSat").text(), QStringLiteral("-10"));
@@ -143,7 +143,7 @@ TEST_P(SaveFailureTest, WritesNothingAndStoresNothing) {
                              : QString();
     type(box(typed(), "FichSave"), path);
     const QStringList entriesBefore = folderEntries();
-    const NegotiationState before = state;
+    const SessionMark before = mark();
 
     click(typed(), "BSave");
 
@@ -155,7 +155,7 @@ TEST_P(SaveFailureTest, WritesNothingAndStoresNothing) {
     EXPECT_EQ(folderEntries(), entriesBefore);
     EXPECT_EQ(FileBytes(folder.filePath(QStringLiteral("old.txt"))), oldBytes.toStdString());
     EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("taken"))).isEmpty());
-    EXPECT_TRUE(SameData(before, state));
+    EXPECT_TRUE(SameSession(before, session));
     if (failure.badCell != nullptr) {
         EXPECT_TRUE(grid(typed(), "InGrid1").isMarked(2, 2));
     }

@@ -88,7 +88,7 @@ TEST_F(WindowRoomTest, TheTownCouncilsResultsFitTheScreen) {
     EXPECT_TRUE(inSight(chart));
     const QStringList drawn = drawnTexts(chart);
     for (int i = 1; i <= 8; ++i) {
-        const QString lobby = QString::fromStdString(state.LobbyName[i]);
+        const QString lobby = QString::fromStdString(run().LobbyName[i]);
         EXPECT_TRUE(drawn.contains(lobby)) << lobby.toStdString() << " not on the chart";
     }
 

@@ -162,10 +162,8 @@ void TTabType::BSaveClick() {
         return;
     }
     SaveResult saved;
-    m_editor->changeFromHere([&] {
-        saved = m_session.save(LocalPath(name), *table, AskingMessages(m_messages),
-                               DataSession::EngineStore::AsWritten);
-    });
+    m_editor->changeFromHere(
+        [&] { saved = m_session.save(LocalPath(name), *table, AskingMessages(m_messages)); });
     if (!saved.ok) {
         // An empty error: the user chose not to replace the file.
         if (!saved.error.empty()) m_messages.error(FromUtf8(saved.error));
