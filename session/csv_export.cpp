@@ -6,6 +6,7 @@
 #include "engine/result_table.h"
 
 #include <array>
+#include <charconv>
 
 namespace concordix {
 
@@ -18,7 +19,40 @@ std::string NameCell(const std::string& name) {
     return CsvField(formulaLike ? "'" + name : name);
 }
 
+// The shortest text that reads back as value.
+std::string NumberCell(double value) {
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), written.ptr);
+}
+
 } // namespace
+
+std::string CouncilMembersCsv(const Council& council, const CouncilPower* power) {
+    const bool sampled = power != nullptr && power->method == PowerMethod::Sampled;
+    std::string csv = "member,weight,weight_share,banzhaf,shapley_shubik";
+    if (sampled) csv += ",banzhaf_low,banzhaf_high,shapley_shubik_low,shapley_shubik_high";
+    csv += "\r\n";
+    const std::optional<std::vector<double>> shares = WeightShares(council.weights);
+    for (int m = 0; m < council.memberCount(); ++m) {
+        const auto k = static_cast<std::size_t>(m);
+        csv += NameCell(council.memberName(m)) + ',' + std::to_string(council.weights[k]) + ',';
+        if (shares) csv += NumberCell((*shares)[k]);
+        csv += ',';
+        if (power != nullptr) csv += NumberCell(power->banzhaf[k]);
+        csv += ',';
+        if (power != nullptr && !power->shapleyShubik.empty())
+            csv += NumberCell(power->shapleyShubik[k]);
+        if (sampled) {
+            for (const Interval& interval :
+                 {power->banzhafInterval[k], power->shapleyShubikInterval[k]}) {
+                csv += ',' + NumberCell(interval.low) + ',' + NumberCell(interval.high);
+            }
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
 
 std::string ResultTableCsv(const NegotiationState& state, const OpinionMatrix& opinions) {
     const ResultSummary summary = SummarizeResult(state, opinions);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analysis/council_power.h"
 #include "datafile/file_replacing.h"
+#include "engine/council.h"
 #include "engine/negotiation_state.h"
 
 #include <filesystem>
@@ -46,6 +48,13 @@ std::vector<FileToWrite> CsvExportFiles(const std::filesystem::path& folder,
 // The one way the runner and the windows export.
 SaveResult WriteExport(const std::filesystem::path& folder, std::span<const FileToWrite> files,
                        const std::function<void(const std::string&)>& waiting = {});
+
+// A council's members, a row each after a header row: member, weight,
+// weight_share, banzhaf, shapley_shubik, and for a sampled count the 95 %
+// intervals (banzhaf_low, banzhaf_high, shapley_shubik_low,
+// shapley_shubik_high). Numbers in full, as a program reads them back;
+// without power (none, or not counted) its cells are empty.
+std::string CouncilMembersCsv(const Council& council, const CouncilPower* power);
 
 // Writes the CsvExportFiles by WriteExport.
 SaveResult WriteCsvExport(const std::filesystem::path& folder, const NegotiationState& state,

@@ -6,10 +6,13 @@
 
 #include "tests/support/offscreen_screen.h"
 #include "windows/analysis/analysis_window.h"
+#include "windows/council/council_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -109,6 +112,23 @@ TEST_P(RulesScreenshots, OfTheRulesTab) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, RulesScreenshots,
                          ::testing::Values("town-council", "vote-trading-paradox"));
+
+// The Council window on the Council of the EU under its rule, from Help > Examples.
+TEST_F(Screenshots, OfTheCouncilWindow) {
+    windows.menus.menuBar()
+        .findChild<QAction*>(QStringLiteral("Council of the EU (2026)"))
+        ->trigger();
+    CouncilWindow* council = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<CouncilWindow*>(window)) council = found;
+    }
+    ASSERT_NE(council, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(council));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !council->counting() && council->shownStudy().has_value(); }, 600000));
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    save(*council, QStringLiteral("council-window.png"));
+}
 
 } // namespace
 } // namespace concordix::testing

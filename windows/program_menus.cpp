@@ -1,8 +1,11 @@
 #include "windows/program_menus.h"
 
+#include "analysis/decision_rule.h"
+#include "datafile/data_file.h"
 #include "session/data_session.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/messages.h"
+#include "windows/common/module_loader.h"
 #include "windows/common/window_parts.h"
 #include "windows/data/data_editor.h"
 #include "windows/grid/string_grid.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -22,6 +26,19 @@
 namespace concordix {
 
 namespace {
+
+// The councils shipped with the program, each with the rule it is studied under.
+struct ShippedExample {
+    const char* title;
+    const char* file;
+    const char* rule;
+};
+constexpr ShippedExample ShippedExamples[] = {
+    {"Council of the &EU (2026)", "eu-council-2026.csv", "double:55/100:65/100:block:4"},
+    {"UN &Security Council", "un-security-council.csv", "quota:39/45"},
+    {"&Town council", "town-council.csv", "majority"},
+    {"Vote-trading &paradox", "vote-trading-paradox.csv", "majority"},
+};
 
 // The data file a drag carries: one local file.
 QString DraggedFile(const QMimeData* data) {
@@ -81,11 +98,19 @@ ProgramMenus::ProgramMenus(ConcordixWindows& windows, DataSession& session, Mess
                               [this] { BringToFront(m_windows.resultsWindow()); });
     m_viewAnalysis =
         addAction(*view, QStringLiteral("&Analysis"), {}, [this] { m_windows.openAnalysis(); });
+    m_viewCouncil = addAction(*view, QStringLiteral("&Council"), {},
+                              [this] { m_windows.openSessionCouncil(); });
 
     QMenu* help = m_bar->addMenu(QStringLiteral("&Help"));
     m_userGuide = addAction(
         *help, QStringLiteral("&User guide"), QKeySequence::HelpContents, [this] { m_openHelp(); },
         false);
+    QMenu* examples = help->addMenu(QStringLiteral("&Examples"));
+    examples->setObjectName(QStringLiteral("Examples"));
+    for (const ShippedExample& example : ShippedExamples) {
+        addAction(*examples, QString::fromLatin1(example.title), {},
+                  [this, &example] { openExample(example.file, example.rule); });
+    }
     addAction(*help, QStringLiteral("&About Concordix"), {}, [this] { about(); });
 
     m_subscription = m_session.subscribe([this](SessionChange change) {
@@ -183,8 +208,39 @@ void ProgramMenus::chooseAndOpen() {
 }
 
 void ProgramMenus::openFile(const QString& path) {
+    switch (m_windows.openIfCouncil(path)) {
+    case ConcordixWindows::CouncilOpening::Opened:
+        // A council is a file the user may want again, as a data file read is.
+        m_settings.addRecentFile(QFileInfo(path).absoluteFilePath());
+        return;
+    case ConcordixWindows::CouncilOpening::Refused:
+        return;
+    case ConcordixWindows::CouncilOpening::NotCouncil:
+        break;
+    }
     TTabpoids& window = m_windows.readEditWindow();
     if (window.readUnlessKept(path)) BringToFront(window);
+}
+
+void ProgramMenus::openExample(const char* file, const char* rule) {
+    for (const QString& folder : ExampleFolders(QCoreApplication::applicationDirPath())) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(file);
+        if (!QFileInfo(path).isFile()) continue;
+        CouncilReadOutcome read = ReadCouncilFile(LocalPath(path));
+        if (auto* council = std::get_if<Council>(&read)) {
+            m_windows.openCouncil(std::make_shared<const Council>(std::move(*council)),
+                                  QLatin1String(file),
+                                  std::get<DecisionRule>(ParseDecisionRule(rule)));
+        } else {
+            m_messages.error(FromUtf8(DescribeCouncilReadFailure(LocalPath(path), read)));
+        }
+        return;
+    }
+    m_messages.error(
+        QStringLiteral("The example %1 is in none of these folders: %2. Reinstall Concordix.")
+            .arg(
+                QLatin1String(file),
+                ExampleFolders(QCoreApplication::applicationDirPath()).join(QStringLiteral(", "))));
 }
 
 void ProgramMenus::fillRecentMenu() {
@@ -223,6 +279,7 @@ void ProgramMenus::updateActions() {
     m_print->setEnabled(resultsShown);
     m_viewResults->setEnabled(hasRun);
     m_viewAnalysis->setEnabled(hasRun);
+    m_viewCouncil->setEnabled(m_session.holdsData());
     m_undo->setEnabled(data != nullptr && data->dataEditor().canUndo());
     m_redo->setEnabled(data != nullptr && data->dataEditor().canRedo());
     const StringGrid* grid = frontGrid();

@@ -39,7 +39,8 @@ class ProgramMenus : public QObject {
     // front, put where the user left it, and accepting dropped data files.
     void followWindow(Form& window);
     // File > Open...'s work: path read in the read-and-edit window, brought to
-    // front once read; a file that cannot be read opens no window.
+    // front once read, or a council beyond the negotiation's limits shown in
+    // the Council window; a file that cannot be read opens no window.
     void openFile(const QString& path);
     // Remembers where every window is, and the Analysis window's controls,
     // for the next run, and stops following them: they are about to go.
@@ -65,6 +66,8 @@ class ProgramMenus : public QObject {
     void fillRecentMenu();
     void openRecent(const QString& path);
     void chooseAndOpen();
+    // Help > Examples: the shipped council file, in the Council window under rule.
+    void openExample(const char* file, const char* rule);
     // Where window is, and its controls where it asks for that.
     void remember(const Form& window);
     void about();
@@ -89,6 +92,7 @@ class ProgramMenus : public QObject {
     QAction* m_print;
     QAction* m_viewResults;
     QAction* m_viewAnalysis;
+    QAction* m_viewCouncil;
     QAction* m_undo;
     QAction* m_redo;
     QAction* m_copy;

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "analysis/decision_rule.h"
+#include "engine/council.h"
+
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace concordix {
 
@@ -24,8 +30,8 @@ struct RunWindowsContext {
     std::function<void(Form&)> madeWindow;
 };
 
-// The results window and the Analysis window, with the charts they draw and
-// the robustness studies they share. They come with a module of their own,
+// The results window, the Analysis window and the Council window, with the
+// charts they draw and the studies they share. They come with a module of their own,
 // libconcordix_views.so, loaded the first time one of them is needed, so that
 // start-up maps neither Qt Charts nor OpenGL.
 class RunWindows {
@@ -37,6 +43,10 @@ class RunWindows {
     // Null until the window is made.
     virtual TResult_2* resultsWindowIfMade() const = 0;
     virtual TAnalysis* analysisWindowIfMade() const = 0;
+    // The Council window, made on first use, showing council read from
+    // source, under rule when one is given, else under the rule its controls set.
+    virtual Form& showCouncil(std::shared_ptr<const Council> council, const QString& source,
+                              const std::optional<DecisionRule>& rule) = 0;
     // The results window's Export... and Print..., for the program's menus.
     virtual void exportResults() = 0;
     virtual void printResults() = 0;

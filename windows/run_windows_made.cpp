@@ -1,9 +1,11 @@
 #include "windows/run_windows_made.h"
 
+#include "session/council_keeper.h"
 #include "session/study_keeper.h"
 #include "windows/analysis/analysis_window.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/window_parts.h"
+#include "windows/council/council_window.h"
 #include "windows/data/read_edit_window.h"
 #include "windows/data/typed_data_window.h"
 #include "windows/results/results_window.h"
@@ -53,6 +55,16 @@ class RunWindowsMade final : public RunWindows {
         return *m_analysis;
     }
 
+    Form& showCouncil(std::shared_ptr<const Council> council, const QString& source,
+                      const std::optional<DecisionRule>& rule) override {
+        if (!m_council) {
+            m_council = std::make_unique<CouncilWindow>(m_councils, m_context.messages);
+            m_context.madeWindow(*m_council);
+        }
+        m_council->showCouncil(std::move(council), source, rule);
+        return *m_council;
+    }
+
     TResult_2* resultsWindowIfMade() const override { return m_results.get(); }
     TAnalysis* analysisWindowIfMade() const override { return m_analysis.get(); }
     void exportResults() override {
@@ -67,6 +79,9 @@ class RunWindowsMade final : public RunWindows {
     // Shared by Export, Print and the Analysis window; made first, so that its
     // studies end after the windows that follow them are gone.
     StudyKeeper m_studies;
+    // The Council window's work, which ends after the window.
+    CouncilKeeper m_councils;
+    std::unique_ptr<CouncilWindow> m_council;
     std::unique_ptr<TResult_2> m_results;
     // Destroyed first: it shows its live runs in the results window.
     std::unique_ptr<TAnalysis> m_analysis;

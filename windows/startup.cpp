@@ -1,10 +1,13 @@
 #include "windows/startup.h"
 
+#include "datafile/data_file.h"
+#include "engine/council.h"
 #include "session/data_session.h"
 #include "windows/analysis/analysis_window.h"
 #include "windows/common/module_loader.h"
 #include "windows/common/window_parts.h"
 
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -125,6 +128,37 @@ TAnalysis& ConcordixWindows::openAnalysis() {
     TAnalysis& window = runWindows().analysisWindow();
     BringToFront(window);
     return window;
+}
+
+Form& ConcordixWindows::openCouncil(std::shared_ptr<const Council> council, const QString& source,
+                                    const std::optional<DecisionRule>& rule) {
+    Form& window = runWindows().showCouncil(std::move(council), source, rule);
+    BringToFront(window);
+    return window;
+}
+
+Form& ConcordixWindows::openSessionCouncil() {
+    return openCouncil(std::make_shared<const Council>(CouncilOf(m_session.data())),
+                       FromUtf8(m_session.sourceName()));
+}
+
+ConcordixWindows::CouncilOpening ConcordixWindows::openIfCouncil(const QString& path) {
+    const std::filesystem::path file = LocalPath(path);
+    if (FormatOfName(file) != DataFormat::Named) return CouncilOpening::NotCouncil;
+    CouncilReadOutcome council = ReadCouncilFile(file);
+    if (auto* read = std::get_if<Council>(&council)) {
+        if (FitsClassicTable(*read)) return CouncilOpening::NotCouncil;
+        openCouncil(std::make_shared<const Council>(std::move(*read)), QFileInfo(path).fileName());
+        return CouncilOpening::Opened;
+    }
+    // Not a council: one that the negotiation would refuse only for its size
+    // is refused for what is wrong with it as a council.
+    if (std::holds_alternative<BadCell>(council) &&
+        std::holds_alternative<BeyondClassic>(ReadDataFile(file, 0, 0))) {
+        m_messages.error(FromUtf8(DescribeCouncilReadFailure(file, council)));
+        return CouncilOpening::Refused;
+    }
+    return CouncilOpening::NotCouncil;
 }
 
 } // namespace concordix

@@ -33,6 +33,19 @@ class ConcordixWindows {
     // Null until the Analysis window is first opened.
     TAnalysis* analysisWindow() const;
 
+    // Shows council, read from source, in the Council window, built on first
+    // use, under rule when given, and makes it active.
+    Form& openCouncil(std::shared_ptr<const Council> council, const QString& source,
+                      const std::optional<DecisionRule>& rule = std::nullopt);
+    // View > Council: the session's data as a council.
+    Form& openSessionCouncil();
+    // A named data file beyond the negotiation's limits (more than 8 lobbies
+    // or 10 proposals, a weight beyond 127, no proposal) opens in the Council
+    // window (Opened); one that is not a council either is refused with the
+    // council reader's words (Refused). Any other file: nothing is done.
+    enum class CouncilOpening { NotCouncil, Opened, Refused };
+    CouncilOpening openIfCouncil(const QString& path);
+
     // Each made on first use.
     TTabpoids& readEditWindow();
     TTabType& typedDataWindow();

@@ -6,6 +6,7 @@
 
 #include "tests/windows/shown_page.h"
 #include "tests/windows/study_waiting.h"
+#include "windows/council/council_window.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -173,7 +174,8 @@ QString CsvField(const QString& text) {
 
 // A named file whose lobbies and proposals are all named with the hostile
 // texts; its opinions make the lobbies trade.
-QByteArray HostileNamedFile() {
+// weightScale: weights beyond 127 make it a council for the Council window.
+QByteArray HostileNamedFile(int weightScale = 1) {
     QStringList header{QStringLiteral("lobby")};
     for (const QString& name : Hostile) header << CsvField(name);
     header << QStringLiteral("weight");
@@ -185,7 +187,7 @@ QByteArray HostileNamedFile() {
     for (int lobby = 0; lobby < 6; ++lobby) {
         QStringList row{CsvField(Hostile[lobby])};
         for (const int opinion : opinions[lobby]) row << QString::number(opinion);
-        row << QString::number(weights[lobby]);
+        row << QString::number(weights[lobby] * weightScale);
         lines << row.join(QLatin1Char(','));
     }
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -264,6 +266,50 @@ TEST_F(PlainTextTest, NamesFromTheDataShowAsTheyAreInEveryWindowPageAndPicture) 
         const QString report = QString::fromUtf8(pdftotext.readAllStandardOutput())
                                    .normalized(QString::NormalizationForm_KC);
         EXPECT_TRUE(ShowsEachAsItIs({report}, QStringLiteral("the report")));
+    }
+    EXPECT_FALSE(bait.taken());
+}
+
+// The same names in a council whose weights go beyond 127: the Council
+// window's table, tooltips, chart, findings and trading pages, and its page.
+TEST_F(PlainTextTest, NamesShowAsTheyAreInTheCouncilWindowAndItsPage) {
+    Bait bait(folder.path());
+    windows.menus.openFile(
+        writeFile(QStringLiteral("hostile-council.csv"), HostileNamedFile(1000)));
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    CouncilWindow* window = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<CouncilWindow*>(shown)) window = found;
+    }
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window->counting() && window->shownStudy() && window->shownStudy()->rules; },
+        Patience));
+    auto& pages = find<QTabWidget>(*window, "CouncilPages");
+    for (int page = 0; page < pages.count(); ++page) {
+        pages.setCurrentIndex(page);
+        Settle();
+        EXPECT_TRUE(ShowsEachAsItIs(ShownTexts(*window),
+                                    QStringLiteral("the Council page ") + pages.tabText(page)));
+    }
+    EXPECT_TRUE(ShowsEachAsItIs({find<QChartView>(*window, "CouncilChart").accessibleDescription()},
+                                QStringLiteral("the chart told to screen readers")));
+    EXPECT_EQ(LabelsTakingMarkup(), QStringList());
+
+    const QString exported = folder.filePath(QStringLiteral("council"));
+    ASSERT_TRUE(QDir().mkdir(exported));
+    messages.fileAnswer = exported;
+    click(*window, "BExport");
+    ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!tool.isEmpty()) {
+        QProcess pdftotext;
+        pdftotext.start(tool, {QStringLiteral("-raw"), exported + QStringLiteral("/council.pdf"),
+                               QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(Patience));
+        const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                                 .normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(ShowsEachAsItIs({page}, QStringLiteral("the council's page")));
     }
     EXPECT_FALSE(bait.taken());
 }

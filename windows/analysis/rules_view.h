@@ -10,18 +10,14 @@
 #include <cstdint>
 #include <memory>
 
-class QChartView;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QSpinBox;
-class QTabWidget;
-class QTableWidget;
 
 namespace concordix {
 
-class TradesView;
+class LaboratoryPages;
+class RuleControls;
 
 // The same council under other trading and decision rules, side by side: the
 // decision rule and the number of random orders as controls; the outcome of
@@ -66,19 +62,12 @@ class RulesView : public QWidget {
     QTimer m_poll;
 
     // In the order Tab reaches them.
-    QComboBox* m_decision;
-    QLineEdit* m_lobbyShare;
-    QLineEdit* m_weightShare;
+    RuleControls* m_rule;
     QSpinBox* m_orders;
     QProgressBar* m_done;
     QLabel* m_problem;
     QLabel* m_findings;
-    QTabWidget* m_pages;
-    TradesView* m_trades;
-    QTableWidget* m_outcomes;
-    QChartView* m_totals;
-    QTableWidget* m_ends;
-    QTableWidget* m_lobbies;
+    LaboratoryPages* m_pages;
 
     // Last: nothing arrives once the view starts going.
     LaboratoryFollower m_following;

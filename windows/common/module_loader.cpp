@@ -10,15 +10,30 @@
 
 namespace concordix {
 
+namespace {
+
+bool InBuildTree(const QString& programFolder) {
+    const QString buildTree =
+        QDir(QStringLiteral(CONCORDIX_BUILD_TREE)).canonicalPath().append(QLatin1Char('/'));
+    return QDir(programFolder).canonicalPath().append(QLatin1Char('/')).startsWith(buildTree);
+}
+
+} // namespace
+
+QStringList ExampleFolders(const QString& programFolder) {
+    QStringList folders{programFolder +
+                            QStringLiteral("/../" CONCORDIX_DATADIR "/concordix/examples"),
+                        QStringLiteral(CONCORDIX_FULL_DATADIR "/concordix/examples")};
+    if (InBuildTree(programFolder)) folders << QStringLiteral(CONCORDIX_SOURCE_EXAMPLES);
+    return folders;
+}
+
 QStringList ModuleFolders(const QString& programFolder) {
     // Beside the program first, so that a copy of both works where it lies.
     QStringList folders{programFolder,
                         programFolder + QStringLiteral("/../" CONCORDIX_LIBDIR "/concordix"),
                         QStringLiteral(CONCORDIX_FULL_LIBDIR "/concordix")};
-    const QString buildTree =
-        QDir(QStringLiteral(CONCORDIX_BUILD_TREE)).canonicalPath().append(QLatin1Char('/'));
-    if (QDir(programFolder).canonicalPath().append(QLatin1Char('/')).startsWith(buildTree))
-        folders << QStringLiteral(CONCORDIX_BUILT_MODULE_DIR);
+    if (InBuildTree(programFolder)) folders << QStringLiteral(CONCORDIX_BUILT_MODULE_DIR);
     return folders;
 }
 

@@ -17,6 +17,11 @@ namespace concordix {
 // loads a module from the folder it was once built in, which may be anyone's.
 QStringList ModuleFolders(const QString& programFolder);
 
+// The same for the examples shipped with the program: the installed data
+// folder beside the program's, the installed one, and the source tree's for
+// a program of the build tree.
+QStringList ExampleFolders(const QString& programFolder);
+
 // The function entry of the module file, loaded from the first of
 // ModuleFolders(the program's folder) that holds it. Throws
 // std::runtime_error saying what needs it (need: "Printing and SVG pictures")

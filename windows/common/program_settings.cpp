@@ -46,7 +46,8 @@ QString ControlKey(const QWidget& window, const QObject& control) {
 template <typename Control> QList<Control*> NamedControls(const QWidget& window) {
     QList<Control*> named;
     for (Control* control : window.findChildren<Control*>()) {
-        if (!control->objectName().isEmpty()) named << control;
+        if (!control->objectName().isEmpty() && !control->property(NotRememberedProperty).toBool())
+            named << control;
     }
     return named;
 }

@@ -13,6 +13,9 @@ namespace concordix {
 
 // Set to true on a window whose controls the program remembers between runs.
 inline constexpr const char* RememberedControlsProperty = "concordixRememberedControls";
+// Set to true on a control of such a window that holds what the user looks
+// for now, not a setting (a filter box): it is not remembered.
+inline constexpr const char* NotRememberedProperty = "concordixNotRemembered";
 
 // A box one types in may hold its own check, a QValidator that says
 // Acceptable for the texts the window takes from the keyboard, without

@@ -27,11 +27,8 @@ namespace {
 // The guide's section for each window the program shows, by object name; the
 // Analysis window's goes by its tab in front.
 constexpr std::pair<const char*, const char*> WindowSections[] = {
-    {"FPrinceps", "main-window"},
-    {"Tabpoids", "read-and-edit"},
-    {"TabType", "typed-data"},
-    {"Result_2", "results"},
-    {"Help", "help"},
+    {"FPrinceps", "main-window"}, {"Tabpoids", "read-and-edit"}, {"TabType", "typed-data"},
+    {"Result_2", "results"},      {"Council", "council"},        {"Help", "help"},
 };
 inline constexpr const char* ContentsSection = "contents";
 
