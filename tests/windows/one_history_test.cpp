@@ -38,6 +38,11 @@ TEST_F(OneHistoryTest, AnEditInOneWindowShowsInTheOtherAndIsUndoneThere) {
     QTest::keyClick(&readOpinions(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(session.holdsData()) << "the second undo takes back the read";
     EXPECT_TRUE(session.file().empty());
+    for (StringGrid* shown : {&readOpinions(), &typedOpinions()}) {
+        EXPECT_EQ(shown->cell(1, 1), QString()) << "no window shows what the data no longer hold";
+        EXPECT_EQ(shown->cell(2, 3), QString());
+    }
+    EXPECT_EQ(grid(typed(), "SSGPoidsType").cell(1, 1), QString());
 
     QTest::keyClick(&readOpinions(), Qt::Key_Y, Qt::ControlModifier);
     QTest::keyClick(&readOpinions(), Qt::Key_Y, Qt::ControlModifier);

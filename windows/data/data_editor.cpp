@@ -204,7 +204,8 @@ void DataEditor::showSessionData(Typed typed) {
     if (m_session.holdsData()) {
         ShowDataTable(grids(), m_session.data());
     } else {
-        SizeDataGrids(grids(), m_session.data(), false);
+        // Whatever an undone read showed goes with it.
+        ShowNoValues(grids(), m_session.data());
     }
     for (const auto& [cell, text] : kept) {
         if (cell.row <= m_session.lobbyCount() &&

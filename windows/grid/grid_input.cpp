@@ -8,6 +8,9 @@
 
 #include <QUndoStack>
 
+#include <cstdint>
+#include <functional>
+
 namespace concordix {
 
 namespace {
@@ -99,14 +102,28 @@ void SizeDataGrids(const DataGrids& grids, const DataTable& table, bool keepShow
     }
 }
 
-void ShowDataTable(const DataGrids& grids, const DataTable& table) {
+namespace {
+
+// Sizes the grids for table and writes each value cell in use as text says.
+void ShowValues(const DataGrids& grids, const DataTable& table,
+                const std::function<QString(std::int32_t value)>& text) {
     SizeDataGrids(grids, table, false);
     for (int i = 1; i <= table.lobbyCount; ++i) {
-        // Whole texts, weights too: Compute on the grids as shown commits the same values.
-        grids.weights->setCell(1, i, QString::number(table.weight[i]));
+        grids.weights->setCell(1, i, text(table.weight[i]));
         for (int j = 1; j <= table.proposalCount; ++j)
-            grids.opinions->setCell(j, i, QString::number(table.opinion[i][j]));
+            grids.opinions->setCell(j, i, text(table.opinion[i][j]));
     }
+}
+
+} // namespace
+
+void ShowDataTable(const DataGrids& grids, const DataTable& table) {
+    // Whole texts, weights too: Compute on the grids as shown commits the same values.
+    ShowValues(grids, table, [](std::int32_t value) { return QString::number(value); });
+}
+
+void ShowNoValues(const DataGrids& grids, const DataTable& table) {
+    ShowValues(grids, table, [](std::int32_t) { return QString(); });
 }
 
 } // namespace concordix

@@ -51,6 +51,8 @@ QUndoStack* EditDataGrids(QWidget& window, Messages& messages, const DataGrids& 
 void SizeDataGrids(const DataGrids& grids, const DataTable& table, bool keepShownNames);
 // The same, and every value cell in use shows the table's value whole.
 void ShowDataTable(const DataGrids& grids, const DataTable& table);
+// The same, every value cell in use empty: no data yet, for the user to type.
+void ShowNoValues(const DataGrids& grids, const DataTable& table);
 
 inline const QString WeightsHeader = QStringLiteral("WEIGHTS ");
 
