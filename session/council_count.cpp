@@ -8,20 +8,26 @@
 
 namespace concordix {
 
-std::variant<CouncilPower, NoPower>
-CountCouncilPower(const Council& council, const PowerRequest& request, std::stop_token stop) {
+std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
+                                                      const PowerRequest& request,
+                                                      std::stop_token stop,
+                                                      const PowerProgress& progress) {
     if (!PowerCouncilProblem(council).empty()) return NoPower{true, {}};
     if (request.samples) {
+        const auto samplesDone = [&](std::int64_t done) {
+            if (progress)
+                progress(static_cast<double>(done) / static_cast<double>(*request.samples));
+        };
         std::optional<PowerPart> part =
             SamplePower(council, request.rule, request.seed, {0, *request.samples},
-                        ThreadCount(request.threads), std::move(stop));
+                        ThreadCount(request.threads), std::move(stop), samplesDone);
         if (!part) return NoPower{};
         return SummarizeSampledPower(*part);
     }
     PowerLimits limits;
     limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.limitSeconds);
-    std::variant<CouncilPower, PowerRefusal> exact =
-        ComputeExactPower(council, request.rule, limits, PowerCount::Both, std::move(stop));
+    std::variant<CouncilPower, PowerRefusal> exact = ComputeExactPower(
+        council, request.rule, limits, PowerCount::Both, std::move(stop), progress);
     if (auto* power = std::get_if<CouncilPower>(&exact)) return std::move(*power);
     const PowerRefusal& refusal = std::get<PowerRefusal>(exact);
     std::string message = refusal.message;

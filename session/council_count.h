@@ -32,10 +32,13 @@ struct NoPower {
 };
 
 // The power of the council under the request; a stop requested gives
-// NoPower with an empty message. A thread that cannot start throws its
-// std::system_error. The request must be sound.
-std::variant<CouncilPower, NoPower>
-CountCouncilPower(const Council& council, const PowerRequest& request, std::stop_token stop = {});
+// NoPower with an empty message. progress, when given, gets the share of the
+// count done, from 0 to 1, now and then, rising. A thread that cannot start
+// throws its std::system_error. The request must be sound.
+std::variant<CouncilPower, NoPower> CountCouncilPower(const Council& council,
+                                                      const PowerRequest& request,
+                                                      std::stop_token stop = {},
+                                                      const PowerProgress& progress = {});
 
 // The threads asked for, 0 for one per core.
 int ThreadCount(int threads);

@@ -2,6 +2,7 @@
 
 #include "analysis/sampled_power.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -37,7 +38,8 @@ std::string RequestProblem(const CouncilRequest& request) {
 } // namespace
 
 std::int64_t CouncilWork(const CouncilRequest& request) {
-    return 1 + (request.council && request.council->proposalCount() > 0 ? request.orders : 0);
+    return PowerWork +
+           (request.council && request.council->proposalCount() > 0 ? request.orders : 0);
 }
 
 bool SameCouncilWork(const CouncilRequest& a, const CouncilRequest& b) {
@@ -53,19 +55,25 @@ CouncilKeeper::CouncilKeeper(std::size_t keep)
               const std::stop_token stop = job.stop.get_token();
               const CouncilRequest& request = job.request;
               const Council& council = *request.council;
-              CouncilStudy study{CountCouncilPower(council, request.power, stop), std::nullopt};
+              const auto powerDone = [&job](double share) {
+                  job.done.store(std::llround(share * static_cast<double>(PowerWork)));
+              };
+              CouncilStudy study{CountCouncilPower(council, request.power, stop, powerDone),
+                                 std::nullopt};
               const auto* power = std::get_if<CouncilPower>(&study.power);
               const bool trades = power != nullptr && council.proposalCount() > 0;
               if (stop.stop_requested()) {
                   ++m_stopped;
                   return false;
               }
-              job.done.store(1);
+              job.done.store(PowerWork);
               job.publish(study, !trades);
               if (!trades) return true;
               const RulesSettings settings{request.power.rule, request.orders, request.power.seed};
               const int threads = ThreadCount(request.power.threads);
-              const auto ordersDone = [&job](std::int64_t orders) { job.done.store(1 + orders); };
+              const auto ordersDone = [&job](std::int64_t orders) {
+                  job.done.store(PowerWork + orders);
+              };
               // A council that fits the negotiation's table is compared with
               // the program's own trading too, as the Rules tab compares it.
               study.rules =

@@ -35,7 +35,9 @@ struct CouncilStudy {
     std::optional<RulesAnalysis> rules;
 };
 
-// Counts 1 for the power, then the random orders traded.
+// The units the power's count is measured in: its share done, in thousandths.
+inline constexpr std::int64_t PowerWork = 1000;
+// Counts PowerWork for the power as it is counted, then the random orders traded.
 using CouncilFollower = JobFollower<CouncilRequest, CouncilStudy>;
 
 // The units a request's progress is counted in (see CouncilFollower).

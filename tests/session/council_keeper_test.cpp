@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <variant>
+#include <vector>
 
 namespace concordix {
 namespace {
@@ -66,6 +69,32 @@ TEST(CouncilKeeperTest, GivesThePowerThenTheLaboratoryAndKeepsThemForTheSameNumb
     otherSeed.orders = 200;
     EXPECT_FALSE(keeper.finished(otherSeed));
     EXPECT_EQ(keeper.stoppedJobs(), 0);
+}
+
+// The bar of a count moves as the power is counted, not only once it is.
+TEST(CouncilKeeperTest, APowerCountTellsHowFarItIsAsItGoes) {
+    PowerRequest sampled;
+    sampled.samples = 50'000;
+    sampled.threads = 1;
+    std::vector<double> shares;
+    const auto counted = CountCouncilPower(*ThreeMembers(), sampled, {},
+                                           [&](double share) { shares.push_back(share); });
+    ASSERT_TRUE(std::holds_alternative<CouncilPower>(counted));
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GE(shares.front(), 0.0);
+    EXPECT_GT(shares.back(), 0.0);
+    EXPECT_LE(shares.back(), 1.0);
+
+    CouncilKeeper keeper;
+    CouncilRequest request = RequestFor(ThreeMembers());
+    request.power = sampled;
+    std::promise<CouncilStudy> whole;
+    CouncilFollower following = keeper.follow(request, StudyInto(whole));
+    auto arrived = whole.get_future();
+    ASSERT_EQ(arrived.wait_for(CountPatience), std::future_status::ready);
+    EXPECT_EQ(following.done(), CouncilWork(request));
+    EXPECT_EQ(CouncilWork(request), PowerWork + request.orders);
 }
 
 TEST(CouncilKeeperTest, AWeightNegativeAsStoredGivesNoPowerAndNoLaboratory) {

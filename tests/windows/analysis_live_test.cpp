@@ -56,9 +56,9 @@ TEST_F(AnalysisWindowTest, LiveRunsEveryEditWithoutMakingItTheLatestRun) {
     EXPECT_EQ(shown.count(), shownBefore);
     EXPECT_EQ(Rows(grid(results(), "SG_Apres")), noExchange);
 
-    // Undo, as any edit, runs again: back to -2, with weight 5 still no exchange
-    // (votes +5 - 2 ... as Before), then undo the weight: the example again.
-    QTest::keyClick(readEdit().focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    // Undo, as any edit, runs again. The text typed over the 9 took that cell's
+    // typing back to -2, so the first undo shows -2 again; the second takes
+    // back the weight: the example again.
     QTest::keyClick(readEdit().focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(readEdit().focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(opinions.cell(1, 3), QStringLiteral("-2"));

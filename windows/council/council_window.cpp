@@ -187,9 +187,7 @@ CouncilWindow::CouncilWindow(CouncilKeeper& keeper, Messages& messages)
 
     m_poll.setInterval(StudyPollMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, [this] {
-        if (!m_following.following() || m_following.done() == 0) return;
-        if (m_done->maximum() == 0) m_done->setRange(0, m_work);
-        ShowSamplesDone(*m_done, m_following.done());
+        if (m_following.following()) ShowSamplesDone(*m_done, m_following.done());
     });
     connect(m_rule, &RuleControls::edited, this, [this] { readControls(); });
     connect(m_method, &QComboBox::currentIndexChanged, this, [this] { readControls(); });
@@ -262,8 +260,8 @@ void CouncilWindow::start() {
     const std::uint64_t generation = m_generation;
     m_work = static_cast<int>(
         std::min<std::int64_t>(CouncilWork(request), std::numeric_limits<int>::max()));
-    // The power's count tells nothing of its progress: the bar is busy until it ends.
-    m_done->setRange(0, 0);
+    m_done->setRange(0, m_work);
+    m_done->setValue(0);
     if (const std::optional<CouncilStudy> kept = m_keeper.finished(request)) {
         show(generation, *kept, true);
         return;
