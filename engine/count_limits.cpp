@@ -1,7 +1,5 @@
 #include "engine/count_limits.h"
 
-#include "engine/negotiation_state.h"
-
 namespace concordix {
 
 std::optional<NegativeCount> FindNegativeCount(std::int32_t lobbyCount,

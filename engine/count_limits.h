@@ -7,6 +7,10 @@
 
 namespace concordix {
 
+// The most lobbies and proposals the negotiation and its windows take.
+inline constexpr int MaxLobbies = 8;
+inline constexpr int MaxProposals = 10;
+
 inline constexpr std::string_view TooManyProposalsMessage =
     "No more than 10 Projects ! I rectify !";
 inline constexpr std::string_view TooManyLobbiesMessage = "No more than 8 Lobbies ! I rectify !";

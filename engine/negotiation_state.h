@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/count_limits.h"
+
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -8,8 +10,6 @@
 
 namespace concordix {
 
-inline constexpr int MaxLobbies = 8;
-inline constexpr int MaxProposals = 10;
 inline constexpr int MatrixDim = 20;
 // A run starts no further round once FailureCount exceeds this.
 inline constexpr int FailureLimit = 100;

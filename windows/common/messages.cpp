@@ -1,10 +1,9 @@
 #include "windows/common/messages.h"
 
+#include "engine/count_limits.h"
 #include "windows/common/program_settings.h"
-#include "windows/report/print_module.h"
-
-#include "engine/negotiation_state.h"
 #include "windows/common/window_parts.h"
+#include "windows/report/print_module.h"
 
 #include <QApplication>
 #include <QCheckBox>
